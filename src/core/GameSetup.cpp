@@ -1,0 +1,13 @@
+#include "core/GameSetup.h"
+
+#include "engine/core/Layers.h"
+#include "engine/platform/Engine.h"
+
+namespace core {
+
+void SetupGame(eng::Engine& /*engine*/) {
+    // Arena floors, arena walls and the two sides' fighters.
+    for (const char* layer : {"MAP", "WALL", "PLAYER", "NPC"}) eng::Layers::Register(layer);
+}
+
+}  // namespace core

@@ -1,0 +1,81 @@
+#pragma once
+// Resources by path. JSON and binary data come from the assets folder ("DataTable/ConfigAI" is
+// assets/DataTable/ConfigAI.json); stored templates ("prefabs") are builder functions that the
+// game registers under their path. Load gives nothing for a missing path or another type.
+#include <functional>
+#include <optional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Json.h"
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+
+namespace eng {
+
+class SceneObject;
+class Transform;
+
+class Asset : public Object {
+public:
+    const std::string& Path() const { return mPath; }
+    void SetPath(std::string p) { mPath = std::move(p); }
+
+private:
+    std::string mPath;
+};
+
+// A file's bytes.
+class TextAsset : public Asset {
+public:
+    std::string text;
+};
+
+// A parsed JSON file.
+class JsonAsset : public Asset {
+public:
+    Json data;
+};
+
+// A stored template: building it creates the object tree under the given root.
+class Template : public Asset {
+public:
+    using Builder = std::function<void(SceneObject& root)>;
+    Template(std::string name, Builder b, bool active = true)
+        : name(std::move(name)), build(std::move(b)), active(active) {}
+    std::string name;
+    Builder build;
+    bool active;
+};
+
+class Assets {
+public:
+    template <class T>
+    static Ref<T> Load(std::string_view path) {
+        return Ref<T>(dynamic_cast<T*>(LoadAny(path)));
+    }
+    static Asset* LoadAny(std::string_view path);
+    // Adds an asset made by code; it replaces an earlier one at the same path.
+    static Asset* Add(std::string path, std::unique_ptr<Asset> asset);
+    static Template* RegisterTemplate(std::string path, Template::Builder build, bool active = true);
+    // A loader for paths below a prefix; tried before the folder (for typed tables and rigs).
+    using Loader = std::function<std::unique_ptr<Asset>(std::string_view path)>;
+    static void RegisterLoader(std::string prefix, Loader loader);
+    static bool Exists(std::string_view path);
+    // The folder the data assets come from.
+    static std::string Folder();
+    // Reads a data file below the assets folder; nullopt when missing.
+    static std::optional<std::string> ReadFile(std::string_view relativePath);
+};
+
+// Builds a template's tree, places it, then runs the hooks of everything in it. A template marked
+// inactive gives an inactive copy whose components wake on first activation.
+SceneObject* Instantiate(const Template* tpl, Transform* parent = nullptr, bool worldStays = false);
+SceneObject* Instantiate(const Template* tpl, Vec3 position, Quat rotation, Transform* parent = nullptr);
+inline SceneObject* Instantiate(const Ref<Template>& tpl, Transform* parent = nullptr) {
+    return Instantiate(tpl.Get(), parent);
+}
+
+}  // namespace eng

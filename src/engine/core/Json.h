@@ -1,0 +1,223 @@
+#pragma once
+// JSON for plain records: compact text with members in declaration order,
+// reading that keeps the current (default) value of every member the text
+// lacks, and insertion-ordered maps written as parallel "_keys"/"_values"
+// arrays.
+//
+//   struct Profile { int gold = 10; std::string name; eng::JsonMap<std::string, int> packs; };
+//   ENG_JSON_RECORD(Profile, gold, name, packs)   // at namespace scope, beside Profile
+//
+//   std::string text = eng::ToJsonText(profile);  // {"gold":10,"name":"","packs":{"_keys":[],"_values":[]}}
+//   Profile loaded;
+//   bool ok = eng::FromJsonText(text, loaded);   // false on malformed text, never throws
+#include <algorithm>
+#include <cstddef>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace eng {
+
+using Json = nlohmann::ordered_json;
+
+// Parses text; nullopt when it is not one well-formed JSON value.
+std::optional<Json> ParseJson(std::string_view text);
+
+// Compact text. Strings that are not valid UTF-8 have their bad bytes
+// replaced by U+FFFD instead of failing.
+std::string DumpJson(const Json& json);
+
+template <typename T>
+Json ToJson(const T& value) {
+    Json json = value;
+    return json;
+}
+
+template <typename T>
+std::string ToJsonText(const T& value) {
+    return DumpJson(ToJson(value));
+}
+
+// Fills `out` from `json`. Members missing from `json` keep the value they
+// had in `out`. Returns false (leaving `out` unchanged) when the JSON does not
+// fit the type, e.g. a string where a number belongs.
+template <typename T>
+bool FromJson(const Json& json, T& out) noexcept {
+    try {
+        T result = out;
+        json.get_to(result);
+        out = std::move(result);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+template <typename T>
+bool FromJsonText(std::string_view text, T& out) noexcept {
+    std::optional<Json> json = ParseJson(text);
+    return json && FromJson(*json, out);
+}
+
+// An insertion-ordered map, written as {"_keys":[...],"_values":[...]}.
+// Lookups are linear: meant for the small maps that records carry.
+template <typename K, typename V>
+class JsonMap {
+public:
+    using value_type = std::pair<K, V>;
+    using Entries = std::vector<value_type>;
+    using iterator = typename Entries::iterator;
+    using const_iterator = typename Entries::const_iterator;
+
+    JsonMap() = default;
+    JsonMap(std::initializer_list<value_type> entries) {
+        for (const value_type& e : entries) Set(e.first, e.second);
+    }
+
+    // The value for `key`, appended with a default value when missing.
+    V& operator[](const K& key) {
+        if (V* found = Find(key)) return *found;
+        mEntries.emplace_back(key, V{});
+        return mEntries.back().second;
+    }
+
+    V* Find(const K& key) {
+        auto it = Locate(key);
+        return it == mEntries.end() ? nullptr : &it->second;
+    }
+    const V* Find(const K& key) const {
+        auto it = std::find_if(mEntries.begin(), mEntries.end(),
+                               [&](const value_type& e) { return e.first == key; });
+        return it == mEntries.end() ? nullptr : &it->second;
+    }
+    bool Contains(const K& key) const { return Find(key) != nullptr; }
+    V Get(const K& key, V fallback = V{}) const {
+        const V* found = Find(key);
+        return found ? *found : fallback;
+    }
+
+    // Replaces the value in place, or appends a new entry.
+    void Set(const K& key, V value) { (*this)[key] = std::move(value); }
+    bool Erase(const K& key) {
+        auto it = Locate(key);
+        if (it == mEntries.end()) return false;
+        mEntries.erase(it);
+        return true;
+    }
+    void Clear() { mEntries.clear(); }
+
+    std::size_t Size() const { return mEntries.size(); }
+    bool Empty() const { return mEntries.empty(); }
+    const Entries& Items() const { return mEntries; }
+
+    iterator begin() { return mEntries.begin(); }
+    iterator end() { return mEntries.end(); }
+    const_iterator begin() const { return mEntries.begin(); }
+    const_iterator end() const { return mEntries.end(); }
+
+    bool operator==(const JsonMap&) const = default;
+
+private:
+    iterator Locate(const K& key) {
+        return std::find_if(mEntries.begin(), mEntries.end(),
+                            [&](const value_type& e) { return e.first == key; });
+    }
+
+    Entries mEntries;
+};
+
+template <typename BasicJsonType, typename K, typename V,
+          std::enable_if_t<nlohmann::detail::is_basic_json<BasicJsonType>::value, int> = 0>
+void to_json(BasicJsonType& json, const JsonMap<K, V>& map) {
+    BasicJsonType keys = BasicJsonType::array();
+    BasicJsonType values = BasicJsonType::array();
+    for (const auto& [key, value] : map) {
+        keys.push_back(BasicJsonType(key));
+        values.push_back(BasicJsonType(value));
+    }
+    json = BasicJsonType::object();
+    json["_keys"] = std::move(keys);
+    json["_values"] = std::move(values);
+}
+
+// The map is rebuilt only when both arrays are present (a missing or null
+// array gives an empty map). A key without a value gets a default value;
+// values beyond the keys are ignored; a repeated key keeps its last value at
+// its first position.
+template <typename BasicJsonType, typename K, typename V,
+          std::enable_if_t<nlohmann::detail::is_basic_json<BasicJsonType>::value, int> = 0>
+void from_json(const BasicJsonType& json, JsonMap<K, V>& map) {
+    if (!json.is_object()) {
+        throw BasicJsonType::type_error::create(302, "a map must be a JSON object", &json);
+    }
+    JsonMap<K, V> result;
+    auto keys = json.find("_keys");
+    auto values = json.find("_values");
+    if (keys != json.end() && values != json.end() && !keys->is_null() && !values->is_null()) {
+        if (!keys->is_array() || !values->is_array()) {
+            throw BasicJsonType::type_error::create(302, "map \"_keys\" and \"_values\" must be arrays", &json);
+        }
+        for (std::size_t i = 0; i < keys->size(); ++i) {
+            K key = (*keys)[i].template get<K>();
+            result.Set(key, i < values->size() ? (*values)[i].template get<V>() : V{});
+        }
+    }
+    map = std::move(result);
+}
+
+}  // namespace eng
+
+// std::optional members: nullopt is written as null and null reads as nullopt.
+NLOHMANN_JSON_NAMESPACE_BEGIN
+template <typename T>
+struct adl_serializer<std::optional<T>> {
+    template <typename BasicJsonType>
+    static void to_json(BasicJsonType& json, const std::optional<T>& value) {
+        if (value) json = *value;
+        else json = nullptr;
+    }
+    template <typename BasicJsonType>
+    static void from_json(const BasicJsonType& json, std::optional<T>& value) {
+        if (json.is_null()) value.reset();
+        else value = json.template get<T>();
+    }
+};
+NLOHMANN_JSON_NAMESPACE_END
+
+// ---- record macros ----------------------------------------------------------
+// Members are written in the order listed; reading fills the members present
+// and leaves the others as they were. Work with eng::Json and nlohmann::json.
+
+#define ENG_JSON_DETAIL_TO(member) engJson[#member] = engRecord.member;
+#define ENG_JSON_DETAIL_FROM(member)                              \
+    {                                                             \
+        auto engFound = engJson.find(#member);                    \
+        if (engFound != engJson.end()) engFound->get_to(engRecord.member); \
+    }
+
+#define ENG_JSON_DETAIL_FUNCTIONS(Prefix, Type, ...)                                              \
+    template <typename BasicJsonType,                                                             \
+              std::enable_if_t<::nlohmann::detail::is_basic_json<BasicJsonType>::value, int> = 0> \
+    Prefix void to_json(BasicJsonType& engJson, const Type& engRecord) {                          \
+        engJson = BasicJsonType::object();                                                        \
+        NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(ENG_JSON_DETAIL_TO, __VA_ARGS__))                \
+    }                                                                                             \
+    template <typename BasicJsonType,                                                             \
+              std::enable_if_t<::nlohmann::detail::is_basic_json<BasicJsonType>::value, int> = 0> \
+    Prefix void from_json(const BasicJsonType& engJson, Type& engRecord) {                        \
+        if (!engJson.is_object()) {                                                               \
+            throw BasicJsonType::type_error::create(                                              \
+                302, "a " #Type " record must be a JSON object", &engJson);                       \
+        }                                                                                         \
+        NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(ENG_JSON_DETAIL_FROM, __VA_ARGS__))              \
+    }
+
+// At namespace scope, in the namespace of Type (public members).
+#define ENG_JSON_RECORD(Type, ...) ENG_JSON_DETAIL_FUNCTIONS(inline, Type, __VA_ARGS__)
+// Inside the class body (reaches private members).
+#define ENG_JSON_RECORD_INSIDE(Type, ...) ENG_JSON_DETAIL_FUNCTIONS(friend, Type, __VA_ARGS__)

@@ -1,0 +1,138 @@
+#pragma once
+// An object in a scene: a name, tag, layer, active flag, a transform and its components.
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Transform.h"
+
+namespace eng {
+
+class Scene;
+
+class SceneObject : public Object {
+public:
+    using TransformFactory = std::function<std::unique_ptr<Transform>(SceneObject*)>;
+
+    // Creates an object under parent, or as a root of the active scene when parent is null.
+    static SceneObject* Create(std::string name, Transform* parent = nullptr);
+    static SceneObject* Create(std::string name, SceneObject* parent) {
+        return Create(std::move(name), parent ? &parent->GetTransform() : nullptr);
+    }
+    // The same with a transform of another kind (the interface's rectangle transform).
+    static SceneObject* CreateWith(std::string name, Transform* parent, const TransformFactory& make);
+    // A child of this object.
+    SceneObject* CreateChild(std::string name) { return Create(std::move(name), &GetTransform()); }
+
+    ~SceneObject() override;
+
+    const std::string& Name() const { return mName; }
+    void SetName(std::string n) { mName = std::move(n); }
+    const std::string& Tag() const { return mTag; }
+    void SetTag(std::string t) { mTag = std::move(t); }
+    bool CompareTag(std::string_view t) const { return mTag == t; }
+    int Layer() const { return mLayer; }
+    void SetLayer(int layer) { mLayer = layer; }
+    void SetLayerRecursive(int layer);
+
+    bool ActiveSelf() const { return mActiveSelf; }
+    bool ActiveInHierarchy() const { return mActiveInHierarchy; }
+    // Runs the enable and disable hooks of the affected components synchronously.
+    void SetActive(bool active);
+
+    Transform& GetTransform() const { return *mTransform; }
+    Scene* GetScene() const { return mScene; }
+    bool DestroyRequested() const { return mDestroyRequested; }
+
+    template <class T, class... A>
+    T* Add(A&&... args) {
+        auto c = std::make_unique<T>(std::forward<A>(args)...);
+        T* raw = c.get();
+        AddComponent(std::move(c));
+        return raw;
+    }
+    template <class T>
+    T* Get() const {
+        for (auto& c : mComponents)
+            if (!c->mDestroyRequested)
+                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> GetAll() const {
+        std::vector<T*> out;
+        for (auto& c : mComponents)
+            if (!c->mDestroyRequested)
+                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        return out;
+    }
+    // Self first, then children depth-first in sibling order.
+    template <class T>
+    T* GetInChildren(bool includeInactive = false) const {
+        if (!includeInactive && !mActiveInHierarchy) return nullptr;
+        if (T* t = Get<T>()) return t;
+        for (Transform* c : mTransform->Children())
+            if (T* t = c->Object().template GetInChildren<T>(includeInactive)) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> GetAllInChildren(bool includeInactive = false) const {
+        std::vector<T*> out;
+        CollectInChildren<T>(out, includeInactive);
+        return out;
+    }
+    template <class T>
+    T* GetInParent() const {
+        for (Transform* t = mTransform.get(); t; t = t->Parent())
+            if (T* c = t->Object().template Get<T>()) return c;
+        return nullptr;
+    }
+    const std::vector<std::unique_ptr<Component>>& Components() const { return mComponents; }
+
+    // Depth-first pre-order walk of this object and its descendants.
+    void ForEachInTree(const std::function<void(SceneObject&)>& fn);
+
+    // Called by the transform after a reparent.
+    void OnParentChanged(Transform* oldParent);
+    size_t RootIndex() const;
+    void SetRootIndex(size_t index);
+
+private:
+    friend class Runtime;
+    friend class Scene;
+    SceneObject();
+    void AddComponent(std::unique_ptr<Component> c);
+    void RefreshActiveInHierarchy();
+    template <class T>
+    void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
+        if (!includeInactive && !mActiveInHierarchy) return;
+        for (auto& c : mComponents)
+            if (!c->mDestroyRequested)
+                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        for (Transform* c : mTransform->Children()) c->Object().template CollectInChildren<T>(out, includeInactive);
+    }
+
+    std::string mName;
+    std::string mTag = "Untagged";
+    int mLayer = 0;
+    bool mActiveSelf = true;
+    bool mActiveInHierarchy = false;
+    bool mEverActive = false;
+    bool mDestroyRequested = false;
+    Scene* mScene = nullptr;
+    std::unique_ptr<Transform> mTransform;
+    std::vector<std::unique_ptr<Component>> mComponents;
+};
+
+// Deferred, idempotent destruction at the end of the frame.
+void Destroy(SceneObject* obj);
+void Destroy(Component* component);
+inline void Destroy(const Ref<SceneObject>& obj) { Destroy(obj.Get()); }
+// Destroys after the given scaled seconds; when several requests are pending, the earliest wins.
+void DestroyAfter(SceneObject* obj, float seconds);
+
+}  // namespace eng

@@ -1,0 +1,60 @@
+#pragma once
+// Multicast callbacks. Emit iterates a snapshot, so handlers may connect or disconnect freely.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace eng {
+
+using Connection = uint64_t;
+
+template <class... Args>
+class Signal {
+public:
+    using Handler = std::function<void(Args...)>;
+
+    Connection Connect(Handler h) {
+        Connection id = ++mNext;
+        mSlots.push_back(std::make_shared<Slot>(Slot{id, std::move(h), true}));
+        return id;
+    }
+    void Disconnect(Connection id) {
+        for (auto it = mSlots.begin(); it != mSlots.end(); ++it)
+            if ((*it)->id == id) {
+                (*it)->live = false;
+                mSlots.erase(it);
+                return;
+            }
+    }
+    void Clear() {
+        for (auto& s : mSlots) s->live = false;
+        mSlots.clear();
+    }
+    bool Empty() const { return mSlots.empty(); }
+    size_t Count() const { return mSlots.size(); }
+
+    void Emit(Args... args) const {
+        if (mSlots.empty()) return;
+        if (mSlots.size() == 1) {
+            auto s = mSlots.front();
+            if (s->live) s->fn(args...);
+            return;
+        }
+        auto snapshot = mSlots;
+        for (auto& s : snapshot)
+            if (s->live) s->fn(args...);
+    }
+    void operator()(Args... args) const { Emit(args...); }
+
+private:
+    struct Slot {
+        Connection id;
+        Handler fn;
+        bool live;
+    };
+    std::vector<std::shared_ptr<Slot>> mSlots;
+    Connection mNext = 0;
+};
+
+}  // namespace eng

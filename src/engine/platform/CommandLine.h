@@ -1,0 +1,30 @@
+#pragma once
+// The game's command-line options.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace eng {
+
+struct CommandLine {
+    bool headless = false;
+    int64_t frames = -1;
+    double seconds = -1;
+    std::string dataDir;
+    std::string deviceId;
+    std::optional<uint64_t> seed;
+    std::string inputScript;
+    std::vector<std::pair<uint64_t, std::string>> screenshots;
+    std::string assetsDir;
+    std::string logLevel = "info";
+    bool showStats = false;
+    bool help = false;
+};
+
+// Parses argv (without the program name). On a bad option: nullopt and a message in error.
+std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args, std::string* error);
+std::string CommandLineUsage();
+
+}  // namespace eng

@@ -1,0 +1,101 @@
+#pragma once
+// The engine loop, headless or in a window.
+//
+// Frame order (every frame, in this order; pinned by a test):
+//   0. platform events: scene loads started last frame complete, window and app events
+//      (focus loss is delivered before pause; quit), then PlatformEvents hooks;
+//   1. clocks: Time::Delta = unscaled delta x time scale (headless uses a fixed delta);
+//   2. input edges ("pressed this frame"), then Input hooks (the touch controls);
+//   3. pending OnStart calls (components created or first enabled in an earlier frame);
+//   4. physics steps, 0..n from an accumulator of scaled time with a fixed step of 0.02 s:
+//      OnFixedStep of every component, then the FixedStep hooks (the physics world);
+//      Time::Delta equals the fixed step inside OnFixedStep;
+//   5. OnFrame over the components as they stood when the phase began (creation order; those
+//      created or enabled during the phase get their first call next frame), then Frame hooks;
+//   6. routines resume, first suspended first, then Routines hooks;
+//   7. tweens (Tweens hooks);
+//   8. OnLateFrame, then LateFrame hooks;
+//   9. end-of-frame routines, EndOfFrame hooks, timed destroys, the destroy flush (disable
+//      hooks, destroy hooks, routines stopped, references emptied, memory freed);
+//  10. render (Render hooks by order) and frame pacing; skipped headless.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Clock.h"
+#include "engine/core/Input.h"
+#include "engine/core/Runtime.h"
+
+namespace eng {
+
+class Window;
+
+struct EngineConfig {
+    bool headless = true;
+    // Headless frame delta in seconds; 0 follows the target frame rate.
+    double fixedDelta = 0;
+    double fixedStep = 0.02;
+    double maxDelta = 1.0 / 3.0;
+    std::string dataFolder;
+    std::string assetsFolder;
+    std::string deviceId;
+    std::string version = KICLASH_VERSION_TEXT;
+    uint64_t seed = 1;
+    std::shared_ptr<Clock> clock;
+    std::shared_ptr<InputSource> input;
+    int screenWidth = 1280;
+    int screenHeight = 720;
+    float dpi = 160;
+    std::string windowTitle = "Ki Clash";
+    // Frame number and PNG path of each screenshot to take (windowed only).
+    std::vector<std::pair<uint64_t, std::string>> screenshots;
+    // Draws the frame counter and the frame rate in a corner.
+    bool showStats = false;
+};
+
+enum class AppEventKind { FocusLost, FocusGained, Paused, Resumed, Quit };
+
+class Engine {
+public:
+    explicit Engine(EngineConfig cfg);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine* Current() { return sCurrent; }
+    Runtime& GetRuntime() { return *mRuntime; }
+    const EngineConfig& Config() const { return mConfig; }
+    Window* GetWindow() { return mWindow.get(); }
+    bool IsHeadless() const { return !mWindow; }
+
+    void Frame();
+    void Frames(int n);
+    // Runs frames until at least this much scaled game time has passed.
+    void RunFor(double gameSeconds);
+    // Runs until the condition holds (checked before each frame); false after maxFrames.
+    bool RunUntil(const std::function<bool()>& cond, int maxFrames);
+    void AppEvent(AppEventKind kind);
+    // Runs until the application quits, or until maxFrames frames or maxSeconds of game time
+    // (negative: no limit); then quits the normal way. Returns the exit code.
+    int Run(int64_t maxFrames = -1, double maxSeconds = -1);
+    // The quit hooks, then every object destroyed. Idempotent.
+    void Shutdown();
+    void SetInput(std::shared_ptr<InputSource> input) { mConfig.input = std::move(input); }
+    double MeasuredFps() const { return mFps; }
+
+private:
+    static Engine* sCurrent;
+    EngineConfig mConfig;
+    std::unique_ptr<Window> mWindow;
+    std::unique_ptr<Runtime> mRuntime;
+    uint64_t mLastCounter = 0;
+    double mFps = 0;
+    double mFpsAccum = 0;
+    int mFpsFrames = 0;
+    bool mShutDown = false;
+};
+
+}  // namespace eng

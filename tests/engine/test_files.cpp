@@ -1,0 +1,219 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "engine/core/Device.h"
+#include "engine/core/Files.h"
+#include "engine/core/Log.h"
+#include "engine/core/Settings.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A fresh folder per test, removed afterwards.
+class TempFolder : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "kiclash-svc-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr) << std::strerror(errno);
+        mDir = pattern;
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(mDir, ec);
+    }
+    fs::path Dir() const { return mDir; }
+
+private:
+    fs::path mDir;
+};
+
+class FilesTest : public TempFolder {};
+class DeviceTest : public TempFolder {};
+class SettingsTest : public TempFolder {};
+
+}  // namespace
+
+TEST_F(FilesTest, WriteAndReadWholeFiles) {
+    const fs::path file = Dir() / "data.bin";
+    const std::string binary("a\0b\xff\n", 5);
+    eng::Files::WriteAll(file, binary);
+    EXPECT_EQ(eng::Files::ReadAll(file), binary);
+    eng::Files::WriteAll(file, "x");  // shorter content truncates
+    EXPECT_EQ(eng::Files::ReadAll(file), "x");
+    eng::Files::WriteAll(file, "");
+    EXPECT_EQ(eng::Files::ReadAll(file), "");
+}
+
+TEST_F(FilesTest, DurableWriteReplacesAndLeavesNoTemporaryFile) {
+    const fs::path file = Dir() / "save";
+    eng::Files::WriteAllDurable(file, "first");
+    eng::Files::WriteAllDurable(file, "second, longer");
+    EXPECT_EQ(eng::Files::ReadAll(file), "second, longer");
+    EXPECT_EQ(eng::Files::ListFiles(Dir()), std::vector<fs::path>{file});
+}
+
+TEST_F(FilesTest, FailuresThrowFileErrorNamingPathAndReason) {
+    const fs::path plainFile = Dir() / "plain";
+    eng::Files::WriteAll(plainFile, "not a folder");
+    const fs::path underFile = plainFile / "child";
+    const fs::path missing = Dir() / "missing";
+
+    auto expectError = [](auto action, const fs::path& path, int error) {
+        try {
+            action();
+            ADD_FAILURE() << "no error for " << path;
+        } catch (const eng::FileError& e) {
+            EXPECT_EQ(e.Error(), error) << e.what();
+            EXPECT_NE(std::string(e.what()).find(path.string()), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find(std::strerror(error)), std::string::npos) << e.what();
+        }
+    };
+    expectError([&] { eng::Files::ReadAll(missing); }, missing, ENOENT);
+    expectError([&] { eng::Files::ReadAll(Dir()); }, Dir(), EISDIR);
+    expectError([&] { eng::Files::WriteAll(underFile, "x"); }, underFile, ENOTDIR);
+    expectError([&] { eng::Files::WriteAllDurable(underFile, "x"); }, underFile, ENOTDIR);
+    expectError([&] { eng::Files::CreateDirectories(underFile / "deeper"); }, underFile / "deeper", ENOTDIR);
+    expectError([&] { eng::Files::Move(missing, Dir() / "to"); }, Dir() / "to", ENOENT);
+    expectError([&] { eng::Files::ListFiles(missing); }, missing, ENOENT);
+    // Catchable as the standard base too.
+    EXPECT_THROW(eng::Files::ReadAll(missing), std::runtime_error);
+}
+
+TEST_F(FilesTest, MoveRemoveExistsAndList) {
+    const fs::path a = Dir() / "a";
+    const fs::path b = Dir() / "b";
+    eng::Files::WriteAll(a, "from a");
+    eng::Files::WriteAll(b, "old b");
+    eng::Files::Move(a, b);  // replaces b
+    EXPECT_FALSE(eng::Files::Exists(a));
+    EXPECT_EQ(eng::Files::ReadAll(b), "from a");
+
+    eng::Files::CreateDirectories(Dir() / "sub" / "deep");
+    eng::Files::CreateDirectories(Dir() / "sub");  // already there: fine
+    eng::Files::WriteAll(Dir() / "c", "");
+    // Sorted, regular files only.
+    EXPECT_EQ(eng::Files::ListFiles(Dir()), (std::vector<fs::path>{b, Dir() / "c"}));
+
+    EXPECT_TRUE(eng::Files::Remove(b));
+    EXPECT_FALSE(eng::Files::Remove(b));
+    EXPECT_FALSE(eng::Files::Exists(b));
+}
+
+TEST_F(DeviceTest, IdIsGeneratedOnceAndReadBack) {
+    eng::Device first;
+    first.Init(Dir());
+    EXPECT_TRUE(eng::Device::IsValidId(first.Id())) << first.Id();
+    EXPECT_EQ(eng::Files::ReadAll(Dir() / "device_id"), first.Id());
+
+    eng::Device second;
+    second.Init(Dir());
+    EXPECT_EQ(second.Id(), first.Id());
+
+    eng::Device elsewhere;
+    elsewhere.Init(Dir() / "other" / "folder");  // created on demand
+    EXPECT_TRUE(eng::Device::IsValidId(elsewhere.Id()));
+    EXPECT_NE(elsewhere.Id(), first.Id());
+}
+
+TEST_F(DeviceTest, OverrideDamagedFileAndStorageFailure) {
+    eng::Device overridden;
+    overridden.Init(Dir(), "fixed-test-id");
+    EXPECT_EQ(overridden.Id(), "fixed-test-id");
+    EXPECT_FALSE(eng::Files::Exists(Dir() / "device_id"));
+
+    eng::Files::WriteAll(Dir() / "device_id", "garbage\n");
+    eng::Device repaired;
+    repaired.Init(Dir());
+    EXPECT_TRUE(eng::Device::IsValidId(repaired.Id()));
+    EXPECT_EQ(eng::Files::ReadAll(Dir() / "device_id"), repaired.Id());
+
+    // The data folder is a regular file: nothing can be stored, the id still exists.
+    const fs::path notAFolder = Dir() / "plain";
+    eng::Files::WriteAll(notAFolder, "x");
+    eng::LogCapture capture;
+    eng::Device unstored;
+    unstored.Init(notAFolder);
+    EXPECT_TRUE(eng::Device::IsValidId(unstored.Id()));
+    EXPECT_GE(capture.Count(eng::Log::Level::Error), 1u);
+
+    unstored.SetId("");
+    EXPECT_FALSE(unstored.Id().empty());
+}
+
+TEST_F(DeviceTest, RegionAndLanguageFromLocale) {
+    struct Case {
+        const char* locale;
+        const char* region;
+        const char* language;
+    };
+    const Case cases[] = {
+        {"en_US.UTF-8", "US", "en"}, {"pt_BR", "BR", "pt"},  {"de-at", "AT", "de"}, {"sr_RS@latin", "RS", "sr"},
+        {"fil_PH.UTF-8", "PH", "fil"}, {"C", "", ""},       {"C.UTF-8", "", ""},    {"POSIX", "", ""},
+        {"", "", ""},                {"en_USA", "", "en"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(eng::Device::RegionFromLocale(c.locale), c.region) << c.locale;
+        EXPECT_EQ(eng::Device::LanguageFromLocale(c.locale), c.language) << c.locale;
+    }
+    eng::Device device;
+    EXPECT_EQ(device.Region().size(), 2u);
+    EXPECT_FALSE(device.Language().empty());
+    EXPECT_EQ(device.Model().rfind("Desktop-", 0), 0u) << device.Model();
+    device.SetModel("Phone");
+    device.SetRegion("VN");
+    EXPECT_EQ(device.Model(), "Phone");
+    EXPECT_EQ(device.Region(), "VN");
+}
+
+TEST_F(SettingsTest, PersistAcrossOpen) {
+    const fs::path file = Dir() / "settings.json";
+    {
+        eng::Settings settings;
+        EXPECT_TRUE(settings.Open(file));  // missing file: empty
+        EXPECT_FALSE(settings.HasKey("EditorMenu"));
+        EXPECT_EQ(settings.GetInt("EditorMenu", -1), -1);
+        settings.SetInt("EditorMenu", 1);
+        settings.SetInt("Volume", -2147483647 - 1);
+        settings.SetInt("Gone", 5);
+        settings.DeleteKey("Gone");
+        EXPECT_TRUE(settings.Save());
+    }
+    eng::Settings reopened;
+    EXPECT_TRUE(reopened.Open(file));
+    EXPECT_EQ(reopened.GetInt("EditorMenu"), 1);
+    EXPECT_EQ(reopened.GetInt("Volume"), -2147483647 - 1);
+    EXPECT_FALSE(reopened.HasKey("Gone"));
+}
+
+TEST_F(SettingsTest, DamagedFileStartsEmptyAndSaveErrorsAreReported) {
+    const fs::path file = Dir() / "settings.json";
+    for (const char* text : {"{\"EditorMenu\":", "[1,2]", "\x01\x02"}) {
+        eng::Files::WriteAll(file, text);
+        eng::LogCapture capture;
+        eng::Settings settings;
+        EXPECT_FALSE(settings.Open(file)) << text;
+        EXPECT_FALSE(settings.HasKey("EditorMenu"));
+        EXPECT_GE(capture.Count(eng::Log::Level::Error), 1u);
+    }
+    // Members that are not 32-bit whole numbers are skipped, the rest kept.
+    eng::Files::WriteAll(file, R"({"a":1,"b":"2","c":1.5,"d":4294967296,"e":-3})");
+    eng::Settings mixed;
+    EXPECT_TRUE(mixed.Open(file));
+    EXPECT_EQ(mixed.GetInt("a"), 1);
+    EXPECT_EQ(mixed.GetInt("e"), -3);
+    EXPECT_FALSE(mixed.HasKey("b") || mixed.HasKey("c") || mixed.HasKey("d"));
+
+    eng::Files::WriteAll(Dir() / "plain", "x");
+    eng::Settings unsaveable;
+    unsaveable.Open(Dir() / "plain" / "settings.json");
+    unsaveable.SetInt("k", 1);
+    eng::LogCapture capture;
+    EXPECT_FALSE(unsaveable.Save());
+    EXPECT_TRUE(capture.Contains(eng::Log::Level::Error, "plain"));
+}
