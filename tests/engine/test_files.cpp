@@ -142,6 +142,12 @@ TEST_F(DeviceTest, OverrideDamagedFileAndStorageFailure) {
     EXPECT_TRUE(eng::Device::IsValidId(unstored.Id()));
     EXPECT_GE(capture.Count(eng::Log::Level::Error), 1u);
 
+    // No data folder: nothing is written to the working folder.
+    eng::Device memoryOnly;
+    memoryOnly.Init("");
+    EXPECT_TRUE(eng::Device::IsValidId(memoryOnly.Id()));
+    EXPECT_FALSE(eng::Files::Exists("device_id"));
+
     unstored.SetId("");
     EXPECT_FALSE(unstored.Id().empty());
 }

@@ -51,6 +51,12 @@ void Device::Init(const std::filesystem::path& dataFolder, std::string_view over
         mId = overrideId;
         return;
     }
+    if (dataFolder.empty()) {
+        // No data folder (tools, tests): never fall back to the working folder.
+        mId = GenerateId();
+        Log::Debug("[Device] No data folder; the identifier lasts for this run only");
+        return;
+    }
     const std::filesystem::path file = dataFolder / kIdFileName;
     try {
         if (Files::Exists(file)) {

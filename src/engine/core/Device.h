@@ -16,7 +16,8 @@ public:
     // stored then); otherwise the one stored in dataFolder/"device_id", which
     // is generated and stored on the first run. When the file cannot be read
     // or written the failure is logged and a fresh identifier is used for
-    // this run, so the identifier is never empty after Init.
+    // this run, so the identifier is never empty after Init. An empty
+    // `dataFolder` also gives an identifier for this run only.
     void Init(const std::filesystem::path& dataFolder, std::string_view overrideId = "");
 
     // Empty only before Init.
