@@ -64,38 +64,38 @@ protected:
 class QueryTest : public PhysicsTest {
 protected:
     QueryTest() {
-        Make<BoxCollider2D>("floor", {0, -5}, kFloor)->size = {100, 10};
-        Make<BoxCollider2D>("wallL", {-60, 50}, kWall)->size = {20, 100};
-        Make<CircleCollider2D>("circle", {20, 10}, kThings)->radius = 5;
+        Make<BoxCollider2D>("floor", {0, -5}, kFloor)->SetSize({100, 10});
+        Make<BoxCollider2D>("wallL", {-60, 50}, kWall)->SetSize({20, 100});
+        Make<CircleCollider2D>("circle", {20, 10}, kThings)->SetRadius(5);
         // A mirrored parent puts the child's offset on the other side: centre (35, 10).
         SceneObject* flip = SceneObject::Create("flip");
         flip->GetTransform().SetLocalPosition({40, 10});
         flip->GetTransform().SetLocalScale({-1, 1, 1});
         auto* mirrored = Make<BoxCollider2D>("mirrored", {0, 0}, kThings, flip);
-        mirrored->size = {2, 2};
-        mirrored->offset = {5, 0};
+        mirrored->SetSize({2, 2});
+        mirrored->SetOffset({5, 0});
         // 20 x 2 turned upright: x in [-1, 1], y in [30, 50].
         auto* rotated = Make<BoxCollider2D>("rotated", {0, 40}, kThings);
-        rotated->size = {20, 2};
+        rotated->SetSize({20, 2});
         rotated->GetTransform().SetLocalEulerZ(90);
         // Radius 2, straight part from y 16 to 24.
-        Make<CapsuleCollider2D>("capsule", {-20, 20}, kThings)->size = {4, 12};
+        Make<CapsuleCollider2D>("capsule", {-20, 20}, kThings)->SetSize({4, 12});
         // Clockwise points on purpose; top corner at (60, 33).
         Make<PolygonCollider2D>("poly", {60, 30}, kThings)->SetPoints({{-3, -3}, {0, 3}, {3, -3}});
         twinA = Make<BoxCollider2D>("twinA", {0, -40}, kTwins);
-        twinA->size = {4, 4};
-        Make<BoxCollider2D>("twinB", {0, -40}, kTwins)->size = {4, 4};
+        twinA->SetSize({4, 4});
+        Make<BoxCollider2D>("twinB", {0, -40}, kTwins)->SetSize({4, 4});
         // Re-enabling the earlier twin must not move it behind the later one.
         twinA->SetEnabled(false);
         twinA->SetEnabled(true);
         auto* disabled = Make<BoxCollider2D>("disabled", {20, -20}, kThings);
-        disabled->size = {4, 4};
+        disabled->SetSize({4, 4});
         disabled->SetEnabled(false);
         auto* inactive = Make<BoxCollider2D>("inactive", {20, -20}, kThings);
-        inactive->size = {4, 4};
+        inactive->SetSize({4, 4});
         inactive->Owner().SetActive(false);
         auto* trigger = Make<BoxCollider2D>("trigger", {20, -30}, kThings);
-        trigger->size = {2, 2};
+        trigger->SetSize({2, 2});
         trigger->isTrigger = true;
     }
     BoxCollider2D* twinA = nullptr;
@@ -245,10 +245,10 @@ public:
 TEST_F(PhysicsTest, BodyFallsOntoTheStaticFloorWithOneContactBegin) {
     Physics2D::SetObstacleLayers(Bit(kFloor));
     auto* floor = Make<BoxCollider2D>("bottom", {0, -5}, kFloor);
-    floor->size = {400, 10};
+    floor->SetSize({400, 10});
     auto* floorCounter = floor->Owner().Add<ContactCounter>();
     auto* box = Make<BoxCollider2D>("debris", {0, 100}, kThings);
-    box->size = {10, 10};
+    box->SetSize({10, 10});
     auto* counter = box->Owner().Add<ContactCounter>();
     auto* body = box->Owner().Add<Body2D>();
     body->SetFixedRotation(true);

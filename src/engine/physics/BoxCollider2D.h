@@ -6,11 +6,17 @@ namespace eng {
 // A rectangle of the given local size around the offset.
 class BoxCollider2D : public Collider2D {
 public:
-    Vec2 size{1, 1};
+    Vec2 Size() const { return mSize; }
+    void SetSize(Vec2 v) {
+        mSize = v;
+        ShapeChanged();
+    }
 
 protected:
     void BuildShape(const Mat4& world, physics::WorldShape& out) const override;
-    void ShapeKey(float out[4]) const override { out[0] = size.x, out[1] = size.y, out[2] = out[3] = 0; }
+
+private:
+    Vec2 mSize{1, 1};
 };
 
 }  // namespace eng

@@ -7,11 +7,17 @@ namespace eng {
 // scaled width, its straight part the rest of the scaled height (none when wider than tall).
 class CapsuleCollider2D : public Collider2D {
 public:
-    Vec2 size{0.5f, 1};
+    Vec2 Size() const { return mSize; }
+    void SetSize(Vec2 v) {
+        mSize = v;
+        ShapeChanged();
+    }
 
 protected:
     void BuildShape(const Mat4& world, physics::WorldShape& out) const override;
-    void ShapeKey(float out[4]) const override { out[0] = size.x, out[1] = size.y, out[2] = out[3] = 0; }
+
+private:
+    Vec2 mSize{0.5f, 1};
 };
 
 }  // namespace eng

@@ -6,11 +6,17 @@ namespace eng {
 // A circle around the offset; the world radius is radius x max(|scale x|, |scale y|).
 class CircleCollider2D : public Collider2D {
 public:
-    float radius = 0.5f;
+    float Radius() const { return mRadius; }
+    void SetRadius(float v) {
+        mRadius = v;
+        ShapeChanged();
+    }
 
 protected:
     void BuildShape(const Mat4& world, physics::WorldShape& out) const override;
-    void ShapeKey(float out[4]) const override { out[0] = radius, out[1] = out[2] = out[3] = 0; }
+
+private:
+    float mRadius = 0.5f;
 };
 
 }  // namespace eng

@@ -16,7 +16,11 @@ public:
     ~Collider2D() override;
 
     // Local offset of the shape's centre from the object's origin.
-    Vec2 offset;
+    Vec2 Offset() const { return mOffset; }
+    void SetOffset(Vec2 o) {
+        mOffset = o;
+        ShapeChanged();
+    }
     // Triggers are found by the queries like any other collider; bodies pass through them.
     bool isTrigger = false;
 
@@ -31,19 +35,25 @@ public:
 protected:
     // The shape in world space for the given local-to-world matrix.
     virtual void BuildShape(const Mat4& world, physics::WorldShape& out) const = 0;
-    // Up to four values that describe the local shape (besides the offset), and a counter that
-    // changes whenever a larger description (polygon points) changes.
-    virtual void ShapeKey(float out[4]) const = 0;
-    virtual uint32_t ShapeVersion() const { return 0; }
+    // Every setter of a local shape value calls this.
+    void ShapeChanged() {
+        ++mVersion;
+        ++sShapeChanges;
+    }
+
+public:
+    // Grows with every change of any collider's local shape.
+    static uint64_t ShapeChangeCount() { return sShapeChanges; }
 
 private:
     struct Key {
         float m[6];
-        float off[2];
-        float shape[4];
         uint32_t version;
         bool operator==(const Key&) const = default;
     };
+    static inline uint64_t sShapeChanges = 0;
+    Vec2 mOffset;
+    uint32_t mVersion = 1;
     mutable physics::WorldShape mShape;
     mutable Key mKey{};
     mutable bool mHasShape = false;

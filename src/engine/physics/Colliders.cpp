@@ -48,9 +48,7 @@ const WorldShape& Collider2D::Shape() const {
     const Mat4& m = GetTransform().LocalToWorld();
     Key k;
     k.m[0] = m.m[0], k.m[1] = m.m[1], k.m[2] = m.m[4], k.m[3] = m.m[5], k.m[4] = m.m[12], k.m[5] = m.m[13];
-    k.off[0] = offset.x, k.off[1] = offset.y;
-    ShapeKey(k.shape);
-    k.version = ShapeVersion();
+    k.version = mVersion;
     if (!mHasShape || !(k == mKey)) {
         mShape = WorldShape{};
         BuildShape(m, mShape);
@@ -62,8 +60,8 @@ const WorldShape& Collider2D::Shape() const {
 }
 
 void BoxCollider2D::BuildShape(const Mat4& m, WorldShape& out) const {
-    Vec2 h = size * 0.5f;
-    Vec2 c[4] = {offset + Vec2{-h.x, -h.y}, offset + Vec2{h.x, -h.y}, offset + Vec2{h.x, h.y}, offset + Vec2{-h.x, h.y}};
+    Vec2 h = mSize * 0.5f;
+    Vec2 c[4] = {Offset() + Vec2{-h.x, -h.y}, Offset() + Vec2{h.x, -h.y}, Offset() + Vec2{h.x, h.y}, Offset() + Vec2{-h.x, h.y}};
     out.kind = WorldShape::Kind::Polygon;
     out.count = 4;
     for (int i = 0; i < 4; ++i) {
@@ -73,17 +71,17 @@ void BoxCollider2D::BuildShape(const Mat4& m, WorldShape& out) const {
 }
 
 void CircleCollider2D::BuildShape(const Mat4& m, WorldShape& out) const {
-    Vec2 c = Apply(m, offset);
+    Vec2 c = Apply(m, Offset());
     out.kind = WorldShape::Kind::Circle;
     out.count = 1;
     out.v[0] = {c.x, c.y};
-    out.radius = std::fabs(radius) * std::max(AxisScale(m, 0), AxisScale(m, 1));
+    out.radius = std::fabs(mRadius) * std::max(AxisScale(m, 0), AxisScale(m, 1));
 }
 
 void CapsuleCollider2D::BuildShape(const Mat4& m, WorldShape& out) const {
-    Vec2 c = Apply(m, offset);
+    Vec2 c = Apply(m, Offset());
     float sx = AxisScale(m, 0), sy = AxisScale(m, 1);
-    float w = std::fabs(size.x) * sx, h = std::fabs(size.y) * sy;
+    float w = std::fabs(mSize.x) * sx, h = std::fabs(mSize.y) * sy;
     float r = w * 0.5f;
     float half = std::max(h * 0.5f - r, 0.0f);
     Vec2 up = sy > 0 ? Vec2{m.m[4], m.m[5]} / sy : Vec2{0, 1};
@@ -98,14 +96,14 @@ void CapsuleCollider2D::BuildShape(const Mat4& m, WorldShape& out) const {
 void PolygonCollider2D::SetPoints(std::vector<Vec2> points) {
     if (points.size() > size_t(kMaxPoints)) points.resize(kMaxPoints);
     mPoints = std::move(points);
-    ++mVersion;
+    ShapeChanged();
 }
 
 void PolygonCollider2D::BuildShape(const Mat4& m, WorldShape& out) const {
     out.kind = WorldShape::Kind::Polygon;
     out.count = mPoints.size() >= 3 ? int(mPoints.size()) : 0;
     for (int i = 0; i < out.count; ++i) {
-        Vec2 w = Apply(m, offset + mPoints[i]);
+        Vec2 w = Apply(m, Offset() + mPoints[i]);
         out.v[i] = {w.x, w.y};
     }
 }

@@ -62,11 +62,19 @@ bool Ahead(const Cast& q, const Bounds2D& reach, const Bounds2D& b) {
 }
 
 // Tests one collider; true with the hit filled.
-bool Test(const Cast& q, const Bounds2D& reach, Collider2D* c, RaycastHit2D& hit) {
+// The broad phase: the bounds pre-test, then the layer.
+inline bool Candidate(const Cast& q, bool finiteReach, const Bounds2D& reach, const PhysicsWorld::Entry& e, int mask) {
+    if (finiteReach ? !reach.Intersects(e.bounds, Physics2D::kSkin) : !Ahead(q, reach, e.bounds)) return false;
+    return (mask & Layers::Bit(e.collider->Owner().Layer())) != 0;
+}
+
+bool FiniteReach(const Cast& q) { return q.overlapOnly() || !std::isinf(q.distance); }
+
+// The narrow phase of one candidate.
+[[gnu::noinline]] bool Test(const Cast& q, const PhysicsWorld::Entry& e, RaycastHit2D& hit) {
+    Collider2D* c = e.collider;
     const WorldShape& s = c->Shape();
     if (s.kind == WorldShape::Kind::Polygon && s.count < 3) return false;
-    bool finiteReach = q.overlapOnly() || !std::isinf(q.distance);
-    if (finiteReach ? !reach.Intersects(s.bounds, Physics2D::kSkin) : !Ahead(q, reach, s.bounds)) return false;
     float dist = 0;
     Vec2 point, normal = -q.dir;
     if (!q.shape) {
@@ -129,10 +137,11 @@ size_t RunAll(const Cast& q, int mask, std::vector<RaycastHit2D>& out) {
     Runtime* rt = Runtime::CurrentOrNull();
     if (!rt) return 0;
     Bounds2D reach = Reach(q);
+    bool finite = FiniteReach(q);
     RaycastHit2D hit;
-    for (Collider2D* c : PhysicsWorld::Get().Colliders()) {
-        if (!(mask & Layers::Bit(c->Owner().Layer()))) continue;
-        if (Test(q, reach, c, hit)) out.push_back(hit);
+    for (const auto& e : PhysicsWorld::Get().Entries()) {
+        if (!Candidate(q, finite, reach, e, mask)) continue;
+        if (Test(q, e, hit)) out.push_back(hit);
     }
     std::sort(out.begin(), out.end(), Before);
     return out.size();
@@ -142,12 +151,13 @@ std::optional<RaycastHit2D> RunOne(const Cast& q, int mask) {
     Runtime* rt = Runtime::CurrentOrNull();
     if (!rt) return std::nullopt;
     Bounds2D reach = Reach(q);
+    bool finite = FiniteReach(q);
     std::optional<RaycastHit2D> best;
     RaycastHit2D hit;
     // Colliders are kept in creation order, so the first of equal distances wins.
-    for (Collider2D* c : PhysicsWorld::Get().Colliders()) {
-        if (!(mask & Layers::Bit(c->Owner().Layer()))) continue;
-        if (Test(q, reach, c, hit) && (!best || hit.distance < best->distance)) best = hit;
+    for (const auto& e : PhysicsWorld::Get().Entries()) {
+        if (!Candidate(q, finite, reach, e, mask)) continue;
+        if (Test(q, e, hit) && (!best || hit.distance < best->distance)) best = hit;
     }
     return best;
 }
@@ -166,10 +176,11 @@ size_t OverlapAll(const WorldShape* s, Vec2 p, int mask, std::vector<Collider2D*
     if (!Runtime::CurrentOrNull()) return 0;
     Cast q = MakeCast(s, p, {}, 0);
     Bounds2D reach = Reach(q);
+    bool finite = FiniteReach(q);
     RaycastHit2D hit;
-    for (Collider2D* c : PhysicsWorld::Get().Colliders()) {
-        if (!(mask & Layers::Bit(c->Owner().Layer()))) continue;
-        if (Test(q, reach, c, hit)) out.push_back(c);
+    for (const auto& e : PhysicsWorld::Get().Entries()) {
+        if (!Candidate(q, finite, reach, e, mask)) continue;
+        if (Test(q, e, hit)) out.push_back(e.collider);
     }
     return out.size();
 }
@@ -178,10 +189,11 @@ Collider2D* OverlapOne(const WorldShape* s, Vec2 p, int mask) {
     if (!Runtime::CurrentOrNull()) return nullptr;
     Cast q = MakeCast(s, p, {}, 0);
     Bounds2D reach = Reach(q);
+    bool finite = FiniteReach(q);
     RaycastHit2D hit;
-    for (Collider2D* c : PhysicsWorld::Get().Colliders()) {
-        if (!(mask & Layers::Bit(c->Owner().Layer()))) continue;
-        if (Test(q, reach, c, hit)) return c;
+    for (const auto& e : PhysicsWorld::Get().Entries()) {
+        if (!Candidate(q, finite, reach, e, mask)) continue;
+        if (Test(q, e, hit)) return e.collider;
     }
     return nullptr;
 }

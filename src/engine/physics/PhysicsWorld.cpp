@@ -69,12 +69,27 @@ void PhysicsWorld::Register(Collider2D* c) {
                                [](const Collider2D* a, const Collider2D* b) { return a->Id() < b->Id(); });
     if (it != mColliders.end() && *it == c) return;
     mColliders.insert(it, c);
+    mEntriesStale = true;
 }
 
 void PhysicsWorld::Unregister(Collider2D* c) {
     auto it = std::lower_bound(mColliders.begin(), mColliders.end(), c,
                                [](const Collider2D* a, const Collider2D* b) { return a->Id() < b->Id(); });
     if (it != mColliders.end() && *it == c) mColliders.erase(it);
+    mEntriesStale = true;
+}
+
+const std::vector<PhysicsWorld::Entry>& PhysicsWorld::Entries() {
+    uint64_t tc = Transform::ChangeCount(), sc = Collider2D::ShapeChangeCount();
+    if (mEntriesStale || tc != mEntriesTransforms || sc != mEntriesShapes) {
+        mEntries.resize(mColliders.size());
+        for (size_t i = 0; i < mColliders.size(); ++i) mEntries[i] = {mColliders[i], mColliders[i]->Shape().bounds};
+        // Reading shapes computes world matrices, which changes no transform.
+        mEntriesTransforms = tc;
+        mEntriesShapes = sc;
+        mEntriesStale = false;
+    }
+    return mEntries;
 }
 
 b2World& PhysicsWorld::World() {

@@ -46,6 +46,12 @@ public:
     void Register(Collider2D* c);
     void Unregister(Collider2D* c);
     const std::vector<Collider2D*>& Colliders() const { return mColliders; }
+    // The colliders with their world bounds, refreshed when any transform or shape changed.
+    struct Entry {
+        Collider2D* collider;
+        Bounds2D bounds;
+    };
+    const std::vector<Entry>& Entries();
 
     b2World& World();
     void AddBody(Body2D* b);
@@ -84,6 +90,9 @@ private:
     Runtime* mRuntime;
     Runtime::HookId mHook = 0;
     std::vector<Collider2D*> mColliders;
+    std::vector<Entry> mEntries;
+    uint64_t mEntriesTransforms = 0, mEntriesShapes = 0;
+    bool mEntriesStale = true;
     std::vector<Body2D*> mBodies;
     std::vector<Mirror> mMirrors;
     std::vector<std::unique_ptr<FixtureTag>> mTags;

@@ -15,12 +15,9 @@ public:
 
 protected:
     void BuildShape(const Mat4& world, physics::WorldShape& out) const override;
-    void ShapeKey(float out[4]) const override { out[0] = out[1] = out[2] = out[3] = 0; }
-    uint32_t ShapeVersion() const override { return mVersion; }
 
 private:
     std::vector<Vec2> mPoints{{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};
-    uint32_t mVersion = 1;
 };
 
 }  // namespace eng
