@@ -7,6 +7,7 @@
 namespace eng {
 
 void Transform::MarkDirty() {
+    ++sChangeCount;
     if (mDirty) return;  // every descendant of a dirty transform is already dirty
     mDirty = true;
     for (Transform* c : mChildren) c->MarkDirty();

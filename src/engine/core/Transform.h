@@ -1,6 +1,7 @@
 #pragma once
 // Position, rotation and scale of a scene object, local to its parent, with the world values
 // derived on demand (cached until something above changes).
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -69,6 +70,8 @@ public:
     bool IsChildOf(const Transform* other) const;
 
     void MarkDirty();
+    // Grows with every change of any transform; caches of derived world values compare it.
+    static uint64_t ChangeCount() { return sChangeCount; }
 
 protected:
     // Called after any local value or the sibling order changed (rectangle transforms listen).
@@ -85,6 +88,7 @@ private:
     Vec3 mLocalScale{1, 1, 1};
     mutable Mat4 mWorld;
     mutable bool mDirty = true;
+    static inline uint64_t sChangeCount = 0;
 };
 
 }  // namespace eng
