@@ -7,7 +7,7 @@ namespace eng {
 
 namespace {
 SDL_Color ToSdl(Color c) {
-    auto ch = [](float v) { return Uint8(std::lround(Clamp01(v) * 255.0f)); };
+    auto ch = [](float v) { return Uint8(Clamp01(v) * 255.0f + 0.5f); };
     return {ch(c.r), ch(c.g), ch(c.b), ch(c.a)};
 }
 constexpr float kFeather = 1.0f;  // pixels of soft edge
