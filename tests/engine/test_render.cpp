@@ -1,0 +1,364 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "engine/core/SceneObject.h"
+#include "engine/platform/Engine.h"
+#include "engine/render/Camera2D.h"
+#include "engine/render/ParticleEmitter.h"
+#include "engine/render/RenderWorld.h"
+#include "engine/render/RigRenderer.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/skeleton/GhostTrail.h"
+#include "engine/skeleton/Rig.h"
+#include "rig_fixtures.h"
+
+namespace fs = std::filesystem;
+using namespace eng;
+
+namespace {
+
+class RenderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "kiclash-render-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr) << std::strerror(errno);
+        mDir = pattern;
+    }
+    void TearDown() override {
+        mEngine.reset();
+        std::error_code ec;
+        fs::remove_all(mDir, ec);
+    }
+    void StartEngine(bool headless, std::vector<std::pair<uint64_t, std::string>> shots = {}) {
+        EngineConfig cfg;
+        cfg.headless = headless;
+        cfg.fixedDelta = 1.0 / 30;
+        cfg.dataFolder = (mDir / "data").string();
+        cfg.assetsFolder = KICLASH_SOURCE_ASSETS;
+        cfg.screenshots = std::move(shots);
+        mEngine = std::make_unique<Engine>(cfg);
+    }
+    // Bounds in pixels of every vertex whose colour is exactly c.
+    static SDL_FRect Extent(const DrawList& list, SDL_Color c) {
+        float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+        for (const SDL_Vertex& v : list.Vertices())
+            if (v.color.r == c.r && v.color.g == c.g && v.color.b == c.b && v.color.a == c.a) {
+                x0 = std::min(x0, v.position.x);
+                y0 = std::min(y0, v.position.y);
+                x1 = std::max(x1, v.position.x);
+                y1 = std::max(y1, v.position.y);
+            }
+        return {x0, y0, x1 - x0, y1 - y0};
+    }
+    fs::path mDir;
+    std::unique_ptr<Engine> mEngine;
+};
+
+}  // namespace
+
+TEST_F(RenderTest, CameraMapsWorldAndScreen) {
+    StartEngine(true);
+    SceneObject* a = SceneObject::Create("cam a");
+    Camera2D* ca = a->Add<Camera2D>();
+    SceneObject* b = SceneObject::Create("cam b");
+    Camera2D* cb = b->Add<Camera2D>();
+    EXPECT_EQ(Camera2D::Main(), ca);
+    b->SetTag("MainCamera");
+    EXPECT_EQ(Camera2D::Main(), cb);
+
+    Vec2 screen{1280, 720};
+    Affine2 v = ca->ViewTransform(screen);
+    EXPECT_EQ(v.Apply({0, 0}), Vec2(640, 360));
+    EXPECT_EQ(v.Apply({0, 5}), Vec2(640, 0));  // orthographic size = half height
+    EXPECT_EQ(v.Apply({-5, -5}), Vec2(640 - 360, 720));
+    a->GetTransform().SetPosition({2, 1, -10});
+    ca->orthographicSize = 2.5f;
+    v = ca->ViewTransform(screen);
+    EXPECT_EQ(v.Apply({2, 1}), Vec2(640, 360));
+    EXPECT_EQ(v.Apply({2, 3.5f}), Vec2(640, 0));
+    Vec2 back = v.Inverse().Apply(v.Apply({-3.25f, 7.5f}));
+    EXPECT_NEAR(back.x, -3.25f, 1e-4);
+    EXPECT_NEAR(back.y, 7.5f, 1e-4);
+    EXPECT_NEAR(ca->HalfWidth(), 2.5f * 1280 / 720, 1e-4);
+    // A turned camera (a shake) turns the view the other way.
+    a->GetTransform().SetPosition({0, 0, 0});
+    a->GetTransform().SetEulerZ(90);
+    Vec2 up = ca->ViewTransform(screen).Apply({0, 1});
+    EXPECT_NEAR(up.x, 640 + 144, 1e-3);
+    EXPECT_NEAR(up.y, 360, 1e-3);
+    b->SetActive(false);
+    EXPECT_EQ(Camera2D::Main(), ca);
+}
+
+TEST_F(RenderTest, DrawOrderIsSortingOrderThenCreation) {
+    StartEngine(true);
+    const SDL_Color colors[] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 0, 255}};
+    const int orders[] = {2, 0, 0, -1};
+    for (int i = 0; i < 4; ++i) {
+        auto* s = SceneObject::Create("s" + std::to_string(i))->Add<SpriteRenderer>();
+        s->color = Color::RGBA8(colors[i].r, colors[i].g, colors[i].b);
+        s->sortingOrder = orders[i];
+    }
+    // A hidden one and a faded one add nothing.
+    auto* hidden = SceneObject::Create("hidden")->Add<SpriteRenderer>();
+    hidden->Owner().SetActive(false);
+    auto* faded = SceneObject::Create("faded")->Add<SpriteRenderer>();
+    faded->SetAlpha(0);
+    EXPECT_EQ(faded->GetAlpha(), 0);
+    DrawList list;
+    RenderWorld::Get().Build(list, nullptr, 1280, 720);
+    std::vector<int> order;
+    for (const SDL_Vertex& v : list.Vertices())
+        for (int i = 0; i < 4; ++i)
+            if (std::memcmp(&v.color, &colors[i], sizeof(SDL_Color)) == 0 && (order.empty() || order.back() != i))
+                order.push_back(i);
+    EXPECT_EQ(order, (std::vector<int>{3, 1, 2, 0}));
+}
+
+TEST_F(RenderTest, MaterialTintsAndFlipsSprites) {
+    StartEngine(true);
+    SceneObject* o = SceneObject::Create("glow");
+    auto* s = o->Add<SpriteRenderer>();
+    s->SetShape(SpriteRenderer::Shape::Glow, {2, 1});
+    s->color = Color(1, 1, 1, 1);
+    s->GetMaterial().SetColor("_EmisColor", Color(0.2f, 0.4f, 1.0f, 1));
+    s->GetMaterial().SetColor("_Color", Color(1, 1, 1, 0.5f));
+    s->flipX = true;
+    s->additive = true;
+    DrawList list;
+    RenderWorld::Get().Build(list, nullptr, 1280, 720);
+    ASSERT_EQ(list.Vertices().size(), 4u);
+    const SDL_Vertex& v = list.Vertices()[0];
+    EXPECT_EQ(v.color.r, 51);
+    EXPECT_EQ(v.color.g, 102);
+    EXPECT_EQ(v.color.b, 255);
+    EXPECT_EQ(v.color.a, 128);
+    // Flipped: the top-left corner carries the right edge of the texture.
+    EXPECT_GT(v.position.x, 640);
+    EXPECT_EQ(v.tex_coord.x, 0);
+    ASSERT_EQ(list.Batches().size(), 1u);
+    EXPECT_EQ(list.Batches()[0].blend, Blend::Additive);
+}
+
+TEST_F(RenderTest, ParticlesEmitAgeAndScale) {
+    StartEngine(true);
+    SceneObject* parent = SceneObject::Create("parent");
+    parent->GetTransform().SetLocalScale({2, 2, 1});
+    SceneObject* o = SceneObject::Create("sparks", parent);
+    auto* p = o->Add<ParticleEmitter>();
+    p->rateOverTime = 0;
+    p->bursts = {{0.0f, 50}, {0.5f, 20}};
+    p->duration = 1;
+    p->looping = false;
+    p->startLifetime = 0.4f;
+    p->startSpeed = 0;
+    p->startSize = 1;
+    p->maxParticles = 60;
+    p->Simulate(0.1f);
+    EXPECT_EQ(p->ParticleCount(), 50u);
+    p->Simulate(0.45f);  // the first ones die at 0.4; the second burst is capped by maxParticles
+    EXPECT_EQ(p->ParticleCount(), 20u);
+    p->Simulate(0.5f);
+    EXPECT_EQ(p->ParticleCount(), 0u);
+    EXPECT_FALSE(p->IsPlaying());  // not looping: done after its duration
+
+    // Simulation speed doubles the clock; Stop keeps the live ones, Stop(true) clears.
+    p->looping = true;
+    p->simulationSpeed = 2;
+    p->Play();
+    p->Simulate(0.01f);
+    EXPECT_EQ(p->ParticleCount(), 50u);
+    p->Simulate(0.2f);  // 0.4 s of particle time
+    EXPECT_EQ(p->ParticleCount(), 0u);
+    p->Emit(5);
+    p->Stop();
+    p->Simulate(0.05f);
+    EXPECT_EQ(p->ParticleCount(), 5u);
+    p->Stop(true);
+    EXPECT_EQ(p->ParticleCount(), 0u);
+
+    // Hierarchy scaling: the parent's scale of 2 doubles the drawn size.
+    p->simulationSpeed = 1;
+    p->GetMaterial().SetColor("_EmisColor", Color(1, 0, 0, 1));
+    p->Emit(1);
+    DrawList list;
+    RenderWorld::Get().Build(list, nullptr, 720, 720);
+    SDL_FRect local = Extent(list, {255, 0, 0, 255});
+    p->hierarchyScaling = true;
+    RenderWorld::Get().Build(list, nullptr, 720, 720);
+    SDL_FRect scaled = Extent(list, {255, 0, 0, 255});
+    EXPECT_NEAR(local.w, 72, 1e-3);  // 1 unit at 72 pixels per unit
+    EXPECT_NEAR(scaled.w, 144, 1e-3);
+}
+
+TEST_F(RenderTest, ParticlesRunOnTheGameClockHeadless) {
+    StartEngine(true);
+    auto* p = SceneObject::Create("aura")->Add<ParticleEmitter>();
+    p->rateOverTime = 30;
+    p->startLifetime = 10;
+    mEngine->Frames(31);  // started in the first frame; one second of emission
+    EXPECT_NEAR(double(p->ParticleCount()), 30.0, 1.0);
+    mEngine->GetRuntime().time.scale = 0;
+    size_t before = p->ParticleCount();
+    mEngine->Frames(10);
+    EXPECT_EQ(p->ParticleCount(), before);  // paused with the game
+}
+
+// The windowed scene: two stick fighters (one mirrored, another skin, with an after-image),
+// an aura glow, a ki ball and particles, drawn for 30 frames and saved.
+TEST_F(RenderTest, WindowedSceneScreenshot) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    if (SDL_VideoInit(nullptr) != 0) GTEST_SKIP() << "no video: " << SDL_GetError();
+    SDL_VideoQuit();
+    std::string shot = (mDir / "scene.png").string();
+    StartEngine(false, {{30, shot}});
+    if (mEngine->IsHeadless()) GTEST_SKIP() << "no window";
+
+    auto cam = SceneObject::Create("Main Camera");
+    cam->SetTag("MainCamera");
+    auto* camera = cam->Add<Camera2D>();
+    camera->orthographicSize = 2.2f;
+    camera->backgroundColor = Color::Hex(0x1b1242);
+    camera->backgroundBottomColor = Color::Hex(0x3d6fb8);
+    cam->GetTransform().SetPosition({0, 1.6f, -10});
+
+    // Scenery: distant hills, the ground and a rim of light.
+    auto* hills = SceneObject::Create("hills")->Add<SpriteRenderer>();
+    hills->SetShape(SpriteRenderer::Shape::Circle, {9, 2.4f});
+    hills->color = Color::Hex(0x283c6e);
+    hills->shade = 0.5f;
+    hills->sortingOrder = -20;
+    hills->GetTransform().SetPosition({-2.5f, 0.1f, 0});
+    auto* ground = SceneObject::Create("ground")->Add<SpriteRenderer>();
+    ground->SetShape(SpriteRenderer::Shape::Box, {12, 1.2f});
+    ground->color = Color::Hex(0x3b2a22);
+    ground->shade = 0.8f;
+    ground->outline = Color::Hex(0x120a06);
+    ground->outlineWidth = 2;
+    ground->sortingOrder = -10;
+    ground->GetTransform().SetPosition({0, -0.6f, 0});
+    auto* rim = SceneObject::Create("rim")->Add<SpriteRenderer>();
+    rim->SetShape(SpriteRenderer::Shape::Gradient, {12, 0.25f});
+    rim->color = Color(1.0f, 0.8f, 0.5f, 0.35f);
+    rim->additive = true;
+    rim->sortingOrder = -9;
+    rim->GetTransform().SetPosition({0, -0.1f, 0});
+
+    auto data = SkeletonData::FromJsonText(rigtest::FighterRigJson());
+    ASSERT_TRUE(data);
+    auto makeFighter = [&](const char* name, float x, bool mirrored, const char* skin) {
+        SceneObject* root = SceneObject::Create(name);
+        root->GetTransform().SetPosition({x, 0, 0});
+        SceneObject* body = root->CreateChild("BODY");
+        body->GetTransform().SetLocalScale({mirrored ? -1.0f : 1.0f, 1, 1});
+        SceneObject* rigObj = body->CreateChild("rig");
+        Rig* rig = rigObj->Add<Rig>();
+        EXPECT_TRUE(rig->SetData(data));
+        rig->GetSkeleton()->SetSkin(skin);
+        rigObj->Add<RigRenderer>()->sortingOrder = 5;
+        // Aura behind.
+        auto* aura = body->CreateChild("aura")->Add<SpriteRenderer>();
+        aura->SetShape(SpriteRenderer::Shape::Glow, {2.2f, 3.0f});
+        aura->GetTransform().SetLocalPosition({0, 1.0f, 0});
+        aura->additive = true;
+        aura->sortingOrder = 1;
+        return rig;
+    };
+    Rig* hero = makeFighter("hero", -1.3f, false, "");
+    Rig* rival = makeFighter("rival", 1.4f, true, "crimson");
+    hero->SetAnimation(0, "punch", true);
+    rival->SetAnimation(0, "idle", true);
+    hero->Owner().GetTransform().Parent()->Object().GetTransform().Find("aura")->Object().Get<SpriteRenderer>()->color =
+        Color(0.3f, 0.65f, 1.0f, 0.55f);
+    rival->Owner().GetTransform().Parent()->Object().GetTransform().Find("aura")->Object().Get<SpriteRenderer>()->color =
+        Color(1.0f, 0.3f, 0.35f, 0.45f);
+    auto* trail = hero->Owner().Add<GhostTrail>();
+    trail->ghostingEnabled = true;
+    trail->spawnInterval = 1.0f / 15;
+    trail->maximumGhosts = 6;
+    trail->fadeSpeed = 6;
+    trail->color = Color(0.3f, 0.7f, 1.0f, 0.6f);
+
+    // A ki ball on the hero's fist with a spray of sparks.
+    SceneObject* fist = hero->FollowBone("fore_front");
+    ASSERT_NE(fist, nullptr);
+    SceneObject* ball = SceneObject::Create("ki ball");
+    ball->GetTransform().SetPosition({0.2f, 1.45f, 0});
+    auto* core = ball->Add<SpriteRenderer>();
+    core->SetShape(SpriteRenderer::Shape::SoftCircle, {0.32f, 0.32f});
+    core->color = Color(0.85f, 0.95f, 1.0f, 1);
+    core->additive = true;
+    core->sortingOrder = 11;
+    auto* halo = ball->CreateChild("halo")->Add<SpriteRenderer>();
+    halo->SetShape(SpriteRenderer::Shape::Glow, {1.3f, 1.3f});
+    halo->color = Color(0.25f, 0.6f, 1.0f, 0.9f);
+    halo->additive = true;
+    halo->sortingOrder = 10;
+    auto* ring = ball->CreateChild("ring")->Add<SpriteRenderer>();
+    ring->SetShape(SpriteRenderer::Shape::Ring, {0.8f, 0.8f});
+    ring->color = Color(0.6f, 0.85f, 1.0f, 0.6f);
+    ring->additive = true;
+    ring->sortingOrder = 10;
+    auto* sparks = ball->Add<ParticleEmitter>();
+    sparks->rateOverTime = 90;
+    sparks->startLifetime = MinMax(0.25f, 0.6f);
+    sparks->startSpeed = MinMax(1.0f, 3.0f);
+    sparks->startSize = MinMax(0.05f, 0.12f);
+    sparks->emitShape = ParticleEmitter::EmitShape::Circle;
+    sparks->radius = 0.12f;
+    sparks->look = ParticleEmitter::Look::Spark;
+    sparks->stretch = 0.08f;
+    sparks->worldSpace = true;
+    sparks->startColor = Color(0.6f, 0.85f, 1.0f, 1);
+    sparks->colorOverLifetimeEnabled = true;
+    sparks->colorOverLifetime = Gradient::Between(Color(1, 1, 1, 1), Color(0.2f, 0.4f, 1.0f, 0));
+    sparks->sortingOrder = 12;
+    // Rising embers around the rival.
+    auto* embers = SceneObject::Create("embers")->Add<ParticleEmitter>();
+    embers->GetTransform().SetPosition({1.4f, 0.1f, 0});
+    embers->rateOverTime = 40;
+    embers->emitShape = ParticleEmitter::EmitShape::Circle;
+    embers->radius = 0.7f;
+    embers->direction = 90;
+    embers->spread = 60;
+    embers->startSpeed = MinMax(0.6f, 1.4f);
+    embers->startLifetime = MinMax(0.6f, 1.2f);
+    embers->startSize = MinMax(0.08f, 0.2f);
+    embers->startColor = Color(1.0f, 0.55f, 0.3f, 0.9f);
+    embers->gravity = {0, 0.8f};
+    embers->sizeOverLifetimeEnabled = true;
+    embers->sizeStart = 1;
+    embers->sizeEnd = 0.2f;
+    embers->sortingOrder = 2;
+
+    mEngine->Frames(31);
+    ASSERT_TRUE(fs::exists(shot));
+    EXPECT_GT(hero->State()->GetCurrent(0)->trackTime, 0.5f);
+    EXPECT_GT(sparks->ParticleCount(), 10u);
+    EXPECT_GT(trail->LiveCount(), 0);
+
+    SDL_Surface* img = IMG_Load(shot.c_str());
+    ASSERT_NE(img, nullptr) << IMG_GetError();
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(img, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(img);
+    ASSERT_NE(rgba, nullptr);
+    std::set<uint32_t> colours;
+    const auto* px = static_cast<const uint8_t*>(rgba->pixels);
+    for (int y = 0; y < rgba->h; y += 3)
+        for (int x = 0; x < rgba->w; x += 3) {
+            const uint8_t* p = px + y * rgba->pitch + x * 4;
+            colours.insert(uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]);
+        }
+    SDL_FreeSurface(rgba);
+    EXPECT_GT(colours.size(), 200u) << "the screenshot is nearly one flat colour";
+    if (const char* keep = std::getenv("KICLASH_KEEP_SCREENSHOT")) fs::copy_file(shot, keep, fs::copy_options::overwrite_existing);
+}
