@@ -1,0 +1,40 @@
+#pragma once
+// A headless engine with its own temporary data folder, for tests.
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/platform/Engine.h"
+
+namespace testing_support {
+
+inline std::string MakeTempDir(const std::string& tag = "kiclash") {
+    std::string tmpl = (std::filesystem::temp_directory_path() / (tag + "-XXXXXX")).string();
+    char* made = mkdtemp(tmpl.data());
+    return made ? std::string(made) : tmpl;
+}
+
+struct TestEngine {
+    std::string dataDir;
+    std::unique_ptr<eng::Engine> engine;
+
+    explicit TestEngine(double fixedDelta = 1.0 / 30, eng::EngineConfig cfg = {}) {
+        dataDir = cfg.dataFolder.empty() ? MakeTempDir() : cfg.dataFolder;
+        cfg.headless = true;
+        cfg.fixedDelta = fixedDelta;
+        cfg.dataFolder = dataDir;
+        if (cfg.assetsFolder.empty()) cfg.assetsFolder = KICLASH_SOURCE_ASSETS;
+        if (cfg.deviceId.empty()) cfg.deviceId = "0123456789abcdef0123456789abcdef";
+        engine = std::make_unique<eng::Engine>(cfg);
+    }
+    ~TestEngine() {
+        engine.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(dataDir, ec);
+    }
+    eng::Engine* operator->() { return engine.get(); }
+    eng::Runtime& rt() { return engine->GetRuntime(); }
+};
+
+}  // namespace testing_support
