@@ -19,6 +19,9 @@ public:
     // The private data folder (saves, settings, device identifier).
     static const std::string& DataFolder();
     static void Quit();
+    // Quits with this exit status (the run still ends the normal way).
+    static void Quit(int exitCode);
+    static int ExitCode();
     static bool QuitRequested();
     // Opens a link in the browser; headless runs only record it.
     static void OpenURL(const std::string& url);

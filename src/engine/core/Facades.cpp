@@ -30,6 +30,11 @@ bool App::IsHeadless() { return Runtime::Current().app.headless; }
 const std::string& App::Version() { return Runtime::Current().app.version; }
 const std::string& App::DataFolder() { return Runtime::Current().app.dataFolder; }
 void App::Quit() { Runtime::Current().app.quit = true; }
+void App::Quit(int exitCode) {
+    Runtime::Current().app.exitCode = exitCode;
+    Runtime::Current().app.quit = true;
+}
+int App::ExitCode() { return Runtime::Current().app.exitCode; }
 bool App::QuitRequested() { return Runtime::Current().app.quit; }
 void App::OpenURL(const std::string& url) {
     auto& app = Runtime::Current().app;

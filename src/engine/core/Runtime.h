@@ -150,6 +150,7 @@ public:
         bool headless = true;
         bool quit = false;
         bool internet = false;
+        int exitCode = 0;
         std::string version;
         std::string dataFolder;
         std::vector<std::string> openedUrls;

@@ -165,7 +165,7 @@ int Engine::Run(int64_t maxFrames, double maxSeconds) {
         ++frames;
     }
     Shutdown();
-    return 0;
+    return mRuntime->app.exitCode;
 }
 
 void Engine::Shutdown() {
