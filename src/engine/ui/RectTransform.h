@@ -75,4 +75,20 @@ private:
     mutable bool mSyncing = false;
 };
 
+// A weak reference to an interface object's rectangle (empty once the object is destroyed).
+class RectRef {
+public:
+    RectRef() = default;
+    RectRef(RectTransform* r) : mObj(r ? &r->Object() : nullptr) {}
+    RectTransform* Get() const {
+        SceneObject* o = mObj.Get();
+        return o ? RectTransform::Of(*o) : nullptr;
+    }
+    RectTransform* operator->() const { return Get(); }
+    explicit operator bool() const { return Get() != nullptr; }
+
+private:
+    Ref<SceneObject> mObj;
+};
+
 }  // namespace eng

@@ -11,8 +11,8 @@ namespace eng {
 
 class ScrollView : public Component, public IPointerDownHandler, public IDragHandler {
 public:
-    Ref<RectTransform> content;
-    Ref<RectTransform> viewport;  // this object's rectangle when empty
+    RectRef content;
+    RectRef viewport;  // this object's rectangle when empty
     bool horizontal = true;
     bool vertical = true;
     bool inertia = true;

@@ -12,8 +12,8 @@ class Slider : public Component, public IPointerDownHandler, public IDragHandler
 public:
     enum class Direction { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
     Signal<float> OnValueChanged;
-    Ref<RectTransform> fillRect;
-    Ref<RectTransform> handleRect;
+    RectRef fillRect;
+    RectRef handleRect;
     Direction direction = Direction::LeftToRight;
     bool interactable = true;
 
