@@ -20,10 +20,10 @@ bool UIAnimator::LoadClips(const std::string& text, std::string* error) {
         if (error) *error = "the clips are not valid JSON";
         return false;
     }
-    return LoadClips(j, error);
+    return LoadClipsJson(j, error);
 }
 
-bool UIAnimator::LoadClips(const Json& data, std::string* error) {
+bool UIAnimator::LoadClipsJson(const Json& data, std::string* error) {
     auto fail = [&](const std::string& why) {
         if (error) *error = why;
         return false;

@@ -56,7 +56,7 @@ public:
 
     // Loads clips from JSON text or data; false (and the clips kept) on malformed data.
     bool LoadClips(const std::string& jsonText, std::string* error = nullptr);
-    bool LoadClips(const Json& data, std::string* error = nullptr);
+    bool LoadClipsJson(const Json& data, std::string* error = nullptr);
     void AddClip(Clip c);
     const Clip* FindClip(uint32_t hash) const;
 
