@@ -27,8 +27,8 @@ std::string Thousands(int v) {
 
 void Currency(const Node& bar, const std::string& name, const std::string& icon, const std::string& amount, float x) {
     Node c = bar.Child(name);
-    c.Anchors({0, 0.5f}).Pos({x, 0}).Size({300, 72}).Panel("pill");
-    c.Child("Icon").Anchors({0, 0.5f}).Pos({4, 0}).Size({92, 92}).Img(icon, Color::White(), true);
+    c.Anchors({0, 0.5f}).Pivot({0, 0.5f}).Pos({x, 0}).Size({300, 72}).Panel("pill");
+    c.Child("Icon").Anchors({0, 0.5f}).Pos({0, 0}).Size({92, 92}).Img(icon, Color::White(), true);
     Node amt = c.Child("Amount");
     amt.Stretch(96, 0, 62, 0);
     auto* t = amt.AddText(amount, 38, palette::TextLight, TextAlign::MiddleRight);
@@ -81,7 +81,7 @@ void RegisterDemoTemplate() {
         tt->shadowColor = Color(0, 0, 0, 0.5f);
         Node right = bar.Child("Wallet");
         right.Anchors({1, 0.5f}).Pivot({1, 0.5f}).Pos({-30, 0}).Size({700, 90});
-        Currency(right, "Gold", "coin", Thousands(12450), 40);
+        Currency(right, "Gold", "coin", Thousands(12450), 20);
         Currency(right, "Diamond", "diamond", "320", 380);
 
         // The shop panel.
@@ -137,9 +137,9 @@ void RegisterDemoTemplate() {
         });
 
         // A list of fighters on the left.
-        ScrollView* list = MakeScrollList(root, "Fighters", {0, 0}, {430, 560}, true, 14);
+        ScrollView* list = MakeScrollList(root, "Fighters", {0, 0}, {430, 470}, true, 14);
         Node listNode = Node::Wrap(list->Owner());
-        listNode.Anchors({0, 1}).Pivot({0, 1}).Pos({36, -140});
+        listNode.Anchors({0, 1}).Pivot({0, 1}).Pos({36, -200});
         Node content = Node::Wrap(list->content->Object());
         const struct {
             const char* name;
@@ -179,7 +179,12 @@ SceneObject* BuildDemoScreen(bool withControls) {
     Canvas* canvas = Canvas::Create("DemoCanvas", 0);
     SceneObject* root = Instantiate(Assets::Load<Template>("UI/Demo"), &canvas->GetTransform());
     if (auto* rt = RectTransform::Of(*root)) rt->Stretch();
-    if (withControls) TouchControls::Get().BuildPanel(nullptr);
+    if (withControls) {
+        TouchControls& tc = TouchControls::Get();
+        tc.BuildPanel(nullptr);
+        // Keep the stick's touch region clear of the menu in the middle.
+        if (auto* region = tc.FindControl("DynamicRegion")) region->SetAnchors({0, 0}, {0.24f, 0.42f});
+    }
     return root;
 }
 
