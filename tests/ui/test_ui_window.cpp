@@ -13,6 +13,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UISystem.h"
+#include "engine/audio/Audio.h"
 #include "engine/ui/Graphic.h"
 #include "engine/core/Runtime.h"
 #include "engine/ui/UIBuilder.h"
@@ -79,4 +80,17 @@ TEST(UiWindow, InjectedMouseClickRunsTheButtonAndScreenshots) {
     EXPECT_EQ(gold->GetText(), "12,420");
     eng->Frame();
     EXPECT_TRUE(eng->GetWindow()->SaveScreenshot(ShotPath("demo_screen.png")));
+}
+
+TEST(UiWindow, AudioOpensOrFallsBackWithoutStopping) {
+    uitest::EngineHolder eng(false, 640, 360);
+    if (eng->IsHeadless()) GTEST_SKIP() << "no display";
+    eng::Audio& audio = eng::Audio::Get();
+    std::string backend = audio.Backend().Name();
+    EXPECT_TRUE(backend == "mixer" || backend == "null") << backend;
+    int voice = audio.PlayOneShot(eng::Audio::Clip("click"), 0.5f, 1.2f);
+    if (backend == "mixer") EXPECT_GE(voice, 0);
+    audio.PlayMusic(eng::Audio::Clip("music_menu"));
+    eng->Frames(3);
+    audio.StopMusic();
 }
