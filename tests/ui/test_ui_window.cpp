@@ -89,7 +89,9 @@ TEST(UiWindow, AudioOpensOrFallsBackWithoutStopping) {
     std::string backend = audio.Backend().Name();
     EXPECT_TRUE(backend == "mixer" || backend == "null") << backend;
     int voice = audio.PlayOneShot(eng::Audio::Clip("click"), 0.5f, 1.2f);
-    if (backend == "mixer") EXPECT_GE(voice, 0);
+    if (backend == "mixer") {
+        EXPECT_GE(voice, 0);
+    }
     audio.PlayMusic(eng::Audio::Clip("music_menu"));
     eng->Frames(3);
     audio.StopMusic();
