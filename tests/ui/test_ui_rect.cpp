@@ -66,6 +66,15 @@ TEST(RectTransform, FollowsParentResizeAndWorldMovesWriteAnchoredPosition) {
     child->SetPosition({1000, 700, 0});
     EXPECT_NEAR(child->AnchoredPosition().x, 1000 - 1260, 1e-3);
     EXPECT_NEAR(child->AnchoredPosition().y, 700 - 740, 1e-3);
+    // Reparenting that keeps the world place rewrites the anchored position; one that does not
+    // keeps the anchored position.
+    auto* other = eng::RectTransform::Create("O", &canvas->GetTransform());
+    other->SetAnchoredPosition({-300, 0});
+    child->SetParent(other, true);
+    EXPECT_NEAR(child->WorldPosition().x, 1000, 1e-3);
+    EXPECT_NEAR(child->WorldPosition().y, 700, 1e-3);
+    child->SetParent(parent, false);
+    EXPECT_NEAR(child->AnchoredPosition().x, 1000 - (960 - 300 + 50), 1e-3);
     // A rotated parent: the corner hit test follows the rotation.
     parent->SetZRotation(90);
     EXPECT_TRUE(parent->ContainsWorld({960 + 190, 540 + 290}));   // 600 wide becomes 600 tall

@@ -44,9 +44,15 @@ void PushMouse(Uint32 type, int x, int y) {
     SDL_PushEvent(&e);
 }
 
+bool HaveDisplay() {
+    const char* d = std::getenv("DISPLAY");
+    return d && *d;
+}
+
 }  // namespace
 
 TEST(UiWindow, InjectedMouseClickRunsTheButtonAndScreenshots) {
+    if (!HaveDisplay()) GTEST_SKIP() << "no display";
     uitest::EngineHolder eng(false, 1280, 720);
     if (eng->IsHeadless()) GTEST_SKIP() << "no display";
     eng::ui::BuildDemoScreen(true);
@@ -83,6 +89,7 @@ TEST(UiWindow, InjectedMouseClickRunsTheButtonAndScreenshots) {
 }
 
 TEST(UiWindow, AudioOpensOrFallsBackWithoutStopping) {
+    if (!HaveDisplay()) GTEST_SKIP() << "no display";
     uitest::EngineHolder eng(false, 640, 360);
     if (eng->IsHeadless()) GTEST_SKIP() << "no display";
     eng::Audio& audio = eng::Audio::Get();

@@ -60,11 +60,18 @@ Vec2 RectTransform::LocalPivotPosition() const {
 void RectTransform::Sync() const {
     if (mSyncing) return;
     if (auto* p = dynamic_cast<const RectTransform*>(Parent())) p->Sync();
-    Vec2 want = LocalPivotPosition();
     Vec3 cur = LocalPosition();
+    auto* self = const_cast<RectTransform*>(this);
+    if (mHasSynced && (std::fabs(cur.x - mSynced.x) > 1e-4f || std::fabs(cur.y - mSynced.y) > 1e-4f)) {
+        Vec2 ref = LocalPivotPosition() - mAnchoredPos;
+        self->mAnchoredPos = {cur.x - ref.x, cur.y - ref.y};
+    }
+    Vec2 want = LocalPivotPosition();
+    mSynced = want;
+    mHasSynced = true;
     if (std::fabs(cur.x - want.x) < 1e-5f && std::fabs(cur.y - want.y) < 1e-5f) return;
     mSyncing = true;
-    const_cast<RectTransform*>(this)->SetLocalPosition({want.x, want.y, cur.z});
+    self->SetLocalPosition({want.x, want.y, cur.z});
     mSyncing = false;
 }
 
@@ -74,6 +81,8 @@ void RectTransform::OnChanged() {
     Vec2 ref = LocalPivotPosition() - mAnchoredPos;
     Vec3 lp = LocalPosition();
     mAnchoredPos = {lp.x - ref.x, lp.y - ref.y};
+    mSynced = lp.XY();
+    mHasSynced = true;
 }
 
 Vec2 RectTransform::WorldPosition() const {

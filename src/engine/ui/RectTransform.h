@@ -73,6 +73,10 @@ private:
     Vec2 mAnchorMin{0.5f, 0.5f}, mAnchorMax{0.5f, 0.5f}, mPivot{0.5f, 0.5f};
     Vec2 mAnchoredPos{0, 0}, mSizeDelta{100, 100};
     mutable bool mSyncing = false;
+    // The local position this rectangle last wrote; a different one was set behind its back
+    // (a reparent that kept the world place) and becomes the new anchored position.
+    mutable Vec2 mSynced;
+    mutable bool mHasSynced = false;
 };
 
 // A weak reference to an interface object's rectangle (empty once the object is destroyed).
