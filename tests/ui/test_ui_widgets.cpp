@@ -304,3 +304,27 @@ TEST(NameHash, IsFnv1a) {
     EXPECT_EQ(eng::NameHash("a"), 0xe40c292cu);
     EXPECT_EQ(eng::NameHash("foobar"), 0xbf9cf968u);
 }
+
+TEST_F(UiFixture, DraggingAListCancelsTheClickOfTheRowUnderTheFinger) {
+    eng::ScrollView* sv = eng::ui::MakeScrollList(root, "L", {0, 0}, {400, 420}, true, 0);
+    eng::ui::Node content = eng::ui::Node::Wrap(sv->content->Object());
+    int clicks = 0;
+    for (int i = 0; i < 10; ++i) {
+        eng::ui::Node row = content.Child("Row" + std::to_string(i));
+        row.Size({300, 100}).ButtonLook("button_blue", "");
+        row.OnClick([&] { ++clicks; });
+    }
+    eng->Frame();
+    Tap({960, 540 + 150});  // a plain tap on a row clicks it
+    EXPECT_EQ(clicks, 1);
+    in().PointerDown(1, W({960, 540}));
+    eng->Frame();
+    for (int i = 1; i <= 5; ++i) {
+        in().PointerMove(1, W({960, 540.0f + 12 * i}));
+        eng->Frame();
+    }
+    in().PointerUp(1);
+    eng->Frame();
+    EXPECT_EQ(clicks, 1);
+    EXPECT_LT(sv->VerticalNormalizedPosition(), 1);
+}

@@ -8,8 +8,8 @@
 
 namespace eng {
 
-Graphic* EventSystem::Raycast(Vec2 p) const {
-    auto items = UISystem::Get().Collect();
+namespace {
+Graphic* Pick(const std::vector<UISystem::Item>& items, Vec2 p) {
     for (auto it = items.rbegin(); it != items.rend(); ++it) {
         if (!it->blocks || !it->graphic->raycastTarget) continue;
         if (it->clipped && !it->clip.Contains(p)) continue;
@@ -17,6 +17,9 @@ Graphic* EventSystem::Raycast(Vec2 p) const {
     }
     return nullptr;
 }
+}  // namespace
+
+Graphic* EventSystem::Raycast(Vec2 p) const { return Pick(UISystem::Get().Collect(), p); }
 
 bool EventSystem::PointerOverUI(int id) const {
     auto it = mStates.find(id);
@@ -53,6 +56,7 @@ void EventSystem::Route() {
     Runtime& rt = Runtime::Current();
     UISystem& ui = UISystem::Get();
     std::vector<int> seen;
+    const auto items = ui.Collect();
     for (const Pointer& p : rt.input.Pointers()) {
         seen.push_back(p.id);
         PointerState& s = mStates[p.id];
@@ -60,7 +64,7 @@ void EventSystem::Route() {
         ev.pointerId = p.id;
         ev.position = ui.ScreenToCanvas(p.position);
         ev.delta = {p.delta.x, -p.delta.y};
-        Graphic* g = Raycast(ev.position);
+        Graphic* g = Pick(items, ev.position);
         SceneObject* hit = g ? &g->Owner() : nullptr;
         if (p.pressed) {
             s = PointerState{};
@@ -119,7 +123,7 @@ void EventSystem::Route() {
         PointerState& s = mStates[0];
         PointerEvent ev;
         ev.position = ui.ScreenToCanvas(rt.input.MousePosition());
-        Graphic* g = Raycast(ev.position);
+        Graphic* g = Pick(items, ev.position);
         Hover(s, g ? &g->Owner() : nullptr, ev);
     }
 }
