@@ -48,6 +48,8 @@ public:
     std::string name;
     Builder build;
     bool active;
+    // Makes the root's transform (the interface's rectangle transform); a plain one when empty.
+    std::function<std::unique_ptr<Transform>(SceneObject*)> makeRoot;
 };
 
 class Assets {

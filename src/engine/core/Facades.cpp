@@ -97,7 +97,8 @@ SceneObject* Build(const Template* tpl, Transform* parent, bool worldStays, cons
         return nullptr;
     }
     // Built inactive, so that no hook runs before the whole tree exists and is placed.
-    SceneObject* root = SceneObject::Create(tpl->name, static_cast<Transform*>(nullptr));
+    SceneObject* root = tpl->makeRoot ? SceneObject::CreateWith(tpl->name, nullptr, tpl->makeRoot)
+                                      : SceneObject::Create(tpl->name, static_cast<Transform*>(nullptr));
     root->SetActive(false);
     if (tpl->build) tpl->build(*root);
     Transform& t = root->GetTransform();

@@ -1,0 +1,262 @@
+#include "engine/audio/Audio.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <map>
+
+#include "engine/audio/Synth.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+
+namespace eng {
+
+// ---- null backend ----
+int NullAudioBackend::Start(AudioClip& clip, float volume, float pitch, bool loop) {
+    mVoices.push_back({clip.name, clip.Length(), volume, pitch, 0, loop});
+    mLog.push_back(fmt::format("start {} v={:.2f} p={:.2f} loop={}", clip.name, volume, pitch, loop ? 1 : 0));
+    return int(mVoices.size() - 1);
+}
+void NullAudioBackend::Stop(int v) {
+    if (auto* x = const_cast<Voice*>(Find(v)); x && x->live) {
+        x->live = false;
+        mLog.push_back(fmt::format("stop {}", v));
+    }
+}
+void NullAudioBackend::Pause(int v) {
+    if (auto* x = const_cast<Voice*>(Find(v)); x && x->live && !x->paused) {
+        x->paused = true;
+        mLog.push_back(fmt::format("pause {}", v));
+    }
+}
+void NullAudioBackend::Resume(int v) {
+    if (auto* x = const_cast<Voice*>(Find(v)); x && x->live && x->paused) {
+        x->paused = false;
+        mLog.push_back(fmt::format("resume {}", v));
+    }
+}
+void NullAudioBackend::SetVolume(int v, float volume) {
+    if (auto* x = const_cast<Voice*>(Find(v)); x && x->live) x->volume = volume;
+}
+bool NullAudioBackend::Playing(int v) const {
+    const Voice* x = Find(v);
+    return x && x->live;
+}
+void NullAudioBackend::Update(float dt) {
+    for (auto& v : mVoices)
+        if (v.live && !v.paused) {
+            v.time += dt * v.pitch;
+            if (!v.loop && v.time >= v.length) v.live = false;
+        }
+}
+
+// ---- SDL2_mixer backend ----
+namespace {
+class MixerBackend : public AudioBackend {
+public:
+    static std::unique_ptr<MixerBackend> Open() {
+        auto tryOpen = []() {
+            if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+            if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+                SDL_QuitSubSystem(SDL_INIT_AUDIO);
+                return false;
+            }
+            return true;
+        };
+        if (!tryOpen()) {
+            Log::Warn("audio device could not open ({}); trying the dummy driver", SDL_GetError());
+            const char* old = std::getenv("SDL_AUDIODRIVER");
+            std::string keep = old ? old : "";
+            setenv("SDL_AUDIODRIVER", "dummy", 1);
+            bool ok = tryOpen();
+            if (old) setenv("SDL_AUDIODRIVER", keep.c_str(), 1);
+            else unsetenv("SDL_AUDIODRIVER");
+            if (!ok) {
+                Log::Warn("audio could not start ({}); playing silently", SDL_GetError());
+                return nullptr;
+            }
+        }
+        auto b = std::unique_ptr<MixerBackend>(new MixerBackend());
+        Mix_QuerySpec(&b->mFreq, &b->mFormat, &b->mChannels);
+        Mix_AllocateChannels(32);
+        Log::Info("audio on \"{}\" at {} Hz", SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "?", b->mFreq);
+        return b;
+    }
+    ~MixerBackend() override {
+        Mix_HaltChannel(-1);
+        for (auto& [k, c] : mChunks) FreeChunk(c);
+        Mix_CloseAudio();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    const char* Name() const override { return "mixer"; }
+    int Start(AudioClip& clip, float volume, float pitch, bool loop) override {
+        Mix_Chunk* c = Chunk(clip, pitch);
+        if (!c) return -1;
+        int ch = Mix_PlayChannel(-1, c, loop ? -1 : 0);
+        if (ch < 0) return -1;
+        Mix_Volume(ch, int(Clamp01(volume) * MIX_MAX_VOLUME));
+        mVoiceOf[ch] = ++mSerial;
+        return ch * 100000 + int(mSerial % 100000);
+    }
+    void Stop(int v) override { if (int ch = Channel(v); ch >= 0) Mix_HaltChannel(ch); }
+    void Pause(int v) override { if (int ch = Channel(v); ch >= 0) Mix_Pause(ch); }
+    void Resume(int v) override { if (int ch = Channel(v); ch >= 0) Mix_Resume(ch); }
+    void SetVolume(int v, float vol) override { if (int ch = Channel(v); ch >= 0) Mix_Volume(ch, int(Clamp01(vol) * MIX_MAX_VOLUME)); }
+    bool Playing(int v) const override {
+        int ch = Channel(v);
+        return ch >= 0 && Mix_Playing(ch);
+    }
+
+private:
+    MixerBackend() = default;
+    int Channel(int v) const {
+        if (v < 0) return -1;
+        int ch = v / 100000;
+        auto it = mVoiceOf.find(ch);
+        return it != mVoiceOf.end() && int(it->second % 100000) == v % 100000 ? ch : -1;
+    }
+    static void FreeChunk(Mix_Chunk* c) {
+        if (!c) return;
+        SDL_free(c->abuf);
+        c->abuf = nullptr;
+        Mix_FreeChunk(c);
+    }
+    Mix_Chunk* Chunk(AudioClip& clip, float pitch) {
+        int p = int(std::lround(Clamp(pitch, 0.1f, 4.0f) * 100));
+        auto key = std::make_pair(&clip, p);
+        auto it = mChunks.find(key);
+        if (it != mChunks.end()) return it->second;
+        // Pitch by resampling: the clip is played at rate x pitch.
+        SDL_AudioCVT cvt;
+        int srcRate = int(std::lround(clip.sampleRate * (p / 100.0f)));
+        if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, 1, srcRate, mFormat, Uint8(mChannels), mFreq) < 0) return nullptr;
+        size_t bytes = clip.samples.size() * 2;
+        cvt.len = int(bytes);
+        cvt.buf = static_cast<Uint8*>(SDL_malloc(bytes * size_t(std::max(1, cvt.len_mult))));
+        if (!cvt.buf) return nullptr;
+        std::copy_n(reinterpret_cast<const Uint8*>(clip.samples.data()), bytes, cvt.buf);
+        if (cvt.needed && SDL_ConvertAudio(&cvt) != 0) {
+            SDL_free(cvt.buf);
+            return nullptr;
+        }
+        Mix_Chunk* c = Mix_QuickLoad_RAW(cvt.buf, Uint32(cvt.needed ? cvt.len_cvt : cvt.len));
+        if (!c) SDL_free(cvt.buf);
+        mChunks[key] = c;
+        return c;
+    }
+    int mFreq = 44100, mChannels = 2;
+    Uint16 mFormat = AUDIO_S16SYS;
+    std::map<std::pair<AudioClip*, int>, Mix_Chunk*> mChunks;
+    std::map<int, uint64_t> mVoiceOf;
+    uint64_t mSerial = 0;
+};
+}  // namespace
+
+Audio::~Audio() {
+    mListeners.clear();
+    mBackend.reset();
+}
+
+Audio& Audio::Get() {
+    Runtime& rt = Runtime::Current();
+    auto& a = rt.Slot<Audio>();
+    if (!a.mHooked) {
+        a.mHooked = true;
+        rt.AddHook(Phase::EndOfFrame, [&a] { a.Update(); }, 50);
+        rt.AddLoader("audio/", [](std::string_view path) -> std::unique_ptr<Asset> {
+            std::string name(path.substr(6));
+            auto text = Assets::ReadFile("audio/" + name + ".json");
+            if (!text) return nullptr;
+            auto j = ParseJson(*text);
+            if (!j) {
+                Log::Error("sound recipe \"{}\" is not valid JSON", name);
+                return nullptr;
+            }
+            std::string err;
+            auto clip = Synth::Make(*j, &err);
+            if (!clip) {
+                Log::Error("sound recipe \"{}\": {}", name, err);
+                return nullptr;
+            }
+            clip->name = name;
+            return clip;
+        });
+    }
+    return a;
+}
+
+void Audio::Open() {
+    if (mBackend) return;
+    if (!Runtime::Current().app.headless) mBackend = MixerBackend::Open();
+    if (!mBackend) mBackend = std::make_unique<NullAudioBackend>();
+}
+
+AudioBackend& Audio::Backend() {
+    Open();
+    return *mBackend;
+}
+
+NullAudioBackend* Audio::Recorder() { return dynamic_cast<NullAudioBackend*>(&Backend()); }
+
+void Audio::SetCategoryVolume(AudioCategory c, float v) {
+    mCategory[int(c)] = Clamp01(v);
+    mDirty = true;
+    Update();
+}
+
+void Audio::SetGlobalVolume(float v) {
+    mGlobal = Clamp01(v);
+    mDirty = true;
+    Update();
+}
+
+float Audio::Effective(AudioCategory c, float volume) const { return Clamp01(volume * mCategory[int(c)] * mGlobal); }
+
+AudioClip* Audio::Clip(const std::string& name) {
+    Get();
+    return dynamic_cast<AudioClip*>(Assets::LoadAny("audio/" + name));
+}
+
+int Audio::PlayOneShot(AudioClip* clip, float volume, float pitch, AudioCategory c) {
+    if (!clip) return -1;
+    return Backend().Start(*clip, Effective(c, volume), pitch, false);
+}
+
+void Audio::PlayMusic(AudioClip* clip, float volume) {
+    if (clip && clip == mMusic && mMusicVoice >= 0) return;
+    StopMusic();
+    if (!clip) return;
+    mMusic = clip;
+    mMusicVolume = volume;
+    mMusicVoice = Backend().Start(*clip, Effective(AudioCategory::Music, volume), 1, true);
+}
+
+void Audio::StopMusic() {
+    if (mMusicVoice >= 0) Backend().Stop(mMusicVoice);
+    mMusicVoice = -1;
+    mMusic = nullptr;
+}
+
+void Audio::PauseMusic() {
+    if (mMusicVoice >= 0) Backend().Pause(mMusicVoice);
+}
+
+void Audio::ResumeMusic() {
+    if (mMusicVoice >= 0) Backend().Resume(mMusicVoice);
+}
+
+void Audio::RemoveListener(Listener* l) { mListeners.erase(std::remove(mListeners.begin(), mListeners.end(), l), mListeners.end()); }
+
+void Audio::Update() {
+    if (mBackend) mBackend->Update(Runtime::Current().time.unscaledDelta);
+    if (!mDirty) return;
+    mDirty = false;
+    if (mMusicVoice >= 0) mBackend->SetVolume(mMusicVoice, Effective(AudioCategory::Music, mMusicVolume));
+    auto copy = mListeners;
+    for (auto* l : copy) l->ApplyVolume();
+}
+
+}  // namespace eng

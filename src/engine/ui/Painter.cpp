@@ -1,0 +1,39 @@
+#include "engine/ui/Painter.h"
+
+#include <SDL.h>
+
+namespace eng {
+
+void Painter::SetClip(const Rect* w) {
+    if (!w) {
+        SDL_RenderSetClipRect(mR, nullptr);
+        return;
+    }
+    SDL_Rect r{int(std::floor(w->x)), int(std::floor(float(mH) - (w->y + w->h))), int(std::ceil(w->w)),
+               int(std::ceil(w->h))};
+    if (r.w <= 0 || r.h <= 0) r = {0, 0, 0, 0};
+    SDL_RenderSetClipRect(mR, &r);
+}
+
+void Painter::Draw(SDL_Texture* tex, const std::vector<UIVertex>& v, const std::vector<int>& idx) {
+    if (v.empty() || idx.empty()) return;
+    std::vector<SDL_Vertex> sv(v.size());
+    for (size_t i = 0; i < v.size(); ++i) {
+        const Color& c = v[i].color;
+        sv[i].position = {v[i].pos.x, float(mH) - v[i].pos.y};
+        sv[i].tex_coord = {v[i].uv.x, 1.0f - v[i].uv.y};
+        sv[i].color = {Uint8(Clamp01(c.r) * 255 + 0.5f), Uint8(Clamp01(c.g) * 255 + 0.5f),
+                       Uint8(Clamp01(c.b) * 255 + 0.5f), Uint8(Clamp01(c.a) * 255 + 0.5f)};
+    }
+    SDL_RenderGeometry(mR, tex, sv.data(), int(sv.size()), idx.data(), int(idx.size()));
+}
+
+void Painter::Quad(SDL_Texture* tex, const Vec2 c[4], Rect uv, Color color) {
+    std::vector<UIVertex> v = {{c[0], {uv.x, uv.y}, color},
+                               {c[1], {uv.x, uv.y + uv.h}, color},
+                               {c[2], {uv.x + uv.w, uv.y + uv.h}, color},
+                               {c[3], {uv.x + uv.w, uv.y}, color}};
+    Draw(tex, v, {0, 1, 2, 0, 2, 3});
+}
+
+}  // namespace eng

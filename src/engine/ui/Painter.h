@@ -1,0 +1,37 @@
+#pragma once
+// Draws interface triangles through SDL_RenderGeometry. Positions are canvas pixels with the
+// origin at the bottom left (y up); the painter flips them to the window's rows.
+#include <vector>
+
+#include "engine/core/Math.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace eng {
+
+struct UIVertex {
+    Vec2 pos;
+    Vec2 uv;
+    Color color;
+};
+
+class Painter {
+public:
+    Painter(SDL_Renderer* r, int screenW, int screenH) : mR(r), mW(screenW), mH(screenH) {}
+    SDL_Renderer* Renderer() const { return mR; }
+    int ScreenHeight() const { return mH; }
+
+    // Clip to a world rectangle; null clears it.
+    void SetClip(const Rect* world);
+    // Triangles (three indices each) with an optional texture.
+    void Draw(SDL_Texture* tex, const std::vector<UIVertex>& v, const std::vector<int>& idx);
+    // A convenience for four corners (bl, tl, tr, br) with a uv rectangle (u0, v0 at the bottom left).
+    void Quad(SDL_Texture* tex, const Vec2 c[4], Rect uv, Color color);
+
+private:
+    SDL_Renderer* mR;
+    int mW, mH;
+};
+
+}  // namespace eng

@@ -1,0 +1,69 @@
+#pragma once
+// The interface of one engine: canvases, the layout pass, the draw list, pointer routing, the
+// text measurer and the text texture cache. Hooks: Input (order -10) lays out and routes pointers,
+// LateFrame (order 100) lays out again after the game's changes, Render (order 100) draws over
+// the world.
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/TextLayout.h"
+
+struct SDL_Texture;
+
+namespace eng {
+
+class Canvas;
+class Graphic;
+class Painter;
+
+class UISystem {
+public:
+    ~UISystem();
+    // The current engine's interface (made and hooked on first use).
+    static UISystem& Get();
+
+    struct Item {
+        Graphic* graphic;
+        float alpha;
+        bool clipped;
+        Rect clip;
+        bool blocks;  // takes pointer events (no canvas group above turned them off)
+    };
+    // Every drawable graphic in draw order (canvases by sort order, then depth first).
+    std::vector<Item> Collect() const;
+    // Canvas sizes, layout groups and rectangles brought up to date.
+    void UpdateLayout();
+    void Render();
+    EventSystem& Events() { return mEvents; }
+
+    // Window pixels (origin top left) to canvas pixels (origin bottom left).
+    Vec2 ScreenToCanvas(Vec2 window) const;
+    Vec2 ScreenSize() const;
+
+    // Text measuring: SDL_ttf in a window, a fixed advance headless (tests may set their own).
+    TextMeasurer& Measurer();
+    void SetMeasurer(std::shared_ptr<TextMeasurer> m) { mMeasurer = std::move(m); }
+
+    // A white texture of a text run, cached until it is unused for a while.
+    struct TextTex {
+        SDL_Texture* tex = nullptr;
+        int w = 0, h = 0;
+        uint64_t lastUse = 0;
+    };
+    const TextTex* TextTexture(const std::string& text, int pixelSize, bool bold);
+    uint64_t RenderSerial() const { return mRenderSerial; }
+
+private:
+    void Hook();
+    bool mHooked = false;
+    EventSystem mEvents;
+    std::shared_ptr<TextMeasurer> mMeasurer;
+    std::unordered_map<std::string, TextTex> mTextCache;
+    uint64_t mRenderSerial = 0;
+};
+
+}  // namespace eng

@@ -1,0 +1,128 @@
+// Audio state in the recording null backend, and the synthesiser.
+#include <gtest/gtest.h>
+
+#include "UiTestSupport.h"
+#include "engine/audio/Audio.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/Synth.h"
+#include "engine/core/Runtime.h"
+
+TEST(Audio, SourcesPlayStopPauseAndFinishInTheNullBackend) {
+    uitest::EngineHolder eng;
+    eng::Audio& audio = eng::Audio::Get();
+    eng::NullAudioBackend* rec = audio.Recorder();
+    ASSERT_NE(rec, nullptr);
+    eng::AudioClip* click = eng::Audio::Clip("click");
+    ASSERT_NE(click, nullptr);
+    EXPECT_GT(click->Length(), 0.05f);
+    EXPECT_EQ(eng::Audio::Clip("click"), click);  // synthesised once
+    EXPECT_EQ(eng::Audio::Clip("no-such-sound"), nullptr);
+
+    auto* obj = eng::SceneObject::Create("S");
+    auto* src = obj->Add<eng::AudioSource>();
+    src->clip = click;
+    src->volume = 0.7f;
+    src->pitch = 1.5f;
+    src->Play();
+    EXPECT_TRUE(src->IsPlaying());
+    EXPECT_EQ(rec->Log().back(), "start click v=0.70 p=1.50 loop=0");
+    src->Pause();
+    EXPECT_FALSE(src->IsPlaying());
+    EXPECT_TRUE(src->IsPaused());
+    eng->Frames(10);  // paused voices do not run out
+    src->Resume();
+    EXPECT_TRUE(src->IsPlaying());
+    eng->Frames(10);  // 0.33 s at pitch 1.5 outlasts the click
+    EXPECT_FALSE(src->IsPlaying());
+
+    // A loop keeps going; stop ends it; disabling the object stops it too.
+    src->clip = eng::Audio::Clip("hit");
+    src->loop = true;
+    src->Play();
+    eng->Frames(30);
+    EXPECT_TRUE(src->IsPlaying());
+    src->Stop();
+    EXPECT_FALSE(src->IsPlaying());
+    src->Play();
+    int voice = src->Voice();
+    obj->SetActive(false);
+    EXPECT_FALSE(rec->Playing(voice));
+}
+
+TEST(Audio, CategoryAndGlobalVolumesReachPlayingVoices) {
+    uitest::EngineHolder eng;
+    eng::Audio& audio = eng::Audio::Get();
+    auto* rec = audio.Recorder();
+    auto* src = eng::SceneObject::Create("S")->Add<eng::AudioSource>();
+    src->clip = eng::Audio::Clip("hit");
+    src->loop = true;
+    src->volume = 0.8f;
+    src->Play();
+    audio.SetCategoryVolume(eng::AudioCategory::Sound, 0.5f);
+    EXPECT_NEAR(rec->Find(src->Voice())->volume, 0.4f, 1e-6);
+    audio.SetGlobalVolume(0);  // an advert mutes everything
+    EXPECT_NEAR(rec->Find(src->Voice())->volume, 0, 1e-6);
+    audio.SetGlobalVolume(1);
+    src->SetMute(true);
+    EXPECT_NEAR(rec->Find(src->Voice())->volume, 0, 1e-6);
+    src->SetMute(false);
+    EXPECT_NEAR(rec->Find(src->Voice())->volume, 0.4f, 1e-6);
+
+    // Music: one at a time, the same clip is not restarted.
+    eng::AudioClip* theme = eng::Audio::Clip("music_menu");
+    ASSERT_NE(theme, nullptr);
+    EXPECT_TRUE(theme->loopable);
+    audio.PlayMusic(theme, 0.9f);
+    size_t logged = rec->Log().size();
+    audio.PlayMusic(theme, 0.9f);
+    EXPECT_EQ(rec->Log().size(), logged);
+    EXPECT_EQ(audio.CurrentMusic(), theme);
+    audio.SetCategoryVolume(eng::AudioCategory::Music, 0.5f);
+    EXPECT_EQ(rec->Log().size(), logged);
+    audio.PauseMusic();
+    audio.ResumeMusic();
+    audio.StopMusic();
+    EXPECT_EQ(audio.CurrentMusic(), nullptr);
+    ASSERT_GE(rec->Log().size(), 3u);
+    EXPECT_EQ(rec->Log()[rec->Log().size() - 3].rfind("pause", 0), 0u);
+    EXPECT_EQ(rec->Log().back().rfind("stop", 0), 0u);
+}
+
+TEST(Synth, MakesClipsFromRecipesAndRejectsBadOnes) {
+    EXPECT_NEAR(eng::Synth::NoteFrequency("A4"), 440, 1e-3);
+    EXPECT_NEAR(eng::Synth::NoteFrequency("C4"), 261.626, 1e-2);
+    EXPECT_NEAR(eng::Synth::NoteFrequency("F#3"), 184.997, 1e-2);
+    EXPECT_NEAR(eng::Synth::NoteFrequency("Bb2"), 116.541, 1e-2);
+    EXPECT_LT(eng::Synth::NoteFrequency("H4"), 0);
+    EXPECT_LT(eng::Synth::NoteFrequency("C"), 0);
+
+    auto tone = eng::Synth::Make(eng::Json::parse(R"({ "voices": [ { "wave": "sine", "freq": 1000, "duration": 0.1,
+        "attack": 0, "decay": 0, "sustain": 1, "release": 0, "gain": 0.5 } ] })"), nullptr, 8000);
+    ASSERT_NE(tone, nullptr);
+    EXPECT_EQ(tone->samples.size(), 800u);
+    int peak = 0;
+    for (auto s : tone->samples) peak = std::max(peak, std::abs(int(s)));
+    EXPECT_GT(peak, 10000);  // tanh(0.5) x 32000
+    EXPECT_LT(peak, 16000);
+
+    // A looping theme is exactly its beats long: 4 beats at 120 bpm.
+    auto loop = eng::Synth::Make(eng::Json::parse(R"({ "bpm": 120, "loop": true,
+        "tracks": [ { "wave": "square", "notes": "C4 E4:2 -:1", "release": 0.3 } ] })"), nullptr, 8000);
+    ASSERT_NE(loop, nullptr);
+    EXPECT_EQ(loop->samples.size(), 16000u);
+
+    const char* bad[] = {
+        R"([1, 2])",
+        R"({ "voices": [ { "wave": "piano" } ] })",
+        R"({ "voices": [ { "freq": "high" } ] })",
+        R"({ "tracks": [ { "notes": "C4 Q9" } ] })",
+        R"({ "tracks": [ { "notes": "C4:0" } ] })",
+        R"({ "tracks": [ { "wave": "sine" } ] })",
+        R"({ "bpm": 0, "tracks": [] })",
+    };
+    for (const char* b : bad) {
+        std::string err;
+        EXPECT_EQ(eng::Synth::Make(eng::Json::parse(b), &err), nullptr) << b;
+        EXPECT_FALSE(err.empty()) << b;
+    }
+}

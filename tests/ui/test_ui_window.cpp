@@ -1,0 +1,105 @@
+// Windowed interface tests (under xvfb-run); skipped when no display can be opened.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "UiTestSupport.h"
+#include "engine/platform/Window.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/DemoScreen.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UISystem.h"
+#include "engine/audio/Audio.h"
+#include "engine/ui/Graphic.h"
+#include "engine/core/Runtime.h"
+#include "engine/ui/UIBuilder.h"
+
+namespace {
+
+std::string ShotPath(const std::string& name) {
+    const char* keep = std::getenv("KICLASH_SHOT_DIR");
+    std::string dir = keep ? keep : std::string(KICLASH_BINARY_DIR) + "/screenshots";
+    std::filesystem::create_directories(dir);
+    return dir + "/" + name;
+}
+
+void PushMouse(Uint32 type, int x, int y) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+        e.motion.x = x;
+        e.motion.y = y;
+        e.motion.which = 0;
+    } else {
+        e.button.x = x;
+        e.button.y = y;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.which = 0;
+        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    }
+    SDL_PushEvent(&e);
+}
+
+bool HaveDisplay() {
+    const char* d = std::getenv("DISPLAY");
+    return d && *d;
+}
+
+}  // namespace
+
+TEST(UiWindow, InjectedMouseClickRunsTheButtonAndScreenshots) {
+    if (!HaveDisplay()) GTEST_SKIP() << "no display";
+    uitest::EngineHolder eng(false, 1280, 720);
+    if (eng->IsHeadless()) GTEST_SKIP() << "no display";
+    eng::ui::BuildDemoScreen(true);
+    eng->Frames(2);
+    eng::SceneObject* demo = nullptr;
+    eng::Runtime::Current().ForEachLoadedObject([&](eng::SceneObject& o) {
+        if (!demo && o.Name() == "Demo") demo = &o;
+    });
+    ASSERT_NE(demo, nullptr);
+    eng::ui::Node buy = eng::ui::Node::Wrap(demo).Find("Shop/Buy");
+    ASSERT_TRUE(buy);
+    int clicks = 0;
+    buy.Get<eng::Button>()->OnClick.Connect([&] { ++clicks; });
+    eng::Rect r = buy.Rect()->WorldRect();
+    int x = int(r.x + r.w / 2), y = int(720 - (r.y + r.h / 2));
+    PushMouse(SDL_MOUSEMOTION, x, y);
+    eng->Frame();
+    PushMouse(SDL_MOUSEBUTTONDOWN, x, y);
+    eng->Frame();
+    // The top-most graphic under the pointer belongs to the button.
+    auto* hit = eng::UISystem::Get().Events().Raycast({float(x), float(720 - y)});
+    ASSERT_NE(hit, nullptr);
+    EXPECT_TRUE(hit->Owner().GetTransform().IsChildOf(buy.Rect()) || &hit->Owner() == buy.Object());
+    EXPECT_EQ(clicks, 0);
+    ASSERT_TRUE(eng->GetWindow()->SaveScreenshot(ShotPath("button_pressed.png")));
+    PushMouse(SDL_MOUSEBUTTONUP, x, y);
+    eng->Frame();
+    EXPECT_EQ(clicks, 1);
+    auto* gold = eng::ui::Node::Wrap(demo).Find("TopBar/Wallet/Gold/Amount").Get<eng::Text>();
+    ASSERT_NE(gold, nullptr);
+    EXPECT_EQ(gold->GetText(), "12,420");
+    eng->Frame();
+    EXPECT_TRUE(eng->GetWindow()->SaveScreenshot(ShotPath("demo_screen.png")));
+}
+
+TEST(UiWindow, AudioOpensOrFallsBackWithoutStopping) {
+    if (!HaveDisplay()) GTEST_SKIP() << "no display";
+    uitest::EngineHolder eng(false, 640, 360);
+    if (eng->IsHeadless()) GTEST_SKIP() << "no display";
+    eng::Audio& audio = eng::Audio::Get();
+    std::string backend = audio.Backend().Name();
+    EXPECT_TRUE(backend == "mixer" || backend == "null") << backend;
+    int voice = audio.PlayOneShot(eng::Audio::Clip("click"), 0.5f, 1.2f);
+    if (backend == "mixer") {
+        EXPECT_GE(voice, 0);
+    }
+    audio.PlayMusic(eng::Audio::Clip("music_menu"));
+    eng->Frames(3);
+    audio.StopMusic();
+}
