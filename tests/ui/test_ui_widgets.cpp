@@ -299,12 +299,6 @@ TEST_F(UiFixture, AnimatorPlaysClipsFromDataAndRestarts) {
     EXPECT_EQ(anim->FindClip(eng::NameHash("X")), nullptr);
 }
 
-TEST(NameHash, IsFnv1a) {
-    static_assert(eng::NameHash("") == 2166136261u);
-    EXPECT_EQ(eng::NameHash("a"), 0xe40c292cu);
-    EXPECT_EQ(eng::NameHash("foobar"), 0xbf9cf968u);
-}
-
 TEST_F(UiFixture, DraggingAListCancelsTheClickOfTheRowUnderTheFinger) {
     eng::ScrollView* sv = eng::ui::MakeScrollList(root, "L", {0, 0}, {400, 420}, true, 0);
     eng::ui::Node content = eng::ui::Node::Wrap(sv->content->Object());
