@@ -1,10 +1,9 @@
-// rigpack: packs an authored rig (JSON) into the compact binary the game loads.
+// rigpack: packs an authored rig (JSON) into the enciphered binary the game ships.
 //
-//   rigpack [--encipher] in.json out.rig
+//   rigpack [--plain] in.json out.rig
 //
-// --encipher passes the packed bytes through the cipher registered in RigEncipherHook; the
-// cipher is supplied together with the game's decipher. Without the option, or while no cipher
-// is registered, the output is the plain binary ("KRIG").
+// The packed bytes are enciphered with the game's rig cipher; --plain writes the bare binary
+// ("KRIG") for inspection, which the game refuses to load.
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -13,29 +12,21 @@
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/skeleton/RigPack.h"
-
-namespace rigpack {
-
-// The enciphering step for shipped rigs. Null until the cipher is built into the tool; it takes
-// the plain binary and returns the enciphered bytes (nullopt on failure).
-using EncipherFunction = std::optional<eng::SkeletonData::Bytes> (*)(const eng::SkeletonData::Bytes& plain);
-EncipherFunction RigEncipherHook = nullptr;
-
-}  // namespace rigpack
+#include "framework/EncDec.h"
 
 namespace {
 int Usage() {
-    std::fprintf(stderr, "usage: rigpack [--encipher] in.json out.rig\n");
+    std::fprintf(stderr, "usage: rigpack [--plain] in.json out.rig\n");
     return 2;
 }
 }  // namespace
 
 int main(int argc, char** argv) {
-    bool encipher = false;
+    bool plain = false;
     std::vector<std::string> files;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
-        if (a == "--encipher") encipher = true;
+        if (a == "--plain") plain = true;
         else if (a == "--help" || a == "-h") return Usage(), 0;
         else if (!a.empty() && a[0] == '-') return Usage();
         else files.push_back(a);
@@ -50,13 +41,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     eng::RigPack::Encipher cipher;
-    if (encipher) {
-        if (!rigpack::RigEncipherHook) {
-            std::fprintf(stderr, "rigpack: no cipher is registered in this build; writing the plain binary\n");
-        } else {
-            cipher = rigpack::RigEncipherHook;
-        }
-    }
+    if (!plain)
+        cipher = [](const eng::SkeletonData::Bytes& bytes) -> std::optional<eng::SkeletonData::Bytes> {
+            return framework::EncDec::EncryptRig(bytes);
+        };
     std::string why;
     auto bytes = eng::RigPack::Pack(text, cipher, &why);
     if (!bytes) {
