@@ -221,6 +221,14 @@ std::vector<Shot> ShowcaseShots() {
         if (s.find("_power") != std::string::npos && power.size() < 12) power.push_back({s, "basic_anim/idle", 0.0f});
     lineup.rows.push_back(power);
     shots.push_back(lineup);
+    auto closeup = [&](const std::string& file, const std::vector<std::string>& skins, const char* anim, float t) {
+        Shot s{file, {{}}};
+        for (const auto& k : skins) s.rows[0].push_back({k, anim, t});
+        shots.push_back(s);
+    };
+    closeup("closeup_roster.png", {"tovi", "quint", "dov", "zorath", "hesper"}, "basic_anim/idle", 0.0f);
+    closeup("closeup_power.png", {"vela", "vela_power1", "vela_power2", "orla_power2", "grub"}, "basic_anim/idle",
+            0.3f);
 
     auto strip = [&](const std::string& file, const std::vector<std::pair<std::string, std::string>>& anims) {
         Shot s{file, {}};
@@ -311,8 +319,8 @@ TEST(HumanoidRigShowcase, DrawsTheRosterAndFilmStrips) {
         for (const auto& r : shot.rows) cols = std::max(cols, r.size());
         const float cellW = 1.25f, cellH = 2.05f;
         float width = cellW * float(cols), height = cellH * float(shot.rows.size());
-        cam->orthographicSize = std::max(height * 0.5f, width * 0.5f * 1000.0f / 1600.0f) + 0.05f;
-        camObj->GetTransform().SetPosition({width * 0.5f, -height * 0.5f + 0.2f, -10});
+        cam->orthographicSize = std::max(height * 0.5f, width * 0.5f * 1000.0f / 1600.0f) + 0.15f;
+        camObj->GetTransform().SetPosition({width * 0.5f, -height * 0.5f + 0.1f, -10});
         size_t used = 0;
         for (size_t r = 0; r < shot.rows.size(); ++r)
             for (size_t c = 0; c < shot.rows[r].size(); ++c) {

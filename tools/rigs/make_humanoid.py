@@ -340,11 +340,13 @@ NOTHING = {"type": "ellipse", "rx": 0.001, "ry": 0.001, "color": "#00000000"}
 
 # Head geometry (rig-aligned, around the head bone's start at the top of the neck).
 HEAD_C = (0.03, 0.17)
-HEAD_RX, HEAD_RY = 0.165, 0.18
+HEAD_RX, HEAD_RY = 0.178, 0.192
 
 # Slots, back to front: (slot, bone, default attachment name).
 SLOTS = [
     ("aura", "torso", None),
+    ("glow_outer", "torso", "glow_outer"),
+    ("glow", "torso", "glow"),
     ("cape", "torso", "cape"),
     ("hair_back", "head", "hair_back"),
     ("hair_tail", "hair_1", "hair_tail"),
@@ -444,6 +446,8 @@ def body_shapes(build, look):
     s["mouth"] = wcapsule("head", (hx + 0.1, hy - 0.085), 8, 0.045, 0.011, 0.009, shade_amt=0, outline=False)
     # Aura glow behind the body.
     s["aura"] = wellipse("torso", (0.0, 0.18), 0.42, 0.7, shade_amt=0, outline=False, additive=True)
+    s["glow_outer"] = wellipse("torso", (0.0, 0.14), 0.4, 0.72, shade_amt=0, outline=False, additive=True)
+    s["glow"] = wellipse("torso", (0.0, 0.12), 0.3, 0.6, shade_amt=0, outline=False, additive=True)
     return s
 
 
@@ -505,8 +509,8 @@ def extra_shapes(look, build):
     coat = look.get("coat")
     if coat:
         length = {"short": -0.38, "long": -0.58}[coat]
-        s["coat_tail"] = wpolygon("hips", [(-waist - 0.04, 0.1), (waist + 0.02, 0.1), (waist + 0.0, length + 0.06),
-                                           (-waist - 0.18, length)], shade_amt=0.35)
+        s["coat_tail"] = wpolygon("hips", [(-waist - 0.04, 0.1), (waist - 0.02, 0.1), (-0.06, length + 0.1),
+                                           (-waist - 0.2, length)], shade_amt=0.35)
     if look.get("apron"):
         s["apron"] = wpolygon("hips", [(0.0, 0.5), (waist + 0.07, 0.5), (waist + 0.1, -0.34), (0.0, -0.36)],
                               shade_amt=0.3)
@@ -515,8 +519,9 @@ def extra_shapes(look, build):
                                            (-waist - 0.12, -0.18)], shade_amt=0.3)
     hx, hy = HEAD_C
     if look.get("beard"):
-        s["beard"] = wpolygon("head", ellipse_pts(hx + 0.05, hy - 0.07, 0.13, 0.13, 12, 180, 360) +
-                              [(hx + 0.17, hy - 0.02), (hx - 0.09, hy - 0.02)], shade_amt=0.3)
+        s["beard"] = wpolygon("head", ellipse_pts(hx + 0.06, hy - 0.09, 0.13, 0.14, 12, 180, 360) +
+                              [(hx + 0.19, hy - 0.06), (hx - 0.07, hy + 0.03), (hx - 0.1, hy - 0.02)],
+                              shade_amt=0.3)
     if look.get("horns"):
         s["horns"] = wpolygon("head", [(hx - 0.02, hy + 0.15), (hx + 0.07, hy + 0.17), (hx - 0.2, hy + 0.36),
                                        (hx - 0.1, hy + 0.24)], shade_amt=0.4)
@@ -540,8 +545,9 @@ def hair_shapes(style):
 
     def cap(lift=0.025, back=0.02, front=0.0, low=-0.02):
         # The skull's top and back, down to the ear at the back and the brow at the front.
-        pts = ellipse_pts(hx, hy, rx + lift, ry + lift, 16, 40 - front * 100, 200)
-        return wpolygon("head", pts + [(hx - rx - back, hy + low), (hx + 0.1, hy + 0.1 + front)], shade_amt=0.3)
+        pts = ellipse_pts(hx, hy, rx + lift, ry + lift, 16, 62 - front * 150, 200)
+        return wpolygon("head", pts + [(hx - rx - back, hy + low), (hx + 0.07, hy + 0.15 + front * 0.5)],
+                        shade_amt=0.3)
 
     def spike(base_a, base_b, tip, bone="hair_top"):
         # A triangle tuft; points rig-aligned around the hair_top bone (top of the head).
@@ -626,9 +632,11 @@ def hair_shapes(style):
                                             (hx + 0.13, hy + 0.05), (hx + 0.05, hy + 0.1)])
         s["spike_1"] = spike((-0.14, top - 0.08), (-0.06, top + 0.02), (-0.22, top - 0.06))
     elif style == "mohawk":
-        s["spike_1"] = spike((-0.14, top - 0.05), (-0.04, top + 0.02), (-0.16, top + 0.2))
-        s["spike_2"] = spike((-0.06, top + 0.01), (0.05, top + 0.01), (-0.02, top + 0.27))
-        s["spike_3"] = spike((0.03, top - 0.0), (0.12, top - 0.05), (0.13, top + 0.18))
+        s["hair_fringe"] = wpolygon("head", ellipse_pts(hx - 0.02, hy, rx + 0.02, ry + 0.025, 12, 30, 160) +
+                                    ellipse_pts(hx - 0.02, hy, rx - 0.04, ry - 0.03, 8, 30, 160), shade_amt=0.3)
+        s["spike_1"] = spike((-0.15, top - 0.08), (-0.04, top + 0.0), (-0.17, top + 0.2))
+        s["spike_2"] = spike((-0.06, top - 0.02), (0.05, top - 0.02), (-0.02, top + 0.27))
+        s["spike_3"] = spike((0.03, top - 0.03), (0.13, top - 0.08), (0.13, top + 0.18))
     elif style == "swept":
         s["hair_cap"] = cap(0.03, 0.03, 0.02)
         s["spike_1"] = spike((-0.12, top - 0.02), (0.05, top + 0.03), (-0.28, top - 0.04))
@@ -643,7 +651,8 @@ def hair_shapes(style):
         s["spike_3"] = spike((0.05, top - 0.0), (0.16, top - 0.09), (0.22, top + 0.06))
         s["hair_tail"] = tail_seg(0.15, 0.08, 0.05)
     elif style == "afro":
-        s["hair_cap"] = wellipse("head", (hx - 0.03, hy + 0.08), rx + 0.08, ry + 0.06, shade_amt=0.3)
+        s["hair_back"] = wellipse("head", (hx - 0.04, hy + 0.08), rx + 0.09, ry + 0.07, shade_amt=0.3)
+        s["hair_cap"] = cap(0.03, 0.03, 0.0)
     elif style == "crown_braid":
         s["hair_cap"] = cap(0.02, 0.02, 0.03)
         s["spike_1"] = wcapsule("hair_top", (-0.15, top - 0.03), 12, 0.26, 0.04, 0.04)
@@ -749,11 +758,13 @@ def slot_colours(look, aura, aura2, level):
     pants, boots, gloves, belt = look["pants"], look["boots"], look["gloves"], look["belt"]
     if level >= 1:
         # Powered up: hair lit by the aura, trim glowing.
-        hair = mix(hair, aura2, 0.45 if level == 1 else 0.8)
+        hair = mix(hair, aura, 0.45) if level == 1 else mix(hair, aura2, 0.75)
         trim = mix(trim, aura, 0.5)
     hidden = "#00000000"
     c = {}
-    c["aura"] = with_alpha(aura, [0.0, 0.22, 0.34][level])
+    c["aura"] = with_alpha(aura, [0.26, 0.32, 0.38][level])
+    c["glow"] = with_alpha(aura, [0.0, 0.16, 0.26][level])
+    c["glow_outer"] = with_alpha(aura, [0.0, 0.1, 0.18][level])
     sleeve_col = top
     arm = skin if look["sleeves"] in ("short", "none") else top
     c["upperarm_l"] = c["upperarm_r"] = shade(arm, -0.12) if arm == top else arm
@@ -977,9 +988,9 @@ def animations():
     # --- idle: a bouncy, breathing stance.
     an["basic_anim/idle"] = build_animation([
         A(0.0),
-        A(0.25, torso=80, head=89, **crouch(0.25), upper_arm_r=-64, forearm_r=48, upper_arm_l=-82, forearm_l=37),
+        A(0.25, torso=80, head=89, **crouch(0.5), upper_arm_r=-64, forearm_r=48, upper_arm_l=-82, forearm_l=37),
         A(0.5, torso=83, head=91, upper_arm_r=-60, forearm_r=55, forearm_l=43),
-        A(0.75, torso=80, head=89, **crouch(0.25), upper_arm_r=-64, forearm_r=48, upper_arm_l=-82, forearm_l=37),
+        A(0.75, torso=80, head=89, **crouch(0.5), upper_arm_r=-64, forearm_r=48, upper_arm_l=-82, forearm_l=37),
         A(1.0),
     ], 1.0, loop=True, hair=0.8)
     # --- jump: crouch, spring, tuck (holds the tuck while rising).
@@ -1085,10 +1096,10 @@ def animations():
         A(0.0),
         A(0.07, torso=92, head=92, **crouch(0.4), upper_arm_l=-120, forearm_l=-30, hand_l=-20, upper_arm_r=-40,
           forearm_r=70),
-        A(0.13, torso=70, head=84, dx=0.08, thigh_r=-45, shin_r=-88, thigh_l=-130, shin_l=-100, foot_l=-15,
-          upper_arm_l=-4, forearm_l=0, hand_l=0, upper_arm_r=-100, forearm_r=20),
-        A(0.22, torso=70, head=84, dx=0.08, thigh_r=-45, shin_r=-88, thigh_l=-130, shin_l=-100, foot_l=-15,
-          upper_arm_l=-2, forearm_l=2, hand_l=0, upper_arm_r=-100, forearm_r=20),
+        A(0.13, torso=60, head=80, dx=0.13, thigh_r=-40, shin_r=-85, thigh_l=-135, shin_l=-105, foot_l=-20,
+          upper_arm_l=-6, forearm_l=-2, hand_l=0, upper_arm_r=-110, forearm_r=20),
+        A(0.22, torso=61, head=80, dx=0.13, thigh_r=-40, shin_r=-85, thigh_l=-135, shin_l=-105, foot_l=-20,
+          upper_arm_l=-4, forearm_l=0, hand_l=0, upper_arm_r=-110, forearm_r=20),
         A(0.32, torso=78, head=88, dx=0.04, upper_arm_l=-60, forearm_l=45),
         A(0.4),
     ], 0.4, events=[(0.14, 3)], hair=1.0)
@@ -1109,9 +1120,10 @@ def animations():
     # --- light hits: the head snaps back / the body folds.
     an["basic_anim/hit_01"] = build_animation([
         A(0.0),
-        A(0.05, torso=104, head=120, dx=-0.04, upper_arm_r=-110, forearm_r=-40, upper_arm_l=-120, forearm_l=-60,
-          **crouch(0.2)),
-        A(0.16, torso=100, head=110, dx=-0.05, upper_arm_r=-100, forearm_r=-20, upper_arm_l=-115, forearm_l=-40),
+        A(0.05, torso=116, head=138, dx=-0.07, upper_arm_r=-130, forearm_r=-70, upper_arm_l=-140, forearm_l=-90,
+          **crouch(0.3)),
+        A(0.16, torso=110, head=125, dx=-0.08, upper_arm_r=-115, forearm_r=-40, upper_arm_l=-130, forearm_l=-60,
+          **crouch(0.4)),
         A(0.35, dx=0.0),
     ], 0.35, hair=1.5)
     an["basic_anim/hit_02"] = build_animation([
@@ -1215,11 +1227,12 @@ def animations():
     ], 0.3, hair=1.0)
     # --- teleport attack from behind: a spinning back elbow.
     an["attack_basic/basic_attack_03"] = build_animation([
-        A(0.0, torso=100, head=100, **crouch(0.5), upper_arm_r=-160, forearm_r=60, upper_arm_l=-60, forearm_l=80),
-        A(0.1, torso=72, head=82, dx=0.06, thigh_r=-45, shin_r=-90, thigh_l=-128, shin_l=-96,
-          upper_arm_r=0, forearm_r=170, hand_r=170, upper_arm_l=-110, forearm_l=-20),
-        A(0.2, torso=72, head=82, dx=0.06, thigh_r=-45, shin_r=-90, thigh_l=-128, shin_l=-96,
-          upper_arm_r=4, forearm_r=172, hand_r=172, upper_arm_l=-110, forearm_l=-20),
+        A(0.0, torso=104, head=100, **crouch(0.5), upper_arm_r=120, forearm_r=150, hand_r=150, upper_arm_l=125,
+          forearm_l=160, hand_l=160),
+        A(0.1, torso=62, head=76, dx=0.1, thigh_r=-40, shin_r=-88, thigh_l=-132, shin_l=-100,
+          upper_arm_r=-20, forearm_r=-30, hand_r=-30, upper_arm_l=-25, forearm_l=-35, hand_l=-35),
+        A(0.22, torso=60, head=76, dx=0.1, thigh_r=-40, shin_r=-88, thigh_l=-132, shin_l=-100,
+          upper_arm_r=-24, forearm_r=-34, hand_r=-34, upper_arm_l=-28, forearm_l=-38, hand_l=-38),
         A(0.45),
     ], 0.45, hair=1.2)
     # --- rush combo: a flurry of alternating straights.
@@ -1295,8 +1308,8 @@ def look_attachments(look):
         atts.setdefault(slot, {})[name] = shape
 
     for slot, _, default in SLOTS:
-        if slot == "aura":
-            put(slot, "aura", body["aura"])
+        if slot in ("aura", "glow", "glow_outer"):
+            put(slot, slot, body[slot])
             continue
         side = slot[-2:] in ("_l", "_r")
         base = slot[:-2] if side else slot
