@@ -33,6 +33,7 @@
 //                   its tails fold back onto its start, so it repeats without a seam
 //   "echo"          { "delay": 0.12, "feedback": 0.35 }: a fading repeat of the whole mix
 //   "peak"          scale the finished clip so its loudest sample is this (0..1)
+// Other keys, such as a recipe's "about" line, are ignored.
 #include <memory>
 #include <string>
 
