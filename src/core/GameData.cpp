@@ -109,8 +109,9 @@ bool GameData::SetData(const std::string& data) {
     }
     if (!mData.LastSelectFighters) {
         mData.LastSelectFighters = std::vector<int32_t>{-1};
-    } else {
-        if (mData.LastSelectFighters->size() != 1) mData.LastSelectFighters->resize(1, -1);
+    } else if (mData.LastSelectFighters->size() != 1) {
+        // A mis-sized selection gets the default fighter; a single empty one stays empty (fresh).
+        mData.LastSelectFighters->resize(1, -1);
         if ((*mData.LastSelectFighters)[0] < 0) (*mData.LastSelectFighters)[0] = GlobalInfo::DefaultCharacter0;
     }
     Repair(mData.ModeDifficult, size_t(kGameModeCount), GameDifficult::EASY);
