@@ -3,6 +3,7 @@
 #include "core/AudioManager.h"
 #include "core/ConfigDataManager.h"
 #include "core/DailyTaskManager.h"
+#include "core/FlashScreen.h"
 #include "core/GameManager.h"
 #include "core/GlobalInfo.h"
 #include "engine/core/Layers.h"
@@ -52,6 +53,7 @@ void SetupGame(eng::Engine& /*engine*/) {
     // Arena floors, arena walls and the two sides' fighters.
     for (const char* layer : {"MAP", "WALL", "PLAYER", "NPC"}) eng::Layers::Register(layer);
     framework::InstallRigCipher();
+    RegisterFlashScreen();
     menus::MainMenu::RegisterTemplate();
     eng::Scenes::Register(kBootSceneIndex, kBootSceneName, PopulateBootScene);
 }
