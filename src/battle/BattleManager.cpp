@@ -4,6 +4,7 @@
 #include "core/GameManager.h"
 #include "core/GlobalInfo.h"
 #include "engine/core/App.h"
+#include "engine/core/Runtime.h"
 #include "engine/render/Camera2D.h"
 
 namespace battle {
@@ -18,8 +19,11 @@ void BattleManager::OnDisable() { ShowMenuCamera(true); }
 void BattleManager::OnDestroyed() { ManualSingletonMono<BattleManager>::OnDestroyed(); }
 
 void BattleManager::ShowMenuCamera(bool show) {
-    if (!core::GameManager::IsInstanceValid()) return;
-    if (eng::Camera2D* camera = core::GameManager::I()->UICamera.Get()) camera->Owner().SetActive(show);
+    // Only an existing game manager: a fight loaded on its own makes none.
+    core::GameManager* game =
+        core::GameManager::IsInstanceValid() ? core::GameManager::I() : eng::FindFirstActive<core::GameManager>();
+    if (!game) return;
+    if (eng::Camera2D* camera = game->UICamera.Get()) camera->Owner().SetActive(show);
 }
 
 void BattleManager::BattleEnd(bool isWin) {
