@@ -14,7 +14,7 @@ bool Rig::SetData(std::shared_ptr<const SkeletonData> data) {
     mData = std::move(data);
     mSkeleton = std::make_unique<Skeleton>(mData);
     mState = std::make_unique<AnimationState>(mData);
-    for (auto& f : mFollowers) f.bone = mData->FindBone(f.object ? f.object->Name() : std::string());
+    for (auto& f : mFollowers) f.bone = mData->FindBone(f.boneName);
     for (size_t i = 0; i < mData->bones.size(); ++i)
         if (mData->bones[i].follow) FollowBone(mData->bones[i].name);
     UpdateFollowers();
@@ -38,8 +38,9 @@ SceneObject* Rig::FollowBone(std::string_view bone) {
     if (index < 0) return nullptr;
     for (auto& f : mFollowers)
         if (f.bone == index && f.object) return f.object.Get();
-    SceneObject* child = SceneObject::Create(std::string(bone), &GetTransform());
-    mFollowers.push_back({index, Ref<SceneObject>(child)});
+    const BoneData& bd = mData->bones[size_t(index)];
+    SceneObject* child = SceneObject::Create(bd.followName.empty() ? bd.name : bd.followName, &GetTransform());
+    mFollowers.push_back({index, bd.name, Ref<SceneObject>(child)});
     UpdateFollowers();
     return child;
 }

@@ -7,6 +7,7 @@
 // (child objects named after bones) are moved onto their bones in OnLateFrame, after routines
 // and tweens. Drawing is the RigRenderer's job; a headless engine still animates.
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -42,8 +43,8 @@ public:
     // Duration of the named animation, -1 when the rig has no such animation.
     float AnimationDuration(std::string_view name) const;
 
-    // The child object that follows the bone (made on first request, named after the bone);
-    // null for an unknown bone.
+    // The child object that follows the bone (made on first request, named after the bone or
+    // after the bone's follower name); null for an unknown bone.
     SceneObject* FollowBone(std::string_view bone);
     // The bone's world position (the rig object's transform applied); the object's position
     // for an unknown bone.
@@ -65,6 +66,7 @@ public:
 private:
     struct Follower {
         int bone;
+        std::string boneName;
         Ref<SceneObject> object;
     };
     std::shared_ptr<const SkeletonData> mData;

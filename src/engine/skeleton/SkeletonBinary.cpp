@@ -1,6 +1,7 @@
 // The packed rig format ("KRIG"), little-endian:
 //   magic "KRIG", u16 version, u16 flags (0), then the rig:
-//   str name; bones: n, each {str name, var parent+1, f32 x y rotation scaleX scaleY length, u8 follow}
+//   str name; bones: n, each {str name, var parent+1, f32 x y rotation scaleX scaleY length,
+//          u8 follow (0 no, 1 yes, 2 yes and str follower name follows)}
 //   slots: n, each {str name, var bone, str attachment, colour}
 //   default skin, then skins: n, each skin {str name, n attachments {var slot, attachment},
 //                                           n colours {var slot, colour}}
@@ -241,7 +242,13 @@ std::shared_ptr<SkeletonData> ParseBinary(const SkeletonData::Bytes& bytes) {
         b.scaleX = r.F32();
         b.scaleY = r.F32();
         b.length = r.F32();
-        b.follow = r.U8() != 0;
+        uint8_t follow = r.U8();
+        if (follow > 2) throw BadData("bad follow flag");
+        b.follow = follow != 0;
+        if (follow == 2) {
+            b.followName = r.Str();
+            if (b.followName.empty()) throw BadData("empty follower name");
+        }
         d->bones.push_back(std::move(b));
     }
     n = r.Count(19);
@@ -326,7 +333,12 @@ SkeletonData::Bytes SkeletonData::ToBinary() const {
         w.F32(b.scaleX);
         w.F32(b.scaleY);
         w.F32(b.length);
-        w.U8(b.follow ? 1 : 0);
+        if (b.follow && !b.followName.empty()) {
+            w.U8(2);
+            w.Str(b.followName);
+        } else {
+            w.U8(b.follow ? 1 : 0);
+        }
     }
     w.Var(slots.size());
     for (auto& s : slots) {

@@ -425,7 +425,17 @@ std::shared_ptr<SkeletonData> Parse(const Json& j) {
             bd.scaleX = Num(b, "scaleX", 1);
             bd.scaleY = Num(b, "scaleY", 1);
             bd.length = Num(b, "length", 0);
-            if (auto f = b.find("follow"); f != b.end() && f->is_boolean()) bd.follow = f->get<bool>();
+            if (auto f = b.find("follow"); f != b.end()) {
+                if (f->is_boolean()) {
+                    bd.follow = f->get<bool>();
+                } else if (f->is_string()) {
+                    bd.followName = f->get<std::string>();
+                    if (bd.followName.empty()) throw JsonError("bone \"" + bd.name + "\" has an empty follower name");
+                    bd.follow = true;
+                } else {
+                    throw JsonError("bone \"" + bd.name + "\": \"follow\" must be true, false or a name");
+                }
+            }
             d->bones.push_back(std::move(bd));
         }
     }

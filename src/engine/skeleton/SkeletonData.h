@@ -11,7 +11,9 @@
 //       {"name": "root"},
 //       {"name": "hip", "parent": "root", "x": 0, "y": 1.0, "rotation": 90,
 //        "scaleX": 1, "scaleY": 1, "length": 0.4,
-//        "follow": true}                           // the Rig makes a child object named "hip"
+//        "follow": true},                          // the Rig makes a child object named "hip"
+//       {"name": "fist", "parent": "hip", "follow": "HitPoint"}  // ... or named "HitPoint"
+//                                                  // (several bones may share a follower name)
 //     ],
 //     "slots": [                                   // draw order: first is drawn first (behind)
 //       {"name": "torso", "bone": "hip", "attachment": "torso", "color": "#ffffff"}
@@ -67,6 +69,7 @@ struct BoneData {
     int parent = -1;  // index of the parent bone, -1 for a root
     float x = 0, y = 0, rotation = 0, scaleX = 1, scaleY = 1, length = 0;
     bool follow = false;  // the Rig keeps a child object on this bone
+    std::string followName;  // the follower object's name; empty: the bone's name
 };
 
 enum class AttachmentKind : uint8_t { Capsule = 0, Ellipse = 1, Polygon = 2 };
