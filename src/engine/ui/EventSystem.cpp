@@ -37,10 +37,10 @@ void EventSystem::Hover(PointerState& s, SceneObject* now, const PointerEvent& e
     if (!enterObj && now) FindHandler<IPointerExitHandler>(now, &enterObj);
     if (s.hover.Get() == enterObj) return;
     if (SceneObject* old = s.hover.Get())
-        if (auto* h = FindHandler<IPointerExitHandler>(old)) h->OnPointerExit(ev);
+        SendToHandlers<IPointerExitHandler>(old, [&](IPointerExitHandler& h) { h.OnPointerExit(ev); });
     s.hover = enterObj;
     if (enterObj)
-        if (auto* h = FindHandler<IPointerEnterHandler>(enterObj)) h->OnPointerEnter(ev);
+        SendToHandlers<IPointerEnterHandler>(enterObj, [&](IPointerEnterHandler& h) { h.OnPointerEnter(ev); });
 }
 
 namespace {
@@ -74,7 +74,7 @@ void EventSystem::Route() {
             ev.pressPosition = ev.position;
             Hover(s, hit, ev);
             SceneObject* downObj = nullptr;
-            if (auto* h = FindHandler<IPointerDownHandler>(hit, &downObj)) h->OnPointerDown(ev);
+            SendToHandlers<IPointerDownHandler>(hit, [&](IPointerDownHandler& h) { h.OnPointerDown(ev); }, &downObj);
             if (!downObj) FindHandler<IPointerClickHandler>(hit, &downObj);
             s.press = downObj;
             SceneObject* dragObj = nullptr;
@@ -90,7 +90,7 @@ void EventSystem::Route() {
                 if (auto* h = FindHandler<IDragHandler>(s.drag.Get())) h->OnBeginDrag(ev);
                 // A drag taken by another object cancels the press.
                 if (s.press && s.press.Get() != s.drag.Get()) {
-                    if (auto* h = FindHandler<IPointerUpHandler>(s.press.Get())) h->OnPointerUp(ev);
+                    SendToHandlers<IPointerUpHandler>(s.press.Get(), [&](IPointerUpHandler& h) { h.OnPointerUp(ev); });
                     s.press.Reset();
                 }
             }
@@ -102,9 +102,9 @@ void EventSystem::Route() {
         if (p.released) {
             ev.dragging = s.dragging;
             if (SceneObject* pressed = s.press.Get()) {
-                if (auto* h = FindHandler<IPointerUpHandler>(pressed)) h->OnPointerUp(ev);
+                SendToHandlers<IPointerUpHandler>(pressed, [&](IPointerUpHandler& h) { h.OnPointerUp(ev); });
                 if (s.press && IsUnder(hit, s.press.Get()))
-                    if (auto* h = FindHandler<IPointerClickHandler>(s.press.Get())) h->OnPointerClick(ev);
+                    SendToHandlers<IPointerClickHandler>(s.press.Get(), [&](IPointerClickHandler& h) { h.OnPointerClick(ev); });
             }
             if (s.dragging && s.drag)
                 if (auto* h = FindHandler<IDragHandler>(s.drag.Get())) h->OnEndDrag(ev);

@@ -1,10 +1,13 @@
 #pragma once
 // Routes mouse and touch pointers to interface objects. A press goes to the top-most graphic that
 // takes pointer events (hit test in reverse draw order, inside the clip rectangles); the handler is
-// the first component implementing the matching interface on that object or above it.
+// the first object at or above it with a component implementing the matching interface, and every
+// enabled component of that object implementing it gets the event, in component order (drags
+// go to the first drag handler only).
 // A press that moves more than a few pixels becomes a drag of the first drag handler above the hit;
 // a release over the pressed object clicks it unless a different object took the drag.
 #include <unordered_map>
+#include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
@@ -50,6 +53,9 @@ public:
     // The first enabled component of type H on obj or above it.
     template <class H>
     static H* FindHandler(SceneObject* obj, SceneObject** where = nullptr);
+    // Calls fn on every enabled H of the object that FindHandler picks; the number called.
+    template <class H, class F>
+    static int SendToHandlers(SceneObject* obj, F&& fn, SceneObject** where = nullptr);
 
 private:
     struct PointerState {
@@ -76,6 +82,20 @@ H* EventSystem::FindHandler(SceneObject* obj, SceneObject** where) {
         }
     }
     return nullptr;
+}
+
+template <class H, class F>
+int EventSystem::SendToHandlers(SceneObject* obj, F&& fn, SceneObject** where) {
+    SceneObject* found = nullptr;
+    if (where) *where = nullptr;
+    if (!FindHandler<H>(obj, &found)) return 0;
+    if (where) *where = found;
+    std::vector<H*> handlers;
+    for (auto& c : found->Components())
+        if (c->IsActiveAndEnabled())
+            if (auto* h = dynamic_cast<H*>(c.get())) handlers.push_back(h);
+    for (H* h : handlers) fn(*h);
+    return int(handlers.size());
 }
 
 }  // namespace eng

@@ -20,7 +20,7 @@ const TextLayoutResult& Text::Layout() {
     if (key != mKey) {
         mKey = key;
         auto runs = richText ? ParseRichText(mText, fontSize, bold)
-                             : std::vector<TextRun>{TextRun{mText, false, Color(), fontSize, bold, -1}};
+                             : std::vector<TextRun>{TextRun{mText, false, Color(), fontSize, bold, -1, {}}};
         mLayout = LayoutText(runs, UISystem::Get().Measurer(), r.w, r.h, alignment, wrap, lineSpacing);
     }
     return mLayout;
@@ -28,9 +28,19 @@ const TextLayoutResult& Text::Layout() {
 
 Vec2 Text::PreferredSize() {
     auto runs = richText ? ParseRichText(mText, fontSize, bold)
-                         : std::vector<TextRun>{TextRun{mText, false, Color(), fontSize, bold, -1}};
+                         : std::vector<TextRun>{TextRun{mText, false, Color(), fontSize, bold, -1, {}}};
     auto l = LayoutText(runs, UISystem::Get().Measurer(), 1e6f, 0, TextAlign::UpperLeft, false, lineSpacing);
     return {l.width, l.height};
+}
+
+std::string Text::LinkAt(Vec2 canvasPoint) {
+    RectTransform* rt = Rect();
+    if (!rt || mText.empty() || !richText) return {};
+    const TextLayoutResult& L = Layout();
+    ::eng::Rect r = rt->GetRect();
+    Vec2 local = rt->WorldToLocal2(canvasPoint);
+    // Layout coordinates run from the box's top-left corner, y downwards.
+    return ::eng::LinkAt(L, {local.x - r.x, r.y + r.h - local.y});
 }
 
 void Text::Draw(Painter& p, float groupAlpha) {

@@ -31,6 +31,8 @@ public:
     const TextLayoutResult& Layout();
     // Width and height the text needs without wrapping.
     Vec2 PreferredSize();
+    // The identifier of the <link=...> under a canvas point; empty when no link is there.
+    std::string LinkAt(Vec2 canvasPoint);
 
     void Draw(Painter& p, float groupAlpha) override;
 

@@ -89,16 +89,19 @@ std::vector<TextRun> ParseRichText(std::string_view s, float baseSize, bool bold
         bool bold;
     };
     std::vector<Style> colorStack, sizeStack;
+    std::vector<std::string> linkStack;
     Style cur{false, Color(), baseSize, bold};
+    auto link = [&]() { return linkStack.empty() ? std::string() : linkStack.back(); };
     int boldDepth = 0;
     auto emit = [&](std::string_view text) {
         if (text.empty()) return;
         if (!out.empty() && out.back().sprite < 0 && out.back().hasColor == cur.hasColor &&
-            out.back().color == cur.color && out.back().size == cur.size && out.back().bold == cur.bold) {
+            out.back().color == cur.color && out.back().size == cur.size && out.back().bold == cur.bold &&
+            out.back().link == link()) {
             out.back().text.append(text);
             return;
         }
-        out.push_back(TextRun{std::string(text), cur.hasColor, cur.color, cur.size, cur.bold, -1});
+        out.push_back(TextRun{std::string(text), cur.hasColor, cur.color, cur.size, cur.bold, -1, link()});
     };
     size_t i = 0;
     while (i < s.size()) {
@@ -155,8 +158,15 @@ std::vector<TextRun> ParseRichText(std::string_view s, float baseSize, bool bold
         } else if (tag.rfind("sprite=", 0) == 0) {
             int n = -1;
             if (ParseInt(tag.substr(7), n) && n >= 0)
-                out.push_back(TextRun{"", cur.hasColor, cur.color, cur.size, cur.bold, n});
+                out.push_back(TextRun{"", cur.hasColor, cur.color, cur.size, cur.bold, n, link()});
             else ok = false;
+        } else if (tag.rfind("link=", 0) == 0) {
+            std::string_view v = tag.substr(5);
+            if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
+            linkStack.emplace_back(v);
+        } else if (tag == "/link") {
+            if (linkStack.empty()) ok = false;
+            else linkStack.pop_back();
         } else ok = false;
         if (!ok) emit(s.substr(i, close - i + 1));
         i = close + 1;
@@ -255,7 +265,8 @@ TextLayoutResult LayoutText(const std::vector<TextRun>& runs, TextMeasurer& m, f
                 PlacedRun* prev = res.runs.empty() ? nullptr : &res.runs.back();
                 if (prev && prev->line == int(li) && prev->run.sprite < 0 && prev->run.hasColor == a->style->hasColor &&
                     prev->run.color == a->style->color && prev->run.size == a->style->size &&
-                    prev->run.bold == a->style->bold && std::fabs(prev->x + prev->w - x) < 0.01f) {
+                    prev->run.bold == a->style->bold && prev->run.link == a->style->link &&
+                    std::fabs(prev->x + prev->w - x) < 0.01f) {
                     prev->run.text += a->text;
                     prev->w += a->w;
                 } else {
@@ -269,6 +280,14 @@ TextLayoutResult LayoutText(const std::vector<TextRun>& runs, TextMeasurer& m, f
         y += l.h;
     }
     return res;
+}
+
+std::string LinkAt(const TextLayoutResult& layout, Vec2 point) {
+    for (const PlacedRun& pr : layout.runs)
+        if (!pr.run.link.empty() && point.x >= pr.x && point.x <= pr.x + pr.w && point.y >= pr.y &&
+            point.y <= pr.y + pr.h)
+            return pr.run.link;
+    return {};
 }
 
 }  // namespace eng

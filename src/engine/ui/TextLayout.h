@@ -1,7 +1,8 @@
 #pragma once
 // Rich text: parsing of the markup tags and line layout through a measurer.
 // Tags: <color=name>, <color=#RRGGBB>, <color=#RRGGBBAA>, </color>, <size=N>, </size>, <b>, </b>,
-// <sprite=N> (an inline icon: 4 is the gold icon, 5 the diamond icon). A tag that is unknown or
+// <sprite=N> (an inline icon: 4 is the gold icon, 5 the diamond icon), <link=ID> and </link> (the
+// text between carries the link identifier ID, quotes optional). A tag that is unknown or
 // malformed, or a closing tag with nothing open, is kept as plain text.
 #include <string>
 #include <string_view>
@@ -47,6 +48,7 @@ struct TextRun {
     float size = 0;
     bool bold = false;
     int sprite = -1;  // >= 0: an inline icon instead of text
+    std::string link;  // identifier of the link the run belongs to; empty: none
 };
 
 // A named colour of the markup ("orange", "red", ...); false when unknown.
@@ -66,6 +68,10 @@ struct TextLayoutResult {
     float width = 0, height = 0;  // of the laid-out text
     int lines = 0;
 };
+
+// The link identifier of the run under a point given from the box's top-left corner, y downwards;
+// empty when no linked run is there.
+std::string LinkAt(const TextLayoutResult& layout, Vec2 point);
 
 TextLayoutResult LayoutText(const std::vector<TextRun>& runs, TextMeasurer& m, float boxW, float boxH, TextAlign align,
                             bool wrap, float lineSpacing = 1.0f);
