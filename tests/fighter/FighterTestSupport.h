@@ -26,34 +26,45 @@ inline eng::EngineConfig FightConfig() {
     return cfg;
 }
 
+// Installs what a fight needs in the running engine (after its first frame) and builds the
+// test arena and the battle manager.
+inline battle::BattleManager* SetUpFightWorld() {
+    for (const char* layer : {"MAP", "WALL", "PLAYER", "NPC"}) eng::Layers::Register(layer);
+    framework::InstallRigCipher();
+    fighter::CharacterInfo::RegisterLoader();
+    fighter::FighterTemplates::Register();
+    battle::TestArena::Build();
+    return eng::SceneObject::Create("BattleManager")->Add<battle::BattleManager>();
+}
+
+// Builds a fighter from its template at x (standing on the floor) with the named levels.
+template <class T>
+T* SpawnFighter(battle::BattleManager* bm, const std::string& templatePath, float x, bool playerSide,
+                const std::vector<std::string>& levels, int id = 0) {
+    auto tpl = eng::Assets::Load<eng::Template>(templatePath);
+    eng::SceneObject* obj = eng::Instantiate(tpl.Get(), eng::Vec3{x, 11, 0}, eng::Quat{});
+    T* f = obj ? obj->Get<T>() : nullptr;
+    if (!f) return nullptr;
+    battle::BattleInformation* own = playerSide ? &bm->PlayerInfo : &bm->NPCInfo;
+    battle::BattleInformation* other = playerSide ? &bm->NPCInfo : &bm->PlayerInfo;
+    f->InitFighter(id, own, other, fighter::CharacterInfo::LoadLevels(levels));
+    return f;
+}
+
 struct Fight {
     testing_support::TestEngine te{1.0 / 45, FightConfig()};
     battle::BattleManager* bm = nullptr;
-    eng::SceneObject* arena = nullptr;
 
     Fight() {
         te->Frame();  // the first frame opens the start scene
-        for (const char* layer : {"MAP", "WALL", "PLAYER", "NPC"}) eng::Layers::Register(layer);
-        framework::InstallRigCipher();
-        fighter::CharacterInfo::RegisterLoader();
-        fighter::FighterTemplates::Register();
-        arena = battle::TestArena::Build();
-        bm = eng::SceneObject::Create("BattleManager")->Add<battle::BattleManager>();
+        bm = SetUpFightWorld();
     }
     ~Fight() { eng::SkeletonData::SetDecipher(nullptr); }
 
-    // Builds a fighter from its template at x (standing on the floor) with the named levels.
     template <class T>
     T* Spawn(const std::string& templatePath, float x, bool playerSide, const std::vector<std::string>& levels,
              int id = 0) {
-        auto tpl = eng::Assets::Load<eng::Template>(templatePath);
-        eng::SceneObject* obj = eng::Instantiate(tpl.Get(), eng::Vec3{x, 11, 0}, eng::Quat{});
-        T* f = obj ? obj->Get<T>() : nullptr;
-        if (!f) return nullptr;
-        battle::BattleInformation* own = playerSide ? &bm->PlayerInfo : &bm->NPCInfo;
-        battle::BattleInformation* other = playerSide ? &bm->NPCInfo : &bm->PlayerInfo;
-        f->InitFighter(id, own, other, fighter::CharacterInfo::LoadLevels(levels));
-        return f;
+        return SpawnFighter<T>(bm, templatePath, x, playerSide, levels, id);
     }
 
     fighter::PlayerControl* player = nullptr;
