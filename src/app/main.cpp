@@ -81,5 +81,6 @@ int main(int argc, char** argv) {
 
     eng::Engine engine(cfg);
     core::SetupGame(engine);
+    core::LoadBootScene();
     return engine.Run(cl->frames, cl->seconds);
 }

@@ -1,15 +1,63 @@
 #include "core/GameSetup.h"
 
+#include "core/AudioManager.h"
+#include "core/ConfigDataManager.h"
+#include "core/DailyTaskManager.h"
+#include "core/FlashScreen.h"
+#include "core/GameManager.h"
+#include "core/GlobalInfo.h"
 #include "engine/core/Layers.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
 #include "engine/platform/Engine.h"
+#include "engine/render/Camera2D.h"
+#include "framework/CanvasManager.h"
+#include "framework/MainThreadDispatcher.h"
 #include "framework/RigCipher.h"
+#include "framework/TimeServer.h"
+#include "menus/MainMenu.h"
+#include "services/GameAds.h"
+#include "services/GameIAP.h"
+#include "services/GameRemoteConfig.h"
+#include "services/GameTracking.h"
 
 namespace core {
+
+namespace {
+
+// The long-lived managers and the screen stack. The game manager comes last so that every other
+// manager is awake when start-up runs.
+void PopulateBootScene(eng::Scene& /*scene*/) {
+    eng::SceneObject* cameraObject = eng::SceneObject::Create("UICamera");
+    cameraObject->SetTag("MainCamera");
+    eng::Camera2D* camera = cameraObject->Add<eng::Camera2D>();
+
+    framework::CanvasManager::Create();
+    eng::SceneObject::Create("GlobalInfo")->Add<GlobalInfo>();
+    eng::SceneObject::Create("ConfigDataManager")->Add<ConfigDataManager>();
+    eng::SceneObject::Create("MainThreadDispatcher")->Add<framework::MainThreadDispatcher>();
+    eng::SceneObject::Create("TimeServer")->Add<framework::TimeServer>();
+    eng::SceneObject::Create("GameTracking")->Add<services::GameTracking>();
+    eng::SceneObject::Create("GameRemoteConfig")->Add<services::GameRemoteConfig>();
+    eng::SceneObject::Create("GameAds")->Add<services::GameAds>();
+    eng::SceneObject::Create("GameIAP")->Add<services::GameIAP>();
+    eng::SceneObject::Create("DailyTaskManager")->Add<DailyTaskManager>();
+    eng::SceneObject::Create("AudioManager")->Add<AudioManager>()->LoadDefaultClips();
+    GameManager* game = eng::SceneObject::Create("GameManager")->Add<GameManager>();
+    game->UICamera = camera;
+}
+
+}  // namespace
 
 void SetupGame(eng::Engine& /*engine*/) {
     // Arena floors, arena walls and the two sides' fighters.
     for (const char* layer : {"MAP", "WALL", "PLAYER", "NPC"}) eng::Layers::Register(layer);
     framework::InstallRigCipher();
+    RegisterFlashScreen();
+    menus::MainMenu::RegisterTemplate();
+    eng::Scenes::Register(kBootSceneIndex, kBootSceneName, PopulateBootScene);
 }
+
+void LoadBootScene() { eng::Scenes::Load(kBootSceneIndex); }
 
 }  // namespace core

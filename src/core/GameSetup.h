@@ -1,12 +1,17 @@
 #pragma once
-// Everything the game registers with the engine before the first frame.
+// Everything the game registers with the engine before the first frame, and the boot scene.
 namespace eng {
 class Engine;
 }
 
 namespace core {
 
+inline constexpr int kBootSceneIndex = 0;
+inline constexpr const char* kBootSceneName = "Boot";
+
 // The game's named layers, scenes and stored templates.
 void SetupGame(eng::Engine& engine);
+// Starts loading the boot scene (its managers start the game in the next frame).
+void LoadBootScene();
 
 }  // namespace core

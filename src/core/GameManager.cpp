@@ -1,0 +1,253 @@
+#include "core/GameManager.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+#include "battle/BattleManager.h"
+#include "core/ConfigDataManager.h"
+#include "core/DailyTaskManager.h"
+#include "core/GameData.h"
+#include "core/GlobalInfo.h"
+#include "engine/core/App.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UIBuilder.h"
+#include "engine/ui/UISystem.h"
+#include "framework/CanvasManager.h"
+#include "framework/SaveGameManager.h"
+#include "menus/MainMenu.h"
+#include "modes/StoryModeMenu.h"
+#include "modes/TournamentManager.h"
+#include "services/GameAds.h"
+#include "services/GameIAP.h"
+#include "services/GameRemoteConfig.h"
+#include "services/GameTracking.h"
+
+namespace core {
+
+namespace {
+
+struct ManagerFlags {
+    bool isRewardPopup = false;
+    bool blackScreenOff = false;
+    bool needUpdateAdThread = true;
+};
+ManagerFlags& Flags() { return eng::Runtime::Current().Slot<ManagerFlags>(); }
+
+constexpr const char* kEditorMenuKey = "EditorMenu";
+
+}  // namespace
+
+bool GameManager::IsRewardPopup() { return Flags().isRewardPopup; }
+void GameManager::SetIsRewardPopup(bool on) { Flags().isRewardPopup = on; }
+bool GameManager::IsTurnOnOffBlackScreenEffect() { return Flags().blackScreenOff; }
+void GameManager::SetIsTurnOnOffBlackScreenEffect(bool on) { Flags().blackScreenOff = on; }
+bool GameManager::NeedUpdateAdThread() { return Flags().needUpdateAdThread; }
+
+// ---- start-up ----------------------------------------------------------------------------
+
+void GameManager::OnStart() {
+    if (mStarted) return;
+    mStarted = true;
+    P1FighterID = {-1};
+    P2FighterID = {-1};
+    mSplash = framework::CanvasManager::Init(GlobalInfo::UIDefaultPath, GlobalInfo::UIFirstMenu);
+    eng::Ref<GameManager> self(this);
+    ConfigDataManager::I()->Init(
+        [self] {
+            if (GameManager* gm = self.Get()) gm->OnTablesReady();
+        },
+        [self](const std::string& error) {
+            if (GameManager* gm = self.Get()) gm->OnTablesFailed(error);
+        });
+}
+
+void GameManager::OnTablesReady() {
+    if (mInited) return;
+    eng::Ref<GameManager> self(this);
+    mBannerConnection = services::AdsManager::EventOnBannerAdsChanged().Connect([self](bool show) {
+        if (GameManager* gm = self.Get()) gm->OnBannerChanged(show);
+    });
+    mBannerConnected = true;
+
+    services::GameAds::I()->RegisterSaveData();
+    modes::TournamentManager::I().RegisterSaveData();
+    services::GameTracking::I()->RegisterSaveData();
+    services::GameIAP::I()->RegisterSaveData();
+    services::GameRemoteConfig::I()->RegisterSaveData();
+    GameData::I().RegisterSaveData();
+    DailyTaskManager::I()->RegisterSaveData();
+
+    framework::SaveGameManager::I().Load(true, true, true);
+    services::GameIAP::I()->UpdateOwnedPack();
+
+    StartRoutine(framework::Utility::CRDelayFunction(
+        kMainMenuDelay, [] { framework::CanvasManager::Push(GlobalInfo::UIMenuMain); }));
+
+    eng::Settings& settings = eng::Runtime::Current().settings;
+    if (settings.GetInt(kEditorMenuKey, 0) != 0) {
+        settings.SetInt(kEditorMenuKey, 0);
+        settings.Save();
+        StartRoutine(CRFirstPlay());
+    } else if (GameData::I().LastSelectFighter().at(0) < 0) {
+        StartRoutine(CRFirstPlay());
+    } else {
+        if (framework::BaseUIMenu* splash = mSplash.Get()) splash->Pop();
+        UpdateAdThread();
+    }
+    SetupSystem();
+    StartRoutine(CRAutoSave());
+}
+
+void GameManager::OnTablesFailed(const std::string& error) {
+    eng::Log::Error("[GameManager] The game cannot start: {}", error);
+    if (eng::App::IsHeadless()) {
+        eng::App::Quit(kTableLoadFailedExitCode);
+        return;
+    }
+    ShowStartupError(error);
+}
+
+void GameManager::ShowStartupError(const std::string& error) {
+    framework::CanvasManager* stack = framework::CanvasManager::I();
+    eng::RectTransform* layer = stack->LayerRoot(framework::eUILayer::AlwaysOnTop);
+    if (!layer) return;
+    eng::ui::Node root = eng::ui::Node::Wrap(layer->Object());
+    eng::ui::Node panel = root.Child("StartupError");
+    panel.Stretch().Img("", eng::Color::Hex(0x1b1f33));
+    panel.Child("Title").Anchors({0, 0.5f}, {1, 0.5f}).Size({0, 120}).Pos({0, 120}).Label("THE GAME CANNOT START", 64);
+    panel.Child("Text").Anchors({0.1f, 0.5f}, {0.9f, 0.5f}).Size({0, 200}).Pos({0, -60}).Label(error, 36);
+}
+
+void GameManager::SetupSystem() {
+    if (mInited) return;
+    if (eng::Runtime::Current().FindSlot<eng::UISystem>()) {
+        eng::EventSystem& events = eng::UISystem::Get().Events();
+        events.dragThreshold = ScaledDragThreshold(events.dragThreshold, eng::Screen::Dpi());
+    }
+    eng::App::SetVSync(false);
+    eng::App::SetTargetFrameRate(GlobalInfo::MaxFPS_Menu);
+    mInited = true;
+}
+
+float GameManager::ScaledDragThreshold(float threshold, float dpi) {
+    return float(threshold * std::nearbyint(double(dpi) / 80.0));
+}
+
+void GameManager::UpdateAdThread() {
+    ManagerFlags& flags = Flags();
+    if (!flags.needUpdateAdThread) return;
+    flags.needUpdateAdThread = false;
+    services::GameAds::I()->UpdateAdThread();
+}
+
+// ---- routines ----------------------------------------------------------------------------
+
+eng::Routine GameManager::CRFirstPlay() {
+    co_await eng::WaitUntil{[] { return menus::MainMenu::HasVisitMainMenu(); }};
+    ConfigStoryMode* story = GlobalInfo::I()->GetConfigStoryMode();
+    if (story && !story->Data.empty()) modes::StoryModeMenu::SetNextMission(story->Data[0]);
+    else eng::Log::Error("[GameManager] No story mission for the first fight");
+    P1FighterID.assign(1, kFirstPlayPlayer);
+    P2FighterID.assign(1, kFirstPlayOpponent);
+    GameData::I().SetCurrentGameMode(GameMode::STORY);
+    framework::CanvasManager::Push(GlobalInfo::UIMenuPreBattle);
+}
+
+eng::Routine GameManager::CRAutoSave() {
+    while (true) {
+        co_await eng::WaitSeconds{kAutoSaveSeconds};
+        co_await eng::WaitUntil{
+            [] { return menus::MainMenu::HasVisitMainMenu() && !battle::BattleManager::IsInstanceValid(); }};
+        framework::SaveGameManager::I().Save(true, true, true);
+    }
+}
+
+// ---- services ----------------------------------------------------------------------------
+
+void GameManager::OnBannerChanged(bool show) {
+    framework::CanvasManager::SetAdsBannerSize(false, show ? 70 : 0, framework::eUILayer::Popup);
+}
+
+bool GameManager::CanShowInterstitial() {
+    return !services::GameRemoteConfig::I()->RemoveInterstitial && GameData::I().GetMatchCount() > 1;
+}
+
+int GameManager::RandomAILevel() {
+    ConfigAI* table = ConfigDataManager::configAI();
+    if (!table || table->records.empty()) {
+        eng::Log::Error("[GameManager] No computer-opponent records");
+        return -1;
+    }
+    GameData& profile = GameData::I();
+    int level = int(profile.GetDifficulty(profile.CurrentGameMode()));
+    if (profile.CurrentGameMode() == GameMode::STORY) {
+        if (const auto& mission = modes::StoryModeMenu::CurrentMission()) level = mission->AILevel;
+    }
+    std::vector<ConfigAIRecord*> rows = table->GetAiLevel(level);
+    if (rows.empty()) {
+        int nearest = table->records.front().diffcult;
+        for (const ConfigAIRecord& r : table->records)
+            if (std::abs(r.diffcult - level) < std::abs(nearest - level) ||
+                (std::abs(r.diffcult - level) == std::abs(nearest - level) && r.diffcult < nearest))
+                nearest = r.diffcult;
+        eng::Log::Warn("[GameManager] No computer-opponent record of level {}; using level {}", level, nearest);
+        rows = table->GetAiLevel(nearest);
+    }
+    return rows[size_t(eng::Runtime::Current().rng.Range(0, int(rows.size())))]->id;
+}
+
+int GameManager::RandomFighter(bool allowLocked, int p1) {
+    std::vector<int32_t> pool =
+        allowLocked ? ConfigDataManager::availableFighters() : GameData::I().GetUnlockedFighters();
+    for (auto it = pool.begin(); it != pool.end(); ++it)
+        if (*it == p1) {
+            pool.erase(it);
+            break;
+        }
+    if (pool.empty()) return p1;
+    return pool[size_t(eng::Runtime::Current().rng.Range(0, int(pool.size())))];
+}
+
+// ---- interruptions -----------------------------------------------------------------------
+
+void GameManager::SaveInterrupt() {
+    mSaveInInterrupt = true;
+    framework::SaveGameManager::I().Save(true, false, false);
+}
+
+void GameManager::OnAppPause(bool paused) {
+    if (paused) {
+        if (!mInited) return;
+        if (!mSaveInInterrupt) SaveInterrupt();
+        mLastInterruptTime = framework::Utility::GetCurrentTimeSecond();
+        return;
+    }
+    mSaveInInterrupt = false;
+    if (mInited && menus::MainMenu::HasVisitMainMenu() && mLastInterruptTime > 0 &&
+        framework::Utility::GetCurrentTimeSecond() - mLastInterruptTime > kNewSessionSeconds)
+        services::GameTracking::TrackGameSession();
+}
+
+void GameManager::OnAppFocus(bool focused) {
+    if (focused) {
+        mSaveInInterrupt = false;
+        return;
+    }
+    if (mInited && !mSaveInInterrupt) SaveInterrupt();
+}
+
+void GameManager::OnAppQuit() {
+    if (!mSaveInInterrupt) SaveInterrupt();
+}
+
+void GameManager::OnDestroyed() {
+    if (mBannerConnected) {
+        if (eng::Runtime::CurrentOrNull()) services::AdsManager::EventOnBannerAdsChanged().Disconnect(mBannerConnection);
+        mBannerConnected = false;
+    }
+}
+
+}  // namespace core

@@ -1,0 +1,93 @@
+#include "services/GameTracking.h"
+
+#include "core/ConfigDataManager.h"
+#include "core/GameData.h"
+#include "framework/SaveGameManager.h"
+
+namespace services {
+
+eng::Json GameTracking::GetData() { return eng::ToJson(mSaveData); }
+
+void GameTracking::RegisterSaveData() { framework::SaveGameManager::I().RegisterMandatoryData(SaveKey, this); }
+
+bool GameTracking::SetData(const std::string& data) {
+    SaveData record;
+    if (!data.empty() && !eng::FromJsonText(data, record)) return false;
+    mSaveData = std::move(record);
+    return true;
+}
+
+void GameTracking::OnAllDataLoaded() {}
+
+void GameTracking::UpdateCustomRuleData(const std::string& data) {
+    mSaveData.CustomEventData = data;
+    SetDataChanged(true);
+}
+
+void GameTracking::TrackMenuActiveTime(std::string menuName, float time, const TrackingParams& additionalParams) {
+    if (menuName == "BattleMenu") menuName = "in_game_menu";
+    TrackingManager::TrackMenuActiveTime(std::move(menuName), time, additionalParams);
+}
+
+TrackingParams GameTracking::WithLevel(TrackingParams additionalParams) {
+    if (!additionalParams.is_object()) additionalParams = TrackingParams::object();
+    additionalParams["level"] = core::GameData::I().GetStoryModeProgress();
+    return additionalParams;
+}
+
+void GameTracking::CloudEarnVirtualCurrency(const std::string& type, int amount, const std::string& reason,
+                                            TrackingParams additionalParams) {
+    TrackingManager::CloudEarnVirtualCurrency(type, amount, reason, WithLevel(std::move(additionalParams)));
+}
+
+void GameTracking::CloudSpendVirtualCurrency(const std::string& type, int amount, const std::string& reason,
+                                             TrackingParams additionalParams) {
+    TrackingManager::CloudSpendVirtualCurrency(type, amount, reason, WithLevel(std::move(additionalParams)));
+}
+
+void GameTracking::TrackUnlockFighter(int32_t fighterId, core::FighterUnlockReason reason, const std::string& location) {
+    using core::FighterUnlockReason;
+    TrackingParams p = TrackingParams::object();
+    p["Unlock_character_id"] = fighterId;
+    p["Unlock_way"] = core::EnumName(reason);
+    if (reason == FighterUnlockReason::GOLD || reason == FighterUnlockReason::DIAMOND ||
+        reason == FighterUnlockReason::ADS) {
+        core::ConfigFighter* table = core::ConfigDataManager::configFighter();
+        if (const core::ConfigFighterRecord* r = table ? table->GetRecord(fighterId) : nullptr)
+            p["Unlock_detail"] = r->unlock_price;
+    }
+    p["screen"] = location;
+    I()->TrackEvent("UNLOCK_CHARACTER", std::move(p));
+}
+
+void GameTracking::TrackUITutorial(int32_t step, const std::string& status) {
+    TrackingParams p = TrackingParams::object();
+    p["current_step"] = step;
+    p["status"] = status;
+    I()->TrackEvent("TUTORIAL_UI", std::move(p));
+}
+
+void GameTracking::TrackDailyReward(int32_t day, const std::string& rewardType, int32_t rewardNumber) {
+    TrackingParams p = TrackingParams::object();
+    p["DailyReward_day"] = day;
+    p["DailyReward_reward"] = rewardType;
+    p["DailyReward_detail"] = rewardNumber;
+    I()->TrackEvent("DAILY_REWARD", std::move(p));
+}
+
+void GameTracking::TrackDailyMission(int32_t id, int32_t num) {
+    TrackingParams p = TrackingParams::object();
+    p["DailyQuest_quest_ID_finish"] = id;
+    p["DailyQuest_number_of_quest"] = num;
+    I()->TrackEvent("DAILY_QUEST", std::move(p));
+}
+
+void GameTracking::TrackGameSession() {
+    core::GameData& profile = core::GameData::I();
+    profile.IncreaseCurrentSession();
+    I()->TrackEvent("game_session", "num", profile.GetCurrentSessionNumber());
+}
+
+void GameTracking::TrackAdsPack(const std::string& packName) { TrackEvent("ADS_PACK_PURCHASE", "name", packName); }
+
+}  // namespace services

@@ -1,0 +1,83 @@
+#pragma once
+// The game's analytics: its event vocabulary as static operations the screens and the profile
+// call, two framework events given the player's story level, and the save module "tracking"
+// that keeps the remotely delivered custom rule data. GameTracking::I() and TrackingManager::I()
+// reach the same object.
+#include <cstdint>
+#include <string>
+
+#include "core/Enums.h"
+#include "engine/core/Json.h"
+#include "framework/ISaveData.h"
+#include "services/TrackingManager.h"
+
+namespace services {
+
+class GameTracking : public TrackingManager, public framework::ISaveData {
+public:
+    static constexpr const char* SaveKey = "tracking";
+    static constexpr const char* X2REWARD_PARAM = "x2_";
+    static constexpr const char* HERO_PARAM = "hero_";
+    static constexpr const char* TRIAL_PARAM = "trial_";
+    static constexpr const char* BOOSTER_PARAM = "booster_";
+    static constexpr const char* REBORD_PARAM = "reborn";
+    static constexpr const char* REFRESHTASK_PARAM = "refresh_dailytask";
+    static constexpr const char* ADSPACK_PARAM = "ads_pack";
+    static constexpr const char* HERO_BUY = "hero_buy_";
+    static constexpr const char* CASINO_SPIN = "spin";
+    static constexpr const char* CASINO_SPIN10X = "spin10x";
+
+    struct SaveData {
+        int32_t InterstitialViewed = 0;
+        int32_t RewardedVideoViewed = 0;
+        int32_t BannerClicked = 0;
+        int32_t InterstitialClicked = 0;
+        int32_t RewardedVideoClicked = 0;
+        std::string CustomEventData;
+    };
+
+    static GameTracking* I() { return framework::SingletonMono<GameTracking>::I(); }
+    static bool IsInstanceValid() { return framework::SingletonMono<GameTracking>::IsInstanceValid(); }
+
+    // ---- save module ----
+    eng::Json GetData() override;
+    bool SetData(const std::string& data) override;
+    void OnAllDataLoaded() override;
+    void RegisterSaveData() override;
+    SaveData& Data() { return mSaveData; }
+
+    // Keeps the custom rule data for the next start.
+    void UpdateCustomRuleData(const std::string& data);
+
+    // ---- overrides ----
+    void TrackMenuActiveTime(std::string menuName, float time,
+                             const TrackingParams& additionalParams = TrackingParams()) override;
+    void CloudEarnVirtualCurrency(const std::string& type, int amount, const std::string& reason,
+                                  TrackingParams additionalParams = TrackingParams()) override;
+    void CloudSpendVirtualCurrency(const std::string& type, int amount, const std::string& reason,
+                                   TrackingParams additionalParams = TrackingParams()) override;
+
+    // ---- the game's events ----
+    // "UNLOCK_CHARACTER" with "Unlock_character_id", "Unlock_way", "Unlock_detail" (the unlock
+    // price for GOLD, DIAMOND and ADS) and "screen".
+    static void TrackUnlockFighter(int32_t fighterId, core::FighterUnlockReason reason, const std::string& location);
+    // "TUTORIAL_UI" with "current_step" and "status".
+    static void TrackUITutorial(int32_t step, const std::string& status);
+    // "DAILY_REWARD" with "DailyReward_day", "DailyReward_reward" and "DailyReward_detail".
+    static void TrackDailyReward(int32_t day, const std::string& rewardType, int32_t rewardNumber);
+    // "DAILY_QUEST" with "DailyQuest_quest_ID_finish" and "DailyQuest_number_of_quest".
+    static void TrackDailyMission(int32_t id, int32_t num);
+    // Counts a session in the profile, then "game_session" with "num" = the new number.
+    static void TrackGameSession();
+    // "ADS_PACK_PURCHASE" with "name".
+    void TrackAdsPack(const std::string& packName);
+
+private:
+    static TrackingParams WithLevel(TrackingParams additionalParams);
+    SaveData mSaveData;
+};
+
+ENG_JSON_RECORD(GameTracking::SaveData, InterstitialViewed, RewardedVideoViewed, BannerClicked, InterstitialClicked,
+                RewardedVideoClicked, CustomEventData)
+
+}  // namespace services
