@@ -5,6 +5,8 @@
 
 #include "battle/BattleInformation.h"
 #include "battle/BattleManager.h"
+#include "core/AudioHandle.h"
+#include "core/GameData.h"
 #include "core/GlobalInfo.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Layers.h"
@@ -81,6 +83,9 @@ void BaseCharacter::InitFighter(int id, battle::BattleInformation* ourInfo, batt
     }
 
     physicHandler = Owner().Get<FighterPhysicController>();
+    audioHandle = Owner().Get<core::AudioHandle>();
+    if (audioHandle)
+        if (const CharacterInfo* d = currentPowerData()) audioHandle->InitAudio(d->AudioSlots());
     effectSpam = Owner().Get<skills::FighterEffectSpam>();
     if (effectSpam) effectSpam->Init();
     ghostEffect = Owner().GetInChildren<skills::GhostEffectSkeleton>(true);
@@ -124,8 +129,15 @@ void BaseCharacter::OnWin() {
         }
 }
 
-void BaseCharacter::OnPause() { _isPause = true; }
-void BaseCharacter::OnResume() { _isPause = false; }
+void BaseCharacter::OnPause() {
+    _isPause = true;
+    if (audioHandle) audioHandle->PauseSound(core::SoundIndex::KI_CHARGE_LOOP);
+}
+
+void BaseCharacter::OnResume() {
+    _isPause = false;
+    if (audioHandle) audioHandle->ResumeSound(core::SoundIndex::KI_CHARGE_LOOP);
+}
 
 void BaseCharacter::HideCharacter() {
     eng::Vec3 p = GetTransform().Position();
@@ -333,7 +345,7 @@ void BaseCharacter::LoadStateData() {
 void BaseCharacter::HP(int32_t value) {
     _hp = value;
     if (value <= 0) {
-        if (IsTrainingMode && IsTrainingMode()) _hp = maxHP;
+        if (isTraining()) _hp = maxHP;
         else OnDead();
     }
     if (!IsAssist() && BattleInfo && BattleInfo->UpdateHP) {
@@ -341,6 +353,8 @@ void BaseCharacter::HP(int32_t value) {
         BattleInfo->UpdateHP(std::clamp(f, 0.0f, 1.0f));
     }
 }
+
+bool BaseCharacter::isTraining() { return core::GameData::I().CurrentGameMode() == core::GameMode::TRAINING; }
 
 bool BaseCharacter::IsAssist() const { return !BattleInfo || BattleInfo->CurrentCharacter() != this; }
 
@@ -412,6 +426,7 @@ bool BaseCharacter::PowerUpLevel() {
     HP(maxHP + oldHP - prev->maxHP);
     def = cur->def;
     LoadStateData();
+    if (audioHandle) audioHandle->LoadAudio(cur->AudioSlots());
     return true;
 }
 
@@ -545,11 +560,15 @@ eng::Vec3 BaseCharacter::CalculatorSpawnPosition(eng::Vec3 offset) {
 }
 
 // ---- sounds ---------------------------------------------------------------------------------
-// The fighter's sound player joins the fighter object with the audio layer; until then the
-// fighter is silent.
 
-void BaseCharacter::PlaySound(core::SoundIndex /*index*/) {}
-void BaseCharacter::StopSound(core::SoundIndex /*index*/) {}
-void BaseCharacter::StopSoundSmooth(core::SoundIndex /*index*/) {}
+void BaseCharacter::PlaySound(core::SoundIndex index) {
+    if (audioHandle) audioHandle->PlaySound(index);
+}
+void BaseCharacter::StopSound(core::SoundIndex index) {
+    if (audioHandle) audioHandle->StopSound(index);
+}
+void BaseCharacter::StopSoundSmooth(core::SoundIndex index) {
+    if (audioHandle) audioHandle->StopSoundSmooth(index);
+}
 
 }  // namespace fighter

@@ -5,7 +5,7 @@
 // what they need (animation, directions, spawn positions, sounds, the hit table).
 //
 // Object layout it relies on: the root carries this component (or a subclass),
-// FighterPhysicController, FighterEffectSpam (and the NPC's AIControl); "BODY" is the root's
+// FighterPhysicController, AudioHandle, FighterEffectSpam (and the NPC's AIControl); "BODY" is the root's
 // first child, mirrored to face the opponent, with the body collider; "ATK_COLLIDER" below it
 // holds the attack box; a descendant carries GhostEffectSkeleton; "SHADOW" is the ground shadow.
 #include <array>
@@ -41,6 +41,10 @@ struct AnimEventArgs;
 
 namespace battle {
 class BattleInformation;
+}
+
+namespace core {
+class AudioHandle;
 }
 
 namespace skills {
@@ -89,6 +93,7 @@ public:
     eng::Ref<skills::FighterEffectSpam> effectSpam;
     eng::Ref<skills::GhostEffectSkeleton> ghostEffect;
     eng::Ref<FighterPhysicController> physicHandler;
+    eng::Ref<core::AudioHandle> audioHandle;
 
     CharacterLevels levelPowerInfo;  // this fighter's own copies, lowest level first
     int currentPowerLevel = 0;
@@ -133,9 +138,8 @@ public:
 
     HitDataIndexName currentHitDataIndex = HitDataIndexName::NONE;
 
-    // Whether the current game mode is training (hit points never run out). The profile installs
-    // its reader; without one the mode is not training.
-    static inline std::function<bool()> IsTrainingMode;
+    // The profile's current game mode is training: hit points never run out.
+    static bool isTraining();
 
     // ---- fight lifecycle ----
     virtual void Reborn(float percent);
@@ -215,7 +219,7 @@ public:
     eng::Vec3 CalculatorSpawnPosition(eng::Vec3 offset);
     BaseCharacter* Opponent() const;
 
-    // ---- sounds (through the fighter's sound player, when it has one) ----
+    // ---- sounds (through the fighter's sound player) ----
     void PlaySound(core::SoundIndex index);
     void StopSound(core::SoundIndex index);
     void StopSoundSmooth(core::SoundIndex index);

@@ -21,6 +21,21 @@ std::shared_ptr<CharacterInfo> CharacterInfo::Clone() const {
     return copy;
 }
 
+std::vector<core::SoundData> CharacterInfo::AudioSlots() const {
+    std::vector<core::SoundData> out;
+    out.reserve(soundData.size());
+    for (const SoundData& s : soundData) {
+        core::SoundData d;
+        d.soundIndex = s.soundIndex;
+        if (!s.clip.empty()) d.clip = eng::Assets::Load<eng::AudioClip>(s.clip);
+        d.volume = s.volume;
+        d.pitch = s.pitch;
+        d.isLoop = s.isLoop;
+        out.push_back(d);
+    }
+    return out;
+}
+
 HitData* CharacterInfo::FindHit(HitDataIndexName index) {
     for (HitData& h : hitDataList)
         if (h.index == index) return &h;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/AudioHandle.h"
 #include "core/Enums.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Json.h"
@@ -81,7 +82,7 @@ struct ChargeEnergyData {
 };
 ENG_JSON_RECORD(ChargeEnergyData, recoverySpd, waitTime, tranformTime)
 
-// One sound slot of the fighter's sound player.
+// One sound slot of the fighter's sound player, as stored (the clip by its asset path).
 struct SoundData {
     core::SoundIndex soundIndex = core::SoundIndex::None;
     std::string clip;
@@ -138,6 +139,10 @@ class CharacterInfo : public eng::Asset, public CharacterInfoData {
 public:
     CharacterInfo() = default;
     explicit CharacterInfo(const CharacterInfoData& data) : CharacterInfoData(data) {}
+
+    // The level's sound slots for the fighter's sound player (clips loaded; a missing clip is
+    // an empty slot).
+    std::vector<core::SoundData> AudioSlots() const;
 
     // A deep copy of this level (hit table included) that belongs to one fighter of one fight.
     std::shared_ptr<CharacterInfo> Clone() const;

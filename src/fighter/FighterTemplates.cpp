@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/AudioHandle.h"
 #include "core/ConfigValidator.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Layers.h"
@@ -42,6 +43,7 @@ void Build(eng::SceneObject& root, bool player) {
     auto* mover = root.Add<FighterPhysicController>();
     mover->mOpponentLayerMask = opMask;
     mover->ShadowMaxScale = 1;
+    root.Add<core::AudioHandle>();
     root.Add<skills::FighterEffectSpam>();
     if (!player) root.Add<AIControl>();
     auto* capsule = root.Add<eng::CapsuleCollider2D>();

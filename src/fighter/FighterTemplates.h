@@ -2,7 +2,7 @@
 // The stored fighter templates "Characters/PLAYER" and "Characters/NPC".
 //
 //   root (layer "PLAYER" / "NPC"): PlayerControl / NpcControl, FighterPhysicController,
-//        FighterEffectSpam, the movement capsule (12 x 22, offset (0, 0)), NPC: AIControl
+//        AudioHandle, FighterEffectSpam, the movement capsule (12 x 22, offset (0, 0)), NPC: AIControl
 //     "BODY"          body collider (HitboxArea); mirrored to face the opponent
 //       "ATK_COLLIDER" inactive attack box (CheckAtkCollider)
 //     "SHADOW"        ground shadow

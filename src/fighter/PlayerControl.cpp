@@ -1,6 +1,7 @@
 #include "fighter/PlayerControl.h"
 
 #include "battle/BattleInformation.h"
+#include "battle/BattleManager.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/Renderer.h"
 #include "fighter/AIControl.h"
@@ -32,6 +33,7 @@ void PlayerControl::OnDead() {
     if (_isDead) return;
     ChangeState(deadState.get());
     if (!BattleInfo || BattleInfo->AliveCount() <= 1) {
+        if (auto* bm = battle::BattleManager::I()) bm->BattleEnd(false);
         if (BaseCharacter* op = Opponent()) op->OnWin();
         BaseCharacter::OnDead();
     } else {
@@ -78,6 +80,7 @@ void NpcControl::OnDead() {
     ChangeState(deadState.get());
     if (!BattleInfo || BattleInfo->AliveCount() <= 1) {
         if (BaseCharacter* op = Opponent()) op->OnWin();
+        if (auto* bm = battle::BattleManager::I()) bm->BattleEnd(true);
         BaseCharacter::OnDead();
     } else {
         BaseCharacter::OnDead();
