@@ -1,4 +1,4 @@
-// The shared fighter rig (assets/Rigs/Humanoid.json, written by tools/rigs/make_humanoid.py):
+// The shared fighter rig (rigs/Humanoid.json, written by tools/rigs/make_humanoid.py):
 // it loads and packs, carries every animation the fighter states play, strikes only at the
 // blow moments of the melee moves, and has a distinct skin for every fighter and power level.
 // The showcase test draws the roster and film strips of the animations into PNGs.
@@ -67,7 +67,7 @@ const Strike kStrikes[] = {
     {"attack_basic/counter", 0.25f, 1.0f},
 };
 
-std::string RigText() { return eng::Files::ReadAll(std::string(KICLASH_SOURCE_ASSETS) + "/Rigs/Humanoid.json"); }
+std::string RigText() { return eng::Files::ReadAll(std::string(KICLASH_TESTS_DIR) + "/../rigs/Humanoid.json"); }
 
 std::shared_ptr<eng::SkeletonData> LoadRig() {
     std::string why;

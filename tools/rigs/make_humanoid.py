@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes assets/Rigs/Humanoid.json: the one humanoid rig every fighter shares.
+"""Writes rigs/Humanoid.json, the source of the one humanoid rig every fighter shares (the build
+packs and enciphers it into assets/Rigs/Humanoid.rig).
 
     python3 tools/rigs/make_humanoid.py [out.json]
 
@@ -1390,7 +1391,7 @@ def rig():
 
 def main():
     root = Path(__file__).resolve().parents[2]
-    out = Path(sys.argv[1]) if len(sys.argv) > 1 else root / "assets" / "Rigs" / "Humanoid.json"
+    out = Path(sys.argv[1]) if len(sys.argv) > 1 else root / "rigs" / "Humanoid.json"
     out.parent.mkdir(parents=True, exist_ok=True)
     data = rig()
     out.write_text(json.dumps(data, separators=(",", ":"), sort_keys=False) + "\n")

@@ -1,0 +1,159 @@
+#include "battle/BattleInformation.h"
+#include "core/Enums.h"
+#include "core/GlobalInfo.h"
+#include "engine/core/Time.h"
+#include "fighter/AnimationIndex.h"
+#include "fighter/AllStates.h"
+#include "fighter/BaseCharacter.h"
+#include "fighter/CharacterIdleState.h"
+#include "fighter/CharacterMoveState.h"
+#include "fighter/FighterPhysicController.h"
+#include "skills/FighterEffectSpam.h"
+
+namespace fighter {
+
+namespace {
+
+// The landing sound, once, when the jump flag is still set.
+void LandingSound(BaseCharacter& f) {
+    if (!f.IsSpawnJumpFX()) return;
+    if (f.effectSpam) f.effectSpam->SpawnJumpFX();
+    f.IsSpawnJumpFX(false);
+}
+
+bool Rising(const FighterPhysicController& m) { return m.OnAirMovement().y > 0; }
+
+}  // namespace
+
+// ---- idle -------------------------------------------------------------------------------------
+
+void CharacterIdleState::ExcuseState() {
+    BaseCharacter& f = *_parent;
+    f.UpdateFacingEnemy();
+    FighterPhysicController* m = f.physicHandler.Get();
+    if (!m) return;
+    if (m->IsGrounded() && !m->BecameGroundedThisFrame()) {
+        f.PlayAnimation(AnimationIndex::IDLE, true, false);
+        LandingSound(f);
+        return;
+    }
+    // The rig's names carry their folder ("basic_anim/jump"), so this asks again on every
+    // rising frame; the animator leaves a playing animation alone.
+    if (Rising(*m) && f.CurrentAnimationName() != "jump") f.PlayAnimation(AnimationIndex::JUMP, false, false);
+    if (m->IsGrounded() || m->BecameGroundedThisFrame()) {
+        f.PlayAnimation(AnimationIndex::IDLE, true, false);
+        if (m->IsGrounded()) LandingSound(f);
+    }
+}
+
+void CharacterIdleState::CheckNextState() {
+    BaseCharacter& f = *_parent;
+    const Controller& in = *f.inputCtr;
+    FighterPhysicController* m = f.physicHandler.Get();
+    const bool grounded = m && m->IsGrounded();
+    battle::BattleInformation* side = f.BattleInfo;
+    if (in.blockHold) {
+        f.ChangeState(f.blockState.get());
+    } else if (in.ultimate && grounded && f.ultimateSkillState->CanEnterState()) {
+        f.ChangeState(f.ultimateSkillState.get());
+        if (side) side->AssistPerson();
+    } else if (in.assist_ultimate && grounded && side && side->CanRequestAssist()) {
+        side->RequestAssist();
+    } else if (in.ki) {
+        if (f.normalSkillState->CanEnterState()) f.ChangeState(f.normalSkillState.get());
+    } else if (in.attack) {
+        f.ChangeState(f.atkComboState[0].get());
+    } else if (in.moveX == 0 && in.moveY == 0) {
+        if (in.teleport) {
+            if (f.teleportState->CanEnterState()) f.ChangeState(f.teleportState.get());
+            else if (side) side->SwitchCharacter(0, true);
+        }
+    } else {
+        f.ChangeState(f.moveState.get());
+    }
+}
+
+// ---- move -------------------------------------------------------------------------------------
+
+void CharacterMoveState::LoadData() {
+    if (const CharacterInfo* d = _parent->currentPowerData()) moveSpeed = d->moveSpd;
+}
+
+void CharacterMoveState::ExcuseState() {
+    BaseCharacter& f = *_parent;
+    const Controller& in = *f.inputCtr;
+    if (FighterPhysicController* m = f.physicHandler.Get()) {
+        const eng::Vec2 jump = core::GlobalInfo::CharacterJump;
+        if (in.moveY > 0.5f || Rising(*m)) {
+            m->Jump({in.moveX * jump.x, jump.y});
+        } else if (m->IsGrounded()) {
+            m->Move({in.moveX * moveSpeed.x * eng::Time::Delta(), 0});
+        }
+    }
+    f.UpdateFacingEnemy();
+    UpdateAnimation();
+}
+
+void CharacterMoveState::StopWalking() {
+    if (isPlaysound) return;
+    _parent->StopSound(core::SoundIndex::WALK);
+    isPlaysound = true;
+}
+
+void CharacterMoveState::UpdateAnimation() {
+    BaseCharacter& f = *_parent;
+    const Controller& in = *f.inputCtr;
+    FighterPhysicController* m = f.physicHandler.Get();
+    if (!m) return;
+    if (!m->IsGrounded() || m->BecameGroundedThisFrame()) {
+        if (Rising(*m) && f.CurrentAnimationName() != "jump") f.PlayAnimation(AnimationIndex::JUMP, false, false);
+        if (m->IsGrounded() || m->BecameGroundedThisFrame()) {
+            f.PlayAnimation(AnimationIndex::IDLE, true, false);
+            LandingSound(f);
+        }
+        StopWalking();
+        return;
+    }
+    if (in.moveX != 0) {
+        const bool forward = (in.moveX > 0 && f.isFacingRight) || (in.moveX < 0 && !f.isFacingRight);
+        f.PlayAnimation(forward ? AnimationIndex::MOVE_FORWARD : AnimationIndex::MOVE_BACK, true, false);
+        if (isPlaysound) {
+            f.PlaySound(core::SoundIndex::WALK);
+            isPlaysound = false;
+        }
+    } else {
+        StopWalking();
+    }
+}
+
+void CharacterMoveState::CheckNextState() {
+    BaseCharacter& f = *_parent;
+    const Controller& in = *f.inputCtr;
+    FighterPhysicController* m = f.physicHandler.Get();
+    const bool grounded = m && m->IsGrounded();
+    if (m && (grounded || m->BecameGroundedThisFrame())) LandingSound(f);
+
+    battle::BattleInformation* side = f.BattleInfo;
+    BasicState* before = f.currentState;
+    bool silence = false;
+    if (in.blockHold && grounded) {
+        f.ChangeState(f.blockState.get());
+    } else if (in.ki) {
+        if (f.normalSkillState->CanEnterState()) f.ChangeState(f.normalSkillState.get());
+        else silence = true;
+    } else if (in.attack) {
+        f.ChangeState(f.atkComboState[0].get());
+    } else if (in.teleport) {
+        if (f.teleportState->CanEnterState()) {
+            f.ChangeState(f.teleportState.get());
+        } else {
+            if (side) side->SwitchCharacter(0, true);
+            silence = true;
+        }
+    } else if (in.moveX == 0 && in.moveY == 0) {
+        f.ChangeState(f.idleState.get());
+    }
+    if (silence || f.currentState != before) StopWalking();
+}
+
+}  // namespace fighter

@@ -1,0 +1,23 @@
+#pragma once
+// The ki shot. It may be entered only with at least its energy cost in the side's pool.
+#include "fighter/BasicState.h"
+#include "fighter/CharacterInfo.h"
+
+namespace fighter {
+
+class CharacterNormalSkillState : public CharacterState {
+public:
+    explicit CharacterNormalSkillState(BaseCharacter* parent)
+        : CharacterState(parent, StateID::NormalSkillStateID) {}
+    void EnterState() override { StopWalkSound(); }
+    void LoadData() override;
+    // Enough energy; otherwise the battle screen's not-enough-energy notice and false.
+    bool CanEnterState() override;
+    NormalMoveData data;
+
+protected:
+    // The side whose energy bar shows the notice: the player's (true) or the opponent's.
+    virtual bool NoticeOnPlayerBar() const { return true; }
+};
+
+}  // namespace fighter

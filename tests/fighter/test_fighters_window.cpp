@@ -1,0 +1,74 @@
+// Two fighters on the test arena in a window (run under xvfb-run): standing, walking towards
+// each other and jumping, under scripted touch input. Set KICLASH_FIGHTER_SHOTS to a folder to
+// keep the screenshots.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "FighterTestSupport.h"
+#include "engine/platform/Engine.h"
+#include "engine/render/Camera2D.h"
+#include "fighter/FighterPhysicController.h"
+
+TEST(FightersWindow, StandWalkAndJumpOnTheTestArena) {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) GTEST_SKIP() << "no display";
+    const char* keep = std::getenv("KICLASH_FIGHTER_SHOTS");
+    std::string dir = keep && *keep ? std::string(keep) : testing_support::MakeTempDir("kiclash-fighters");
+    std::filesystem::create_directories(dir);
+    std::string data = testing_support::MakeTempDir();
+
+    eng::EngineConfig cfg;
+    cfg.headless = false;
+    cfg.fixedDelta = 1.0 / 45;
+    cfg.dataFolder = data;
+    cfg.assetsFolder = KICLASH_SOURCE_ASSETS;
+    cfg.screenWidth = 1280;
+    cfg.screenHeight = 720;
+    cfg.windowTitle = "Fighters on the test arena";
+    const std::string stand = dir + "/fighters_stand.png", walk = dir + "/fighters_walk.png",
+                      jump = dir + "/fighters_jump.png";
+    cfg.screenshots = {{12, stand}, {40, walk}, {50, jump}};
+    {
+        eng::Engine engine(cfg);
+        if (engine.IsHeadless()) GTEST_SKIP() << "no window";
+        engine.Frame();
+        battle::BattleManager* bm = fightertest::SetUpFightWorld();
+        eng::SceneObject* camObj = eng::SceneObject::Create("Camera");
+        camObj->SetTag("MainCamera");
+        auto* cam = camObj->Add<eng::Camera2D>();
+        cam->orthographicSize = 45;
+        cam->backgroundColor = eng::Color::Hex(0x6fa8d8);
+        cam->backgroundBottomColor = eng::Color::Hex(0xe8d8b0);
+        camObj->GetTransform().SetPosition({0, 32, -10});
+
+        auto* player = fightertest::SpawnFighter<fighter::PlayerControl>(bm, "Characters/PLAYER", -45, true, {"tovi_0"});
+        auto* npc = fightertest::SpawnFighter<fighter::NpcControl>(bm, "Characters/NPC", 45, false, {"ayla_0"});
+        ASSERT_NE(player, nullptr);
+        ASSERT_NE(npc, nullptr);
+        player->StartFight();
+        npc->StartFight();
+
+        auto& in = engine.GetRuntime().input;
+        engine.Frames(12);  // standing
+        in.SetAxis("Horizontal", 1);
+        engine.Frames(28);  // walking towards the opponent
+        EXPECT_GT(player->GetTransform().Position().x, -45 + 10);
+        in.SetAxis("Horizontal", 0.5f);
+        in.SetAxis("Vertical", 1);
+        engine.Frames(3);
+        in.SetAxis("Horizontal", 0);
+        in.SetAxis("Vertical", 0);
+        engine.Frames(5);  // in the air
+        EXPECT_FALSE(player->physicHandler->IsGrounded());
+        EXPECT_GT(player->GetTransform().Position().y, 20);
+        engine.Frames(30);
+        EXPECT_TRUE(player->physicHandler->IsGrounded());
+        eng::SkeletonData::SetDecipher(nullptr);
+    }
+    for (const auto& shot : {stand, walk, jump}) EXPECT_TRUE(std::filesystem::exists(shot)) << shot;
+    std::error_code ec;
+    std::filesystem::remove_all(data, ec);
+}
