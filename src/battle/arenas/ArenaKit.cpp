@@ -108,8 +108,11 @@ void RidgeTexture(const std::string& name, const RidgeStyle& s, int width, int h
         float depth = (h - y);                   // below the ridge line
         float t = h > 0 ? 1 - y / std::max(h, 1e-3f) : 0;
         Color c = Mix(s.top, s.bottom, Smooth(Clamp01(t)));
-        if (s.snow.a > 0 && y > s.snowLine * (s.base + s.amp) - 0.04f * PeriodicNoise(u * 60, 60, s.seed + 3))
-            c = Mix(c, s.snow, 0.9f);
+        if (s.snow.a > 0) {
+            // Caps on the peaks, with streaks running down the slopes.
+            float line = s.snowLine * (s.base + s.amp) - 0.12f * Fbm(u, 40, 3, s.seed + 3) + 0.05f;
+            if (y > line && depth < (h - line) * 0.9f + 0.02f) c = Mix(c, s.snow, 0.92f);
+        }
         if (s.rim.a > 0) c = Mix(c, s.rim.WithAlpha(c.a), s.rim.a * std::exp(-depth / std::max(s.rimWidth, 1e-3f)));
         c.a *= Lerp(s.fadeBottom, 1.0f, Clamp01(y * 2.5f));
         // Soft edge on the ridge line.
@@ -181,12 +184,12 @@ SceneObject* Cloud(SceneObject& root, SceneObject* pathEnd, const std::string& n
     o->GetTransform().SetLocalPosition({pos.x, pos.y, 0});
     // A flat base and a few rounded puffs above it, lighter on top.
     Color under = Color{color.r * 0.82f, color.g * 0.82f, color.b * 0.9f, color.a};
-    Put(o, "base", Shape::SoftCircle, {width, width * 0.22f * (1 + flatness)}, {0, -width * 0.02f}, under,
+    Put(o, "base", Shape::SoftCircle, {width, width * 0.16f * (1 + flatness)}, {0, -width * 0.01f}, under,
         sortingOrder);
     int puffs = 4 + int(Hash01(0, seed) * 3);
     for (int i = 0; i < puffs; ++i) {
         float f = (float(i) + 0.5f) / float(puffs) - 0.5f;
-        float r = width * (0.22f + 0.16f * Hash01(i + 1, seed)) * (1 - std::fabs(f) * 0.9f);
+        float r = width * (0.14f + 0.12f * Hash01(i + 1, seed)) * (1 - std::fabs(f) * 0.9f);
         float x = f * width * 0.8f;
         float y = r * (0.28f + (1 - flatness) * 0.3f);
         Put(o, "puff", Shape::SoftCircle, {r * 2, r * 2 * (1.1f - flatness * 0.6f)}, {x, y}, Mix(under, color, 0.5f + 0.5f * Hash01(i + 9, seed)),
@@ -206,6 +209,50 @@ eng::ParticleEmitter* Ambient(SceneObject* parent, const std::string& name, Vec2
     e->maxParticles = 400;
     o->Add<Prewarm>();
     return e;
+}
+
+SceneObject* Floor(SceneObject& root, MapInfo* map, const std::string& texture, Color base, float top, float bottom,
+                   float repeats, float width) {
+    SceneObject* ground = root.CreateChild("Ground");
+    ground->GetTransform().SetLocalPosition({0, (top + bottom) * 0.5f, 0});
+    auto* r = ground->Add<SpriteRenderer>();
+    r->SetShape(Shape::Box, {width, top - bottom});
+    r->color = base;
+    r->sortingOrder = order::Floor;
+    Strip(ground, "surface", texture, {width, top - bottom}, {0, 0}, order::Floor + 1, repeats);
+    map->MapGround = ground;
+    return ground;
+}
+
+void Stars(SceneObject* parent, int count, Vec2 min, Vec2 max, int seed, int sortingOrder) {
+    for (int i = 0; i < count; ++i) {
+        float x = Lerp(min.x, max.x, Hash01(i, seed)), y = Lerp(min.y, max.y, Hash01(i, seed + 1));
+        float b = Hash01(i, seed + 2);
+        float s = 0.5f + 1.3f * b * b;
+        Put(parent, "star", Shape::Glow, {s * 2.5f, s * 2.5f}, {x, y}, Color(0.85f, 0.9f, 1.0f, 0.4f + 0.6f * b),
+            sortingOrder);
+    }
+}
+
+void TuftTexture(const std::string& name, Color tip, Color root, int seed, float density, float fill) {
+    PaintTexture(name, 1024, 64, [=](float u, float v) {
+        float y = 1 - v;
+        float best = 0;
+        // Three staggered rows of blades, each blade a thin tapering spike.
+        for (int row = 0; row < 3; ++row) {
+            float t = u * density + row * 0.37f;
+            int i = int(std::floor(t));
+            float f = t - float(i);
+            float h = 0.35f + 0.65f * Hash01(i % int(density) + row * 977, seed);
+            float lean = (Hash01(i + row * 31, seed + 1) - 0.5f) * 0.6f;
+            float centre = 0.5f + lean * y;
+            float halfW = 0.42f * (1 - y / std::max(h, 1e-3f));
+            if (y < h && std::fabs(f - centre) < halfW) best = std::max(best, y / h);
+        }
+        if (y < fill) best = std::max(best, 0.01f);
+        if (best <= 0) return Color::Clear();
+        return Mix(root, tip, best);
+    });
 }
 
 MapInfo* SetupMap(SceneObject& root, float left, float right, float sky, float ground, float spawnX) {

@@ -97,6 +97,15 @@ SceneObject* CloudPathEnd(SceneObject& root, float x);
 // An ambient particle emitter that runs a few seconds ahead so the air is full from the start.
 eng::ParticleEmitter* Ambient(SceneObject* parent, const std::string& name, Vec2 pos, int sortingOrder);
 
+// The floor: a plain band from `top` down to `bottom` with the painted strip over it; set as the
+// map's ground picture.
+SceneObject* Floor(SceneObject& root, MapInfo* map, const std::string& texture, Color base, float top, float bottom,
+                   float repeats, float width = 1000);
+// Stars: small twinkles spread over a rectangle.
+void Stars(SceneObject* parent, int count, Vec2 min, Vec2 max, int seed, int sortingOrder);
+// Grass, reeds or snow tufts along a strip's bottom edge: blades of height 0..1 of the strip.
+void TuftTexture(const std::string& name, Color tip, Color root, int seed, float density = 90, float fill = 0.35f);
+
 // The MapInfo on the root with its extent, the spawn points at +-spawnX on the floor line, the
 // root tagged "MAP". The ground picture is set by the arena.
 MapInfo* SetupMap(SceneObject& root, float left, float right, float sky, float ground, float spawnX);

@@ -158,7 +158,7 @@ void BuildRockyWastelandDusk(SceneObject& root) {
     // Dust in the air, drifting with the wind.
     SceneObject* air = Layer(root, "Air", {1, 1});
     auto* dust = Ambient(air, "dust", {0, -8}, order::Front - 10);
-    dust->emitShape = eng::ParticleEmitter::EmitShape::Circle;
+    dust->emitShape = eng::ParticleEmitter::EmitShape::Cone;
     dust->radius = 150;
     dust->direction = 10;
     dust->spread = 40;
@@ -172,7 +172,7 @@ void BuildRockyWastelandDusk(SceneObject& root) {
     dust->colorOverLifetime.colorKeys = {{0, Color::White()}, {1, Color::White()}};
     dust->colorOverLifetime.alphaKeys = {{0, 0}, {0.2f, 1}, {0.8f, 1}, {1, 0}};
     auto* embers = Ambient(air, "embers", {0, -30}, order::Front - 9);
-    embers->emitShape = eng::ParticleEmitter::EmitShape::Circle;
+    embers->emitShape = eng::ParticleEmitter::EmitShape::Cone;
     embers->radius = 130;
     embers->direction = 80;
     embers->spread = 30;
