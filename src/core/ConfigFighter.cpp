@@ -90,6 +90,7 @@ std::vector<std::string> ConfigFighterRecord::GetLevelData() const {
 }
 
 void ConfigFighterRecord::SetStatReader(StatReader reader) { InstalledReader() = std::move(reader); }
+const ConfigFighterRecord::StatReader& ConfigFighterRecord::GetStatReader() { return InstalledReader(); }
 
 std::optional<FighterBaseStats> ConfigFighterRecord::ReadStats(const eng::Asset& asset) {
     if (InstalledReader()) {

@@ -70,6 +70,7 @@ public:
     // answers nothing for an asset that is not fighter data.
     using StatReader = std::function<std::optional<FighterBaseStats>(const eng::Asset&)>;
     static void SetStatReader(StatReader reader);
+    static const StatReader& GetStatReader();
     static std::optional<FighterBaseStats> ReadStats(const eng::Asset& asset);
 
 private:

@@ -1,5 +1,6 @@
 #include "core/GameSetup.h"
 
+#include "battle/arenas/Arenas.h"
 #include "core/AudioManager.h"
 #include "core/ConfigDataManager.h"
 #include "core/DailyTaskManager.h"
@@ -11,6 +12,8 @@
 #include "engine/core/SceneObject.h"
 #include "engine/platform/Engine.h"
 #include "engine/render/Camera2D.h"
+#include "fighter/CharacterInfo.h"
+#include "fighter/FighterTemplates.h"
 #include "framework/CanvasManager.h"
 #include "framework/MainThreadDispatcher.h"
 #include "framework/RigCipher.h"
@@ -55,6 +58,9 @@ void SetupGame(eng::Engine& /*engine*/) {
     framework::InstallRigCipher();
     RegisterFlashScreen();
     menus::MainMenu::RegisterTemplate();
+    fighter::CharacterInfo::RegisterLoader();
+    fighter::FighterTemplates::Register();
+    battle::RegisterArenas();
     eng::Scenes::Register(kBootSceneIndex, kBootSceneName, PopulateBootScene);
 }
 

@@ -269,12 +269,13 @@ TEST(ConfigData, InitDuringALoadJoinsIt) {
     TestEngine te;
     int first = 0, joined = 0, reads = 0;
     // The stat reader runs in the middle of the load: a second Init there must join, not reload.
-    ConfigFighterRecord::SetStatReader([&](const eng::Asset&) -> std::optional<FighterBaseStats> {
+    auto previous = ConfigFighterRecord::GetStatReader();
+    ConfigFighterRecord::SetStatReader([&](const eng::Asset& asset) -> std::optional<FighterBaseStats> {
         if (reads++ == 0) Manager().Init([&] { ++joined; });
-        return std::nullopt;  // fall through to the JSON reader
+        return previous ? previous(asset) : std::nullopt;  // then the game's own reader
     });
     Manager().Init([&] { ++first; });
-    ConfigFighterRecord::SetStatReader({});
+    ConfigFighterRecord::SetStatReader(previous);
     EXPECT_EQ(first, 1);
     EXPECT_EQ(joined, 1);
     EXPECT_EQ(size_t(reads), ConfigDataManager::configFighter()->records.size());  // loaded once
