@@ -229,14 +229,14 @@ TEST(SkeletonData, PackedRoundTrip) {
     EXPECT_EQ(loaded->FindAnimation(NameHash("swing"))->events[1].stringValue, "punch");
     EXPECT_EQ(loaded->FindSkin("red")->attachments[0].attachment.points.size(), 3u);
 
-    // The tool writes the same bytes.
+    // Asked for the bare binary, the tool writes the same bytes.
     fs::path tool = fs::path(KICLASH_BINARY_DIR) / "tools/rigpack/rigpack";
     if (!fs::exists(tool)) GTEST_SKIP() << "rigpack not built";
     std::string pattern = (fs::temp_directory_path() / "kiclash-rig-XXXXXX").string();
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr) << std::strerror(errno);
     fs::path dir = pattern;
     Files::WriteAll(dir / "tiny.json", rigtest::TinyRigJson());
-    std::string cmd = tool.string() + " " + (dir / "tiny.json").string() + " " + (dir / "tiny.rig").string() + " > /dev/null";
+    std::string cmd = tool.string() + " --plain " + (dir / "tiny.json").string() + " " + (dir / "tiny.rig").string() + " > /dev/null";
     EXPECT_EQ(std::system(cmd.c_str()), 0);
     std::string out = Files::ReadAll(dir / "tiny.rig");
     EXPECT_EQ(SkeletonData::Bytes(out.begin(), out.end()), *packed);

@@ -400,3 +400,24 @@ TEST_F(ScreenStack, IdleScreensMarkedFreeableAreFreed) {
     EXPECT_EQ(CanvasManager::Push("Loose"), adopted);
     EXPECT_TRUE(loose->ActiveSelf());
 }
+
+TEST(ScreenParams, PositionalParametersReadWithTheirUsualSpellings) {
+    static int called = 0;
+    void (*plainFn)() = [] { ++called; };
+    UIParams p = {std::string("Title"), "Text", std::string_view("View"), 3, 2.5, plainFn,
+                  std::function<void()>([] { called += 10; }), std::any()};
+    EXPECT_EQ(framework::UIParam<std::string>(p, 0), "Title");
+    EXPECT_EQ(framework::UIParam<std::string>(p, 1), "Text");
+    EXPECT_EQ(framework::UIParam<std::string>(p, 2), "View");
+    EXPECT_EQ(framework::UIParam<int>(p, 3), 3);
+    EXPECT_FLOAT_EQ(framework::UIParam<float>(p, 3), 3.0f);
+    EXPECT_FLOAT_EQ(framework::UIParam<float>(p, 4), 2.5f);
+    framework::UIParam<std::function<void()>>(p, 5)();
+    framework::UIParam<std::function<void()>>(p, 6)();
+    EXPECT_EQ(called, 11);
+    // A missing, empty or differently typed parameter gives the fallback.
+    EXPECT_EQ(framework::UIParam<std::string>(p, 3, "none"), "none");
+    EXPECT_EQ(framework::UIParam<int>(p, 7, -1), -1);
+    EXPECT_EQ(framework::UIParam<int>(p, 99, -2), -2);
+    EXPECT_FALSE(framework::UIParam<std::function<void()>>(p, 0));
+}

@@ -15,6 +15,25 @@
 // octave (C4, F#3, Bb5) or "-" for a rest, and a length in beats after ':' (default 1); each note
 // is a voice with the track's settings. The clip's length is the longest of "length", the voices
 // and the tracks.
+//
+// Optional voice (and track) settings, all off by default:
+//   "duty"          pulse width of the square wave (0.5)
+//   "detune"        cents of a second, detuned oscillator mixed with the first (pads, hums)
+//   "drive"         saturation amount before the envelope (grit for hits and booms)
+//   "lowpassEnd"    the low-pass cutoff sweeps exponentially to this over the duration
+//   "bandpass", "bandpassEnd", "q"   a resonant band-pass (swept like the low-pass): whooshes
+//   "tremoloRate", "tremoloDepth"    amplitude wobble
+// Optional track settings:
+//   "sweep"         each note's pitch ends at this ratio of its start (0.25: a kick drum's drop)
+//   "legato"        the share of each note's length that sounds before its release (0.85)
+// Note text: "C4+E4+G4:2" is a chord, "C4:1@0.5" plays at half gain, "[C4 E4]*4" and "C4:0.5*8"
+// repeat a group or a note.
+// Optional recipe settings:
+//   "loop"          true: a theme is exactly as long as its tracks (or "length" without tracks) and
+//                   its tails fold back onto its start, so it repeats without a seam
+//   "echo"          { "delay": 0.12, "feedback": 0.35 }: a fading repeat of the whole mix
+//   "peak"          scale the finished clip so its loudest sample is this (0..1)
+// Other keys, such as a recipe's "about" line, are ignored.
 #include <memory>
 #include <string>
 

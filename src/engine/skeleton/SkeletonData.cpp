@@ -511,7 +511,13 @@ std::shared_ptr<SkeletonData> SkeletonData::FromJsonText(std::string_view text, 
 // ---------------------------------------------------------------- decipher and assets
 
 namespace {
+// The decipher belongs to the running engine (a fresh engine starts with none); tools that run
+// without an engine share one process-wide hook.
+struct DecipherSlot {
+    SkeletonData::Decipher hook;
+};
 SkeletonData::Decipher& DecipherHook() {
+    if (auto* rt = Runtime::CurrentOrNull()) return rt->Slot<DecipherSlot>().hook;
     static SkeletonData::Decipher hook;
     return hook;
 }

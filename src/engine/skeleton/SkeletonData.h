@@ -173,6 +173,7 @@ public:
     Bytes ToBinary() const;
 
     // The hook the game installs so that shipped rigs can be enciphered; empty: plain binaries.
+    // It belongs to the running engine (a fresh engine has none); without an engine it is process-wide.
     static void SetDecipher(Decipher decipher);
     static const Decipher& GetDecipher();
 
