@@ -10,6 +10,7 @@
 #include "engine/tween/Tween.h"
 #include "fighter/BaseCharacter.h"
 #include "fighter/FighterPhysicController.h"
+#include "skills/CameraShake.h"
 
 namespace battle {
 
@@ -24,6 +25,11 @@ void BattleCamera::Shake(float amplitude, float duration) {
     mLastShakeAmplitude = amplitude;
     mLastShakeDuration = duration;
     ++mShakeCount;
+    // The shaker among the camera's children does the work when the scene has one.
+    if (auto* shaker = Owner().GetInChildren<skills::CameraShake>()) {
+        shaker->Shake(amplitude, duration);
+        return;
+    }
     eng::Camera2D* cam = MainCamera();
     if (!cam || duration <= 0) return;
     eng::Transform& t = cam->GetTransform();
