@@ -1,11 +1,16 @@
 #include "battle/BattleManager.h"
 
+#include "core/ConfigDataManager.h"
+#include "core/ConfigFighter.h"
 #include "core/GameData.h"
 #include "core/GameManager.h"
 #include "core/GlobalInfo.h"
 #include "engine/core/App.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/Ref.h"
 #include "engine/render/Camera2D.h"
+#include "fighter/AnimationIndex.h"
+#include "fighter/BaseCharacter.h"
 
 namespace battle {
 
@@ -34,6 +39,36 @@ void BattleManager::BattleEnd(bool isWin) {
         core::GameData::I().LoseBattle();
     }
     eng::App::SetTargetFrameRate(core::GlobalInfo::MaxFPS_Menu);
+}
+
+bool BattleManager::LatchFightEnd() {
+    if (mFightEnded) return false;
+    mFightEnded = true;
+    return true;
+}
+
+bool BattleManager::CheckEndSurvivalMode() const {
+    const core::ConfigFighter* table = core::ConfigDataManager::configFighter();
+    const int records = table ? int(table->records.size()) : 0;
+    return records - int(EnemyPool.size()) > 3;
+}
+
+void BattleManager::ShowNewEnemy() {
+    ++mDefeatCount;
+    if (eventShowNewEnemy) eventShowNewEnemy();
+}
+
+eng::Routine BattleManager::PlayAnimVictory(fighter::BaseCharacter* f) {
+    eng::Ref<fighter::BaseCharacter> fighter(f);
+    if (auto* p = fighter.Get()) p->PlayAnimation(fighter::AnimationIndex::IDLE, true, false);
+    co_await eng::WaitSeconds{3};
+    if (auto* p = fighter.Get()) {
+        const auto& v = fighter::AnimationIndex::VICTORY;
+        p->PlayAnimation(v[size_t(eng::Runtime::Current().rng.Range(0, int(v.size())))], true, false);
+    }
+    co_await eng::WaitSeconds{4.665};
+    if (auto* p = fighter.Get()) p->PlayAnimation(fighter::AnimationIndex::IDLE, true, false);
+    co_await eng::NextFrame{};
 }
 
 }  // namespace battle

@@ -5,9 +5,16 @@
 // statistics that the fighters read and raise.
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 #include "battle/BattleInformation.h"
+#include "engine/core/Routine.h"
 #include "framework/ManualSingletonMono.h"
+
+namespace fighter {
+class BaseCharacter;
+}
 
 namespace battle {
 
@@ -16,6 +23,24 @@ public:
     // Records the end of the fight in the profile and returns to the menu frame rate.
     void BattleEnd(bool isWin);
     int DefeatCount() const { return mDefeatCount; }
+
+    // The end of the fight is decided once: the first death that ends the battle latches it
+    // (true when this call latched it). A continue clears it.
+    bool LatchFightEnd();
+    bool IsFightEnded() const { return mFightEnded; }
+    void ClearFightEnd() { mFightEnded = false; }
+
+    // Survival: the run is over when more than three opponents of the fighter table are no
+    // longer in the pool of those not yet fought.
+    bool CheckEndSurvivalMode() const;
+    // Survival: one more opponent beaten; the next one is brought in (eventShowNewEnemy).
+    void ShowNewEnemy();
+    std::vector<int> EnemyPool;  // fighter ids not yet fought in this survival run
+    std::function<void()> eventShowNewEnemy;
+
+    // The winner's victory pose: idle, one of the victory animations after 3 s, idle again
+    // after 4.665 s more. Started on the battle manager.
+    eng::Routine PlayAnimVictory(fighter::BaseCharacter* fighter);
 
     BattleInformation PlayerInfo;
     BattleInformation NPCInfo;
@@ -37,6 +62,7 @@ protected:
 private:
     void ShowMenuCamera(bool show);
     int mDefeatCount = 0;
+    bool mFightEnded = false;
 };
 
 }  // namespace battle

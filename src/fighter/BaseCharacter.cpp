@@ -31,9 +31,6 @@ namespace fighter {
 
 namespace {
 
-// Rounds to the nearest integer, halves to the even neighbour.
-int32_t RoundEven(double v) { return int32_t(std::nearbyint(v)); }
-
 int IgnoreRaycastLayer() {
     int layer = core::GlobalInfo::IgnoreRaycastMask;
     return layer >= 0 ? layer : eng::Layers::NameToLayer("Ignore Raycast");
@@ -107,8 +104,9 @@ void BaseCharacter::StartFight() {
 }
 
 void BaseCharacter::Reborn(float percent) {
+    if (auto* bm = battle::BattleManager::I()) bm->ClearFightEnd();
     if (auto* c = bodyCollider.Get()) c->SetEnabled(true);
-    HP(RoundEven(double(maxHP) * double(percent)));
+    HP(RoundToInt(double(maxHP) * double(percent)));
     _isDead = false;
 }
 
@@ -279,7 +277,8 @@ void BaseCharacter::ChangeState(BasicState* nextState) {
     if (_isDead || !nextState) return;
     if (currentState) currentState->ExitState();
     const StateID id = nextState->ID();
-    if (id != StateID::HitNormalStateID && id != StateID::HitHardStateID && !mForceStates.empty()) {
+    const bool isFinal = nextState == deadState.get() || nextState == winState.get();
+    if (!isFinal && id != StateID::HitNormalStateID && id != StateID::HitHardStateID && !mForceStates.empty()) {
         nextState = mForceStates.back();
         mForceStates.pop_back();
     }
@@ -371,14 +370,6 @@ void BaseCharacter::KI(float value) {
 eng::Routine BaseCharacter::CRUpdateKI() {
     co_await eng::WaitSeconds{0.015};
     if (!IsAssist() && BattleInfo && BattleInfo->UpdateKI) BattleInfo->UpdateKI(BattleInfo->TotalKI, BattleInfo->TotalMaxKi);
-}
-
-void BaseCharacter::OnGetDame(int dame) {
-    float m = 1;
-    if (BaseCharacter* op = Opponent()) m = op->damageMultiplier();
-    float g = 1;
-    if (auto* bm = battle::BattleManager::I()) g = bm->GlobalDamageModifier;
-    HP(HP() - RoundEven(double(m * float(dame) * g)));
 }
 
 // ---- power levels ---------------------------------------------------------------------------

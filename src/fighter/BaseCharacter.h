@@ -171,12 +171,30 @@ public:
     void SetHigherOrderLayer();
     static int CharacterOrder() { return sCharacterOrder; }
 
-    // ---- hits (the resolution of landed blows comes with the hit rules) ----
+    // ---- hits ----
     HitData* GetHitData(HitDataIndexName index);
     void SetHitDataIndex(HitDataIndexName index);
     void OnAnimationEvent(const std::string& eventName, const framework::AnimEventArgs& args);
-    virtual void hitOpponent(eng::Vec3 /*position*/) {}
+    // The attacker's side of a landed melee blow at a world position: the entry of the blow,
+    // guard, counter, hit effect and sound, then the opponent's OnGetHit. An entry missing from
+    // the hit table is logged and the blow dropped.
+    virtual void hitOpponent(eng::Vec3 position);
+    // The struck fighter's reaction to one hit-table entry (guard push, counter, light or hard
+    // hit, damage). Once the fight's end is decided, hits change nothing.
+    virtual void OnGetHit(const HitData& hit, eng::Vec3 position);
     float damageMultiplier() const { return _damageMultiplier; }
+    // Slow motion focused on the fighters, then a short black overlay.
+    void CriticalHitCameraEffect();
+    // Whether the end of this fight has been decided (a knock-out ended the battle).
+    static bool IsFightOver();
+
+    // Damage rules. A float rounded to the nearest integer (halves to the even neighbour) and
+    // clamped to the 32-bit range (NaN gives 0).
+    static int32_t RoundToInt(double value);
+    // round(multiplier x dame x modifier), the products in single precision.
+    static int32_t ScaledDamage(int32_t dame, float multiplier, float modifier);
+    // The player's power booster on a blow against the computer: round(dame x 1.3).
+    static int32_t BoostedDamage(int32_t dame);
 
     // ---- state machine ----
     void ChangeState(BasicState* nextState);
@@ -255,6 +273,12 @@ protected:
     bool isTakeShield = false;
     bool isAssistUltimateSkillState = false;
     std::vector<BasicState*> mForceStates;  // the top is the back
+    // Set on the attacker while a counter's answer reaches it: the answer cannot be countered.
+    bool mCounterAnswerIncoming = false;
+    // Statistics of the computer's fighter for the hits it takes (none for the player's).
+    virtual void CountHitTaken(const HitData& /*hit*/) {}
+    // Statistics of the computer's fighter for the combo blows it lands.
+    virtual void CountComboBlow() {}
 
 private:
     eng::Routine CRUpdateKI();

@@ -1,5 +1,9 @@
 #pragma once
-// The counter stance and the counter attack.
+// The counter stance and the counter attack: the first counterable blow that reaches the stance
+// is answered by the fighter's COUNTER entry (the hit rules deal it), then the counter animation
+// plays and the counter's projectiles and effects come out on their times.
+#include <cstdint>
+
 #include "fighter/BasicState.h"
 #include "fighter/CharacterInfo.h"
 
@@ -8,9 +12,24 @@ namespace fighter {
 class CharacterCounterState : public CharacterState {
 public:
     explicit CharacterCounterState(BaseCharacter* parent) : CharacterState(parent, StateID::CounterStateID) {}
-    void EnterState() override { StopWalkSound(); }
     void LoadData() override;
+    void EnterState() override;
+    void ExcuseState() override;
+    void CheckNextState() override;
+    void ExitState() override;
+    // The counter has triggered.
+    void ReloadState(const ReloadStateParam* reloadData) override;
+    void SpawnProjectile(int index);
+    void SpawnFX(int index);
+
+    bool CounterActive() const { return counterActive; }
     CounterStateData data;
+
+private:
+    float _runStateTime = 0;
+    bool counterActive = false;
+    int32_t spawnProjectileIndex = 0;
+    int32_t spawnFXIndex = 0;
 };
 
 }  // namespace fighter

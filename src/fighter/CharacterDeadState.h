@@ -7,7 +7,7 @@ namespace fighter {
 class CharacterDeadState : public CharacterState {
 public:
     explicit CharacterDeadState(BaseCharacter* parent) : CharacterState(parent, StateID::NullStateID) {}
-    void EnterState() override { StopWalkSound(); }
+    void EnterState() override;
 };
 
 }  // namespace fighter

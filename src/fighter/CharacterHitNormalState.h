@@ -1,5 +1,7 @@
 #pragma once
-// The light-hit reaction.
+// The light-hit reaction: knocked back along the hit's push with friction, stunned for the
+// hit's stun time, then idle. A further light hit restarts it.
+#include "engine/core/Math.h"
 #include "fighter/BasicState.h"
 #include "fighter/HitData.h"
 
@@ -8,8 +10,20 @@ namespace fighter {
 class CharacterHitNormalState : public CharacterState {
 public:
     explicit CharacterHitNormalState(BaseCharacter* parent) : CharacterState(parent, StateID::HitNormalStateID) {}
-    void EnterState() override { StopWalkSound(); }
-    HitData hitData;
+    void EnterState() override;
+    void ExcuseState() override;
+    void CheckNextState() override;
+    void ExitState() override;
+    void ReloadState(const ReloadStateParam* reloadData) override;
+
+    HitData hitData;  // written by the hit rules before every entry and reload
+    eng::Vec2 hitDirection;
+    float RunStateTime() const { return _runStateTime; }
+
+protected:
+    void Begin();
+    float _runStateTime = 0;
+    eng::Vec2 _hitSpeed;
 };
 
 }  // namespace fighter

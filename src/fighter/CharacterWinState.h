@@ -1,5 +1,5 @@
 #pragma once
-// Celebrating the win; final for the fight.
+// Celebrating the win; final for the fight. The victory pose runs on the battle manager.
 #include "fighter/BasicState.h"
 
 namespace fighter {
@@ -7,7 +7,7 @@ namespace fighter {
 class CharacterWinState : public CharacterState {
 public:
     explicit CharacterWinState(BaseCharacter* parent) : CharacterState(parent, StateID::NullStateID) {}
-    void EnterState() override { StopWalkSound(); }
+    void EnterState() override;
 };
 
 }  // namespace fighter

@@ -134,6 +134,8 @@ void FighterPhysicController::ResolveHorizontal(eng::Vec2 P, eng::Vec2 O, eng::V
     };
     if (StartsWith(obj.Name(), left ? "left" : "right")) {
         mIsHitWall = true;
+        mWallSide = left ? -1 : 1;
+        mWallFrame = eng::Time::FrameCount();
         clamp();
         return;
     }
@@ -147,6 +149,13 @@ void FighterPhysicController::ResolveHorizontal(eng::Vec2 P, eng::Vec2 O, eng::V
         if (state == StateID::DashStateID && opponent && opponent->physicHandler)
             opponent->physicHandler->Move({2 * dir, 0});
     }
+}
+
+bool FighterPhysicController::ConsumeWallHit(float directionX) {
+    if (mWallSide == 0 || mWallFrame != eng::Time::FrameCount()) return false;
+    if ((mWallSide < 0 && directionX >= 0) || (mWallSide > 0 && directionX <= 0)) return false;
+    mWallSide = 0;
+    return true;
 }
 
 void FighterPhysicController::OnFrame() {

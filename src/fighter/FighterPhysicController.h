@@ -44,6 +44,9 @@ public:
     void IsAirMovement(bool v) { IsAir = v; }
     bool IsGrounded() const { return mIsGrounded; }
     bool IsHitWall() const { return mIsHitWall; }
+    // True once for a wall contact that a physics step of this frame reported, when
+    // directionX points towards that wall; the contact is then used up.
+    bool ConsumeWallHit(float directionX);
     bool BecameGroundedThisFrame() const { return mBecameGrounded; }
     eng::Vec2 Velocity() const { return mVelocity; }
     eng::Vec2 OnAirMovement() const { return mOnAirMovement; }
@@ -68,6 +71,8 @@ private:
     bool IsAir = false;
     bool mIsGrounded = false;
     bool mIsHitWall = false;
+    int mWallSide = 0;  // -1 left wall, +1 right wall, 0 none (the last unconsumed contact)
+    uint64_t mWallFrame = 0;
     bool mBecameGrounded = false;
     eng::Vec2 mVelocity;
     float mGroundYPos = 11.11f;

@@ -2,6 +2,10 @@
 
 #include "battle/BattleInformation.h"
 #include "battle/BattleManager.h"
+#include "battle/BattleMenu.h"
+#include "core/GameData.h"
+#include "engine/core/Runtime.h"
+#include "modes/StoryModeMenu.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/Renderer.h"
 #include "fighter/AIControl.h"
@@ -33,14 +37,55 @@ void PlayerControl::OnDead() {
     if (_isDead) return;
     ChangeState(deadState.get());
     if (!BattleInfo || BattleInfo->AliveCount() <= 1) {
-        if (auto* bm = battle::BattleManager::I()) bm->BattleEnd(false);
-        if (BaseCharacter* op = Opponent()) op->OnWin();
+        // The first knock-out decides the fight; a later one only lies down.
+        auto* bm = battle::BattleManager::I();
+        if (!bm || bm->LatchFightEnd()) {
+            if (bm) bm->BattleEnd(false);
+            if (auto* menu = battle::BattleMenu::I()) menu->ActEndFight(false);
+            if (BaseCharacter* op = Opponent()) op->OnWin();
+        }
         BaseCharacter::OnDead();
     } else {
         BaseCharacter::OnDead();
         if (BaseCharacter* op = Opponent()) op->ChangeState(op->idleState.get());
         BattleInfo->SwitchCharacter(1, false);
     }
+}
+
+namespace {
+struct HapticSlot {
+    int count = 0;
+};
+}  // namespace
+
+int PlayerControl::LightImpactCount() { return eng::Runtime::Current().Slot<HapticSlot>().count; }
+
+void PlayerControl::OnGetHit(const HitData& hit, eng::Vec3 position) {
+    const bool over = IsFightOver();
+    BaseCharacter::OnGetHit(hit, position);
+    if (over || hit.hitDirection == HitDirection::None || !core::GameData::I().GetVibrationStatus()) return;
+    ++eng::Runtime::Current().Slot<HapticSlot>().count;
+}
+
+void PlayerControl::LoadLevelPower() {
+    BaseCharacter::LoadLevelPower();
+    const core::GameData& profile = core::GameData::I();
+    if (profile.IsBoosterEnabled(core::BoosterType::HP)) {
+        maxHP = RoundToInt(double(float(maxHP) * 1.5f));
+        HP(maxHP);
+    }
+    if (profile.IsBoosterEnabled(core::BoosterType::KI)) KI(maxKI());
+}
+
+bool PlayerControl::PowerUpLevel() {
+    const CharacterInfo* before = currentPowerData();
+    const int32_t previousMax = before ? before->maxHP : 0;
+    if (!BaseCharacter::PowerUpLevel()) return false;
+    if (core::GameData::I().IsBoosterEnabled(core::BoosterType::HP)) {
+        const float now = float(maxHP);
+        maxHP = RoundToInt(double(now * 1.5f + (now - float(previousMax)) * 0.5f));
+    }
+    return true;
 }
 
 // ---- the computer's fighter -----------------------------------------------------------------
@@ -79,14 +124,85 @@ void NpcControl::OnDead() {
     if (_isDead) return;
     ChangeState(deadState.get());
     if (!BattleInfo || BattleInfo->AliveCount() <= 1) {
-        if (BaseCharacter* op = Opponent()) op->OnWin();
-        if (auto* bm = battle::BattleManager::I()) bm->BattleEnd(true);
+        auto* bm = battle::BattleManager::I();
+        const bool survival = core::GameData::I().CurrentGameMode() == core::GameMode::SURVIVAL;
+        if (survival && bm && !bm->CheckEndSurvivalMode()) {
+            bm->ShowNewEnemy();
+        } else if (!bm || bm->LatchFightEnd()) {
+            if (BaseCharacter* op = Opponent()) op->OnWin();
+            if (bm) bm->BattleEnd(true);
+            if (auto* menu = battle::BattleMenu::I()) menu->ActEndFight(true);
+        }
         BaseCharacter::OnDead();
     } else {
         BaseCharacter::OnDead();
         if (BaseCharacter* op = Opponent()) op->ChangeState(op->idleState.get());
         BattleInfo->SwitchCharacter(1, false);
     }
+}
+
+void NpcControl::LoadLevelPower() {
+    BaseCharacter::LoadLevelPower();
+    const core::GameData& profile = core::GameData::I();
+    mHPScale = 1;
+    switch (profile.CurrentGameMode()) {
+        case core::GameMode::STORY:
+            if (const auto& mission = modes::StoryModeMenu::CurrentMission()) {
+                _damageMultiplier = mission->DamageScale;
+                mHPScale = mission->HPScale;
+            }
+            break;
+        case core::GameMode::TRAINING:
+            return;
+        default:
+            if (profile.GetMatchCount() <= 1) {
+                _damageMultiplier = 0.2f;
+                mHPScale = 0.3f;
+            }
+            break;
+    }
+    if (mHPScale != 1) {
+        maxHP = RoundToInt(double(float(maxHP) * mHPScale));
+        HP(maxHP);
+    }
+}
+
+bool NpcControl::PowerUpLevel() {
+    if (!BaseCharacter::PowerUpLevel()) return false;
+    if (mHPScale != 1) {
+        maxHP = RoundToInt(double(float(maxHP) * mHPScale));
+        if (HP() > maxHP) HP(maxHP);
+    }
+    return true;
+}
+
+void NpcControl::OnGetDame(int dame) {
+    if (core::GameData::I().IsBoosterEnabled(core::BoosterType::POWER)) dame = BoostedDamage(dame);
+    BaseCharacter::OnGetDame(dame);
+}
+
+void NpcControl::CountHitTaken(const HitData& hit) {
+    auto* bm = battle::BattleManager::I();
+    if (!bm) return;
+    switch (hit.index) {
+        case HitDataIndexName::ULTIMATE_MOVE_0:
+        case HitDataIndexName::ULTIMATE_MOVE_1:
+        case HitDataIndexName::ULTIMATE_MOVE_2:
+            if (BaseCharacter* op = Opponent(); op && op->CurrentSkillId() != mLastUltiHitId) {
+                mLastUltiHitId = op->CurrentSkillId();
+                ++bm->Battle_Enemy_Ulti_skill;
+            }
+            break;
+        case HitDataIndexName::NORMAL_MOVE:
+            ++bm->Battle_Enemy_shot_skill;
+            break;
+        default:
+            break;
+    }
+}
+
+void NpcControl::CountComboBlow() {
+    if (auto* bm = battle::BattleManager::I()) ++bm->Battle_Enemy_combo;
 }
 
 }  // namespace fighter
