@@ -17,6 +17,7 @@
 #include "fighter/PlayerControl.h"
 #include "skills/FighterEffectSpam.h"
 #include "skills/GhostEffectSkeleton.h"
+#include "skills/SkillTemplates.h"
 
 namespace fighter {
 
@@ -44,7 +45,15 @@ void Build(eng::SceneObject& root, bool player) {
     mover->mOpponentLayerMask = opMask;
     mover->ShadowMaxScale = 1;
     root.Add<core::AudioHandle>();
-    root.Add<skills::FighterEffectSpam>();
+    auto* spam = root.Add<skills::FighterEffectSpam>();
+    spam->auraPrefab = {"Effects/Aura", {0, -6, 0}};
+    spam->superAuraFx = {"Effects/PowerUpAura", {0, -6, 0}};
+    spam->smokeFXPrefab = {"Effects/Smoke", {0, -10, 0}};
+    spam->jumpFXPrefab = {"Effects/JumpPuff", {0, -10, 0}};
+    spam->moveFXPrefab = {"Effects/DashPuff", {-6, -10, 0}};
+    spam->dashForwardFXPrefab = {"Effects/DashPuff", {-6, -10, 0}};
+    spam->dashBackFXPrefab = {"Effects/DashPuff", {6, -10, 0}};
+    spam->wallHitFX = {"Effects/HitSpark", {0, 0, 0}};
     if (!player) root.Add<AIControl>();
     auto* capsule = root.Add<eng::CapsuleCollider2D>();
     capsule->SetSize(FighterTemplates::CapsuleSize);
@@ -83,6 +92,7 @@ void Build(eng::SceneObject& root, bool player) {
 }  // namespace
 
 void FighterTemplates::Register() {
+    skills::RegisterSkillTemplates();
     eng::Assets::RegisterTemplate(std::string(PlayerPath), [](eng::SceneObject& root) { Build<PlayerControl>(root, true); });
     eng::Assets::RegisterTemplate(std::string(NpcPath), [](eng::SceneObject& root) { Build<NpcControl>(root, false); });
 }

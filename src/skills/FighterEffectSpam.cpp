@@ -7,6 +7,8 @@
 #include "engine/core/Time.h"
 #include "fighter/BaseCharacter.h"
 #include "fighter/HitData.h"
+#include "engine/render/ParticleEmitter.h"
+#include "engine/render/SpriteRenderer.h"
 #include "skills/BaseSkill.h"
 
 namespace skills {
@@ -15,6 +17,17 @@ namespace {
 constexpr float kScale = core::GlobalInfo::CharacterScale;
 
 void ScaleUp(eng::Transform& t) { t.SetLocalScale(t.LocalScale() * kScale); }
+
+// Tints an aura: its glow and the emitter "Aura1" in the first colour, "Aura2" in the second.
+void TintAura(eng::SceneObject& aura, eng::Color c1, eng::Color c2) {
+    if (auto* glow = aura.Get<eng::SpriteRenderer>()) glow->color = eng::Color(c1.r, c1.g, c1.b, glow->color.a);
+    for (eng::ParticleEmitter* p : aura.GetAllInChildren<eng::ParticleEmitter>(true)) {
+        const bool second = p->Owner().Name() == "Aura2";
+        const eng::Color c = second ? c2 : c1;
+        p->startColor = c;
+        p->startColor2 = eng::Color::Lerp(c, eng::Color::White(), 0.45f);
+    }
+}
 
 bool FacesLeft(const eng::Transform* t) { return t && t->LossyScale().x < 0; }
 }  // namespace
@@ -57,13 +70,28 @@ void FighterEffectSpam::DespawnPrefabs(const std::vector<eng::Ref<eng::SceneObje
         if (o) eng::Destroy(o.Get());
 }
 
-eng::Transform* FighterEffectSpam::ShowAura(bool isShow, bool /*isOnGround*/, eng::Color /*auraColor1*/,
-                                            eng::Color /*auraColor2*/) {
+eng::Transform* FighterEffectSpam::ShowAura(bool isShow, bool isOnGround, eng::Color auraColor1,
+                                            eng::Color auraColor2) {
     fighter::BaseCharacter* f = Fighter();
     if (isShow) {
         if (f) {
             f->PlaySound(core::SoundIndex::KI_CHARGE_START);
             f->PlaySound(core::SoundIndex::KI_CHARGE_LOOP);
+        }
+        // The charging aura around the body (and its ground ring when grounded), in the ki colours;
+        // listed so that the end of the charge removes it.
+        if (mTrans) {
+            for (const FighterEffectItem* item : {&auraPrefab, isOnGround ? &chargeKiGround1Prefab : nullptr}) {
+                if (!item) continue;
+                auto tpl = eng::Assets::Load<eng::Template>(item->prefab);
+                if (!tpl) continue;
+                eng::SceneObject* obj = eng::Instantiate(tpl.Get(), mTrans);
+                if (!obj) continue;
+                ScaleUp(obj->GetTransform());
+                obj->GetTransform().SetLocalPosition(item->offset);
+                TintAura(*obj, auraColor1, auraColor2);
+                objectSpawn.push_back(obj);
+            }
         }
     } else {
         if (f) f->StopSoundSmooth(core::SoundIndex::KI_CHARGE_LOOP);
@@ -150,6 +178,8 @@ eng::Transform* FighterEffectSpam::ActiveSuperAuraFX() {
     t->SetRotation(marker.Rotation());
     t->SetParent(mTrans, true);
     t->SetLocalScale(scaled);
+    if (fighter::BaseCharacter* f = Fighter())
+        if (const fighter::CharacterInfo* d = f->currentPowerData()) TintAura(t->Object(), d->kiColor, d->kiColor2);
     return t;
 }
 

@@ -1,9 +1,13 @@
 #pragma once
 // A fighter's hub of ultimate-move callbacks. Every entry holds one subscriber: subscribing
 // replaces the previous one (the object started last wins), nothing clears it, and raising an
-// empty entry does nothing.
+// empty entry does nothing. A subscriber that is an engine object is held weakly: once it has
+// been destroyed its entry counts as empty.
 #include <functional>
+#include <memory>
 #include <utility>
+
+#include "engine/core/Ref.h"
 
 namespace fighter {
 class ComboAttackHitCheckColor;
@@ -20,15 +24,33 @@ struct ControlStateUltimateList;
 template <class... Args>
 class HubEntry {
 public:
-    void Subscribe(std::function<void(Args...)> handler) { mHandler = std::move(handler); }
+    // A handler that lives as long as the hub.
+    void Subscribe(std::function<void(Args...)> handler) {
+        mHandler = std::move(handler);
+        mLife.reset();
+        mWeak = false;
+    }
+    // A handler of `subscriber`: raising the entry after the subscriber is gone does nothing.
+    void Subscribe(const eng::Object* subscriber, std::function<void(Args...)> handler) {
+        mHandler = std::move(handler);
+        mLife = subscriber ? std::weak_ptr<eng::LifeToken>(subscriber->Life()) : std::weak_ptr<eng::LifeToken>();
+        mWeak = true;
+    }
     template <class... A>
     void Raise(A&&... args) const {
-        if (mHandler) mHandler(std::forward<A>(args)...);
+        if (*this) mHandler(std::forward<A>(args)...);
     }
-    explicit operator bool() const { return bool(mHandler); }
+    explicit operator bool() const {
+        if (!mHandler) return false;
+        if (!mWeak) return true;
+        auto life = mLife.lock();
+        return life && life->alive;
+    }
 
 private:
     std::function<void(Args...)> mHandler;
+    std::weak_ptr<eng::LifeToken> mLife;
+    bool mWeak = false;
 };
 
 class UltimateCheckOwnerEvent {

@@ -1,0 +1,186 @@
+#include "skills/SkillTemplates.h"
+
+#include <string>
+
+#include "engine/core/Assets.h"
+#include "engine/core/Layers.h"
+#include "engine/core/SceneObject.h"
+#include "engine/physics/CircleCollider2D.h"
+#include "engine/render/ParticleEmitter.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/tween/Tween.h"
+#include <functional>
+#include "skills/AutoDestroyFXSkeleton.h"
+#include "skills/AutoEffects.h"
+#include "skills/KiBlast.h"
+
+namespace skills {
+
+namespace {
+
+using eng::Color;
+using eng::ParticleEmitter;
+using eng::SpriteRenderer;
+
+int SkillLayer() {
+    int l = eng::Layers::NameToLayer("SKILL");
+    return l >= 0 ? l : eng::Layers::Register("SKILL");
+}
+
+SpriteRenderer* Sprite(eng::SceneObject& o, SpriteRenderer::Shape shape, eng::Vec2 size, Color c, int order,
+                       bool additive = true) {
+    auto* s = o.Add<SpriteRenderer>();
+    s->SetShape(shape, size);
+    s->color = c;
+    s->additive = additive;
+    s->sortingOrder = order;
+    return s;
+}
+
+ParticleEmitter* Burst(eng::SceneObject& o, int count, ParticleEmitter::Look look, eng::MinMax speed,
+                       eng::MinMax size, eng::MinMax life, Color a, Color b, int order) {
+    auto* p = o.Add<ParticleEmitter>();
+    p->looping = false;
+    p->duration = 0.1f;
+    p->rateOverTime = 0;
+    p->bursts = {{0, count}};
+    p->look = look;
+    p->startSpeed = speed;
+    p->startSize = size;
+    p->startLifetime = life;
+    p->startColor = a;
+    p->startColor2 = b;
+    p->drag = 3;
+    p->stretch = look == ParticleEmitter::Look::Spark ? 0.06f : 0;
+    p->sizeOverLifetimeEnabled = true;
+    p->sizeStart = 1;
+    p->sizeEnd = 0.1f;
+    p->colorOverLifetimeEnabled = true;
+    p->colorOverLifetime = eng::Gradient::Between(Color::White(), Color(1, 1, 1, 0));
+    p->sortingOrder = order;
+    return p;
+}
+
+// A ki shot: a white-hot core in a coloured glow, a fading trail of sparks behind it.
+void BuildKiBlast(eng::SceneObject& root, float coreSize, float speed, Color glow) {
+    root.SetLayer(SkillLayer());
+    root.SetTag(KiBlast::Tag);
+    auto* shot = root.Add<KiBlast>();
+    shot->moveSpeed = speed;
+    auto* col = root.Add<eng::CircleCollider2D>();
+    col->SetRadius(coreSize * 0.45f);
+    col->isTrigger = true;
+    Sprite(root, SpriteRenderer::Shape::Glow, {coreSize * 3.2f, coreSize * 2.4f}, glow, 40);
+    eng::SceneObject* core = root.CreateChild("Core");
+    core->SetLayer(SkillLayer());
+    Sprite(*core, SpriteRenderer::Shape::SoftCircle, {coreSize, coreSize * 0.8f}, Color(1, 1, 0.92f, 1), 42);
+    eng::SceneObject* trail = root.CreateChild("Trail");
+    trail->SetLayer(SkillLayer());
+    auto* p = trail->Add<ParticleEmitter>();
+    p->worldSpace = true;
+    p->hierarchyScaling = true;
+    p->rateOverTime = 90;
+    p->startLifetime = {0.12f, 0.25f};
+    p->startSpeed = {0.1f, 0.4f};
+    p->startSize = {coreSize * 0.5f, coreSize * 0.9f};
+    p->emitShape = ParticleEmitter::EmitShape::Cone;
+    p->direction = 180;
+    p->spread = 40;
+    p->startColor = glow;
+    p->startColor2 = Color(1, 1, 0.85f, 0.9f);
+    p->sizeOverLifetimeEnabled = true;
+    p->sizeStart = 1;
+    p->sizeEnd = 0.1f;
+    p->colorOverLifetimeEnabled = true;
+    p->colorOverLifetime = eng::Gradient::Between(Color::White(), Color(1, 1, 1, 0));
+    p->sortingOrder = 39;
+}
+
+// A hit effect: a flash, a ring and a spray of sparks; ends by its fallback lifetime.
+void BuildHitBurst(eng::SceneObject& root, float scale, Color tint, float life) {
+    root.SetLayer(SkillLayer());
+    root.Add<AutoDestroyFXSkeleton>()->fallbackLifeTime = life;
+    Sprite(root, SpriteRenderer::Shape::Glow, {1.6f * scale, 1.6f * scale}, tint, 60);
+    eng::SceneObject* flash = root.CreateChild("Flash");
+    auto* f = Sprite(*flash, SpriteRenderer::Shape::SoftCircle, {0.7f * scale, 0.7f * scale}, Color(1, 1, 1, 1), 62);
+    (void)f;
+    eng::Tween::Scale(flash->GetTransform(), 0.1f, 0.22f);
+    eng::SceneObject* sparks = root.CreateChild("Sparks");
+    Burst(*sparks, 18, ParticleEmitter::Look::Spark, {2.5f * scale, 6 * scale}, {0.12f * scale, 0.22f * scale},
+          {0.15f, 0.35f}, Color(1, 1, 0.9f, 1), tint, 61);
+    eng::SceneObject* ring = root.CreateChild("Ring");
+    Burst(*ring, 1, ParticleEmitter::Look::Ring, {0.0f}, {1.8f * scale}, {0.2f}, tint, tint, 59)->sizeStart = 0.3f;
+}
+
+// A puff of dust or smoke drifting up and fading.
+void BuildPuff(eng::SceneObject& root, int count, eng::MinMax speed, float direction, float spread, Color c,
+               float life) {
+    root.SetLayer(SkillLayer());
+    root.Add<AutoDestroyFX>()->lifeTime = life;
+    auto* p = Burst(root, count, ParticleEmitter::Look::SoftCircle, speed, {0.25f, 0.5f}, {life * 0.5f, life * 0.9f},
+                    c, Color(c.r * 0.8f, c.g * 0.8f, c.b * 0.8f, c.a), -10);
+    p->additive = false;
+    p->direction = direction;
+    p->spread = spread;
+    p->sizeStart = 0.6f;
+    p->sizeEnd = 1.4f;
+}
+
+// A charge aura around the fighter: rising flames of ki, a glow and sparks; tinted by the
+// spawner with the fighter's two ki colours (the emitters named Aura1 and Aura2).
+void BuildAura(eng::SceneObject& root, bool powerUp) {
+    root.SetLayer(SkillLayer());
+    Sprite(root, SpriteRenderer::Shape::Glow, {powerUp ? 3.4f : 2.6f, powerUp ? 3.6f : 3.0f}, Color(1, 1, 1, 0.55f),
+           -5)->pivot = {0, 0.8f};
+    for (int i = 0; i < 2; ++i) {
+        eng::SceneObject* o = root.CreateChild(i == 0 ? "Aura1" : "Aura2");
+        o->SetLayer(SkillLayer());
+        auto* p = o->Add<ParticleEmitter>();
+        p->hierarchyScaling = true;
+        p->emitShape = ParticleEmitter::EmitShape::Circle;
+        p->radius = i == 0 ? 0.55f : 0.35f;
+        p->rateOverTime = powerUp ? 140.f : (i == 0 ? 70.f : 50.f);
+        p->startLifetime = {0.35f, 0.6f};
+        p->startSpeed = {0.1f, 0.3f};
+        p->gravity = {0, i == 0 ? 6.f : 8.f};
+        p->startSize = i == 0 ? eng::MinMax{0.35f, 0.6f} : eng::MinMax{0.2f, 0.4f};
+        p->look = i == 0 ? ParticleEmitter::Look::Glow : ParticleEmitter::Look::Spark;
+        p->stretch = i == 0 ? 0 : 0.08f;
+        p->sizeOverLifetimeEnabled = true;
+        p->sizeStart = 1;
+        p->sizeEnd = 0.2f;
+        p->colorOverLifetimeEnabled = true;
+        p->colorOverLifetime = eng::Gradient::Between(Color::White(), Color(1, 1, 1, 0));
+        p->sortingOrder = i == 0 ? -4 : 45;
+        o->GetTransform().SetLocalPosition({0, 0.1f, 0});
+    }
+    if (powerUp) root.Add<AutoDestroyFX>()->lifeTime = 1.6f;
+}
+
+void Register(const std::string& path, std::function<void(eng::SceneObject&)> build) {
+    eng::Assets::RegisterTemplate(path, [build](eng::SceneObject& root) { build(root); });
+}
+
+}  // namespace
+
+void RegisterSkillTemplates() {
+    SkillLayer();
+    Register("Skills/KiBlast", [](eng::SceneObject& r) { BuildKiBlast(r, 0.32f, 420, Color(0.35f, 0.75f, 1, 0.9f)); });
+    Register("Skills/SuperRush",
+             [](eng::SceneObject& r) { BuildKiBlast(r, 0.6f, 560, Color(1, 0.55f, 0.2f, 0.95f)); });
+    Register("Effects/HitSpark", [](eng::SceneObject& r) { BuildHitBurst(r, 0.6f, Color(1, 0.8f, 0.35f, 0.9f), 0.5f); });
+    Register("Effects/KiBlastHit", [](eng::SceneObject& r) { BuildHitBurst(r, 0.9f, Color(0.4f, 0.8f, 1, 0.9f), 0.6f); });
+    Register("Effects/KiMuzzle", [](eng::SceneObject& r) {
+        BuildHitBurst(r, 0.4f, Color(0.5f, 0.85f, 1, 0.8f), 0.3f);
+        r.Get<AutoDestroyFXSkeleton>()->fallbackLifeTime = 0.3f;
+    });
+    Register("Effects/CounterFlash", [](eng::SceneObject& r) { BuildHitBurst(r, 0.8f, Color(1, 1, 1, 0.9f), 0.4f); });
+    Register("Effects/UltimatePrepare", [](eng::SceneObject& r) { BuildAura(r, true); });
+    Register("Effects/Aura", [](eng::SceneObject& r) { BuildAura(r, false); });
+    Register("Effects/PowerUpAura", [](eng::SceneObject& r) { BuildAura(r, true); });
+    Register("Effects/Smoke", [](eng::SceneObject& r) { BuildPuff(r, 10, {0.3f, 1.2f}, 90, 120, Color(0.85f, 0.82f, 0.78f, 0.6f), 0.8f); });
+    Register("Effects/JumpPuff", [](eng::SceneObject& r) { BuildPuff(r, 12, {1.0f, 2.5f}, 90, 170, Color(0.9f, 0.86f, 0.8f, 0.55f), 0.5f); });
+    Register("Effects/DashPuff", [](eng::SceneObject& r) { BuildPuff(r, 10, {1.5f, 3.0f}, 180, 40, Color(0.9f, 0.86f, 0.8f, 0.5f), 0.45f); });
+}
+
+}  // namespace skills

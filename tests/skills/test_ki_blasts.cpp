@@ -1,0 +1,212 @@
+// Skill objects on the test arena: ki blasts hitting, clashing and meeting walls, the spawn
+// protocol, the ultimate hub, and the charge, ki-shot and super states.
+#include <gtest/gtest.h>
+
+#include "../fighter/FighterTestSupport.h"
+#include "battle/BattleInformation.h"
+#include "battle/BattleMenu.h"
+#include "engine/core/Layers.h"
+#include "engine/core/Time.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "fighter/AllStates.h"
+#include "skills/AutoDestroyFXSkeleton.h"
+#include "skills/BezierMove.h"
+#include "skills/FighterEffectSpam.h"
+#include "skills/KiBlast.h"
+#include "skills/UltimateCheckRecords.h"
+
+using fighter::BaseCharacter;
+using fighter::StateID;
+
+namespace {
+
+class Skills : public ::testing::Test {
+protected:
+    fightertest::Fight fight;
+    void SetUp() override { fight.SpawnBoth(-40, 40); }
+
+    // A shot of f's normal move at x (at the hand's height), flying along dir, started.
+    skills::KiBlast* Shot(BaseCharacter* f, float x, float dirX) {
+        eng::Transform* t = f->effectSpam->SpawnPrefab("Skills/KiBlast");
+        EXPECT_NE(t, nullptr);
+        t->SetPosition({x, 23, 0});
+        skills::BaseSkill::FaceAlong(*t, {dirX, 0, 0});
+        auto* s = t->Object().Get<skills::KiBlast>();
+        s->StartSkill(f);
+        return s;
+    }
+};
+
+TEST_F(Skills, AKiBlastHitsTheOpponentForItsNormalMoveDamage) {
+    BaseCharacter* a = fight.player;
+    BaseCharacter* b = fight.npc;
+    const fighter::HitData* entry = a->GetHitData(fighter::HitDataIndexName::NORMAL_MOVE);
+    ASSERT_NE(entry, nullptr);
+    const int hp = b->HP();
+    eng::Ref<skills::KiBlast> shot = Shot(a, -20, 1);
+    EXPECT_EQ(shot->Owner().GetTransform().LocalScale().x, 20);  // template scale x 20
+    EXPECT_TRUE(shot->Owner().CompareTag("KI_BLAST"));
+    int frames = 0;
+    while (shot && b->HP() == hp && frames < 30) {
+        fight.te->Frame();
+        ++frames;
+    }
+    EXPECT_FALSE(shot) << "gone at the end of the hitting frame";
+    const int expected = BaseCharacter::ScaledDamage(entry->dame, a->damageMultiplier(), 1);
+    EXPECT_NEAR(hp - b->HP(), expected, std::max(1, expected / 3)) << "damage of NORMAL_MOVE";
+    EXPECT_EQ(b->stateID(), entry->hitType == fighter::HitType::Normal ? StateID::HitNormalStateID
+                                                                       : StateID::HitHardStateID);
+    auto* fx = eng::FindFirstActive<skills::AutoDestroyFXSkeleton>();
+    ASSERT_NE(fx, nullptr);
+    EXPECT_NEAR(fx->GetTransform().Position().x, b->bodyCollider->Bounds().Min().x, 0.5f)
+        << "the hit effect sits at the hit point";
+    EXPECT_NEAR(fx->GetTransform().Position().y, 23, 0.01f);
+}
+
+TEST_F(Skills, HeadOnShotsOfTwoFightersBothVanishButOneFightersShotsPass) {
+    eng::Ref<skills::KiBlast> a = Shot(fight.player, -10, 1);
+    eng::Ref<skills::KiBlast> b = Shot(fight.npc, 10, -1);
+    for (int i = 0; i < 10 && a && b; ++i) fight.te->Frame();
+    EXPECT_FALSE(a);
+    EXPECT_FALSE(b);
+
+    eng::Ref<skills::KiBlast> c = Shot(fight.player, -30, 1);
+    eng::Ref<skills::KiBlast> d = Shot(fight.player, -10, -1);
+    fight.te->Frames(3);  // they cross
+    EXPECT_TRUE(c);
+    EXPECT_TRUE(d);
+}
+
+TEST_F(Skills, AFastShotDoesNotPassAThinWall) {
+    eng::SceneObject* wall = eng::SceneObject::Create("thin");
+    wall->SetLayer(eng::Layers::NameToLayer("SKILL"));
+    wall->GetTransform().SetPosition({0, 23, 0});
+    wall->Add<eng::BoxCollider2D>()->SetSize({0.5f, 40});
+    eng::Ref<skills::KiBlast> s = Shot(fight.player, -30, 1);
+    s->moveSpeed = 5000;  // far more than the wall's width per frame
+    fight.te->Frames(2);
+    EXPECT_FALSE(s);
+    EXPECT_EQ(fight.npc->stateID(), StateID::IdleStateID);
+}
+
+TEST_F(Skills, ADelayedStartAfterTheObjectIsGoneDoesNothing) {
+    eng::Transform* t = fight.player->effectSpam->SpawnPrefab("Skills/KiBlast");
+    auto* s = t->Object().Get<skills::KiBlast>();
+    skills::BaseSkill::StartSkillDelayed(s, fight.player, 0.2f);
+    EXPECT_EQ(s->owner.Get(), fight.player) << "the owner is set at once";
+    EXPECT_FALSE(s->IsStarted());
+    eng::Destroy(&s->Owner());
+    fight.te->Frames(15);  // the start would have come; nothing crashes, nothing starts
+    EXPECT_EQ(fight.player->effectSpam->SpawnPrefab(""), nullptr) << "no template spawns nothing";
+}
+
+TEST_F(Skills, TheLastHubSubscriberWinsAndADestroyedOneIsQuiet) {
+    auto& hub = fight.player->CheckOwnerEvent;
+    eng::SceneObject* o1 = eng::SceneObject::Create("a");
+    eng::SceneObject* o2 = eng::SceneObject::Create("b");
+    int first = 0, second = 0;
+    hub.eventCheckHitEnemy.Subscribe(o1, [&] { ++first; });
+    hub.eventCheckHitEnemy.Subscribe(o2, [&] { ++second; });
+    hub.eventCheckHitEnemy.Raise();
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(second, 1);
+    eng::Destroy(o2);
+    fight.te->Frame();
+    EXPECT_FALSE(hub.eventCheckHitEnemy);
+    hub.eventCheckHitEnemy.Raise();
+    EXPECT_EQ(second, 1);
+    // The step set's defaults.
+    skills::UltimateCheckStateManager sm;
+    EXPECT_EQ(sm.CheckSoundAndHitData.hitDataNormal, fighter::HitDataIndexName::ULTIMATE_MOVE_1);
+    EXPECT_EQ(sm.CheckSoundAndHitData.startSound, core::SoundIndex::START_SKILL);
+    EXPECT_TRUE(sm.CheckBasicState.isStartRun);
+    const eng::Vec3 q = skills::BezierMove::CalculateQuadraticBezier03Point(2, {0, 0}, {1, 1}, {2, 0});
+    EXPECT_FLOAT_EQ(q.x, 0 - 4 + 8);
+    EXPECT_FLOAT_EQ(q.y, -4);
+}
+
+// ---- states -----------------------------------------------------------------------------------
+
+TEST_F(Skills, ChargingFillsAtRecoverySpeedAndStopsExactlyAtTheMaximum) {
+    BaseCharacter* f = fight.npc;
+    f->KI(0);
+    f->inputCtr->charge = true;
+    f->ChangeState(f->atkComboState[3].get());
+    f->ChangeState(f->chargeEnergyState.get());
+    const auto& data = f->currentPowerData()->chargeEnergyData;
+    fight.te->Frames(int(data.waitTime * 45) + 3);
+    const float k0 = f->KI();
+    fight.te->Frames(9);
+    EXPECT_NEAR(f->KI() - k0, 9 * data.recoverySpd / 45, 0.01);
+    fight.te->Frames(int(f->maxKI() / data.recoverySpd * 45) + 10);
+    EXPECT_FLOAT_EQ(f->KI(), f->maxKI());
+    EXPECT_TRUE(f->chargeEnergyState->isMaxKi);
+    EXPECT_EQ(f->stateID(), StateID::ChargeEnergyStateID);
+}
+
+TEST_F(Skills, APowerUpCostsOneHundredAndRaisesTheLevel) {
+    fightertest::Fight& w = fight;
+    auto* p = w.Spawn<fighter::NpcControl>("Characters/NPC", 80, false, {"ayla_0", "ayla_1"}, 1);
+    ASSERT_NE(p, nullptr);
+    p->StartFight();
+    w.te->Frames(2);
+    p->KI(p->maxKI());
+    const float before = p->KI();
+    p->inputCtr->charge = true;
+    p->ChangeState(p->chargeEnergyState.get());
+    EXPECT_EQ(p->currentPowerLevel, 1);
+    EXPECT_FLOAT_EQ(p->KI(), before - 100);
+    EXPECT_FLOAT_EQ(p->chargeEnergyState->waitTime, p->currentPowerData()->chargeEnergyData.tranformTime);
+}
+
+TEST_F(Skills, AKiShotWithTooLittleEnergyRaisesTheNoticeAndStaysIdle) {
+    auto* menu = eng::SceneObject::Create("BattleMenu")->Add<battle::BattleMenu>();
+    int notices = 0;
+    menu->eventNotEnougtKI = [&](bool) { ++notices; };
+    BaseCharacter* f = fight.player;
+    f->KI(f->normalSkillState->data.kiCost - 1);
+    f->ChangeState(f->idleState.get());
+    *f->inputCtr = fighter::Controller{};
+    f->inputCtr->ki = true;
+    f->currentState->CheckNextState();
+    EXPECT_EQ(notices, 1);
+    EXPECT_EQ(f->stateID(), StateID::IdleStateID);
+}
+
+TEST_F(Skills, TheKiShotPaysSpawnsOnTimeAndEndsAtEndTime) {
+    BaseCharacter* f = fight.player;
+    f->KI(f->maxKI());
+    const auto& d = f->normalSkillState->data;
+    f->ChangeState(f->normalSkillState.get());
+    EXPECT_FLOAT_EQ(f->KI(), f->maxKI() - d.kiCost);
+    bool shot = false;
+    int frames = 0;
+    for (; frames < int(d.endTime * 45) + 3 && f->stateID() == StateID::NormalSkillStateID; ++frames) {
+        fight.te->Frame();
+        shot |= eng::FindFirstActive<skills::KiBlast>() != nullptr;
+    }
+    EXPECT_TRUE(shot);
+    EXPECT_NEAR(frames, d.endTime * 45, 2);
+    EXPECT_EQ(f->stateID(), StateID::IdleStateID);
+}
+
+TEST_F(Skills, TheSuperSpawnsOnItsTimetableAndEndsOnItsEndMessage) {
+    BaseCharacter* f = fight.player;
+    f->ChangeState(f->superSkillState.get());
+    const auto& d = f->superSkillState->data;
+    ASSERT_FALSE(d.Projectiles.empty());
+    fight.te->Frames(int(d.Projectiles[0].timeCreate * 45) + 2);
+    eng::Ref<skills::BaseSkill> obj = f->superSkillState->mSuperSkill;
+    ASSERT_TRUE(obj);
+    EXPECT_TRUE(obj->IsStarted());
+    fighter::SuperSkillReloadParam notEnd(0, false, true, false);
+    f->currentState->ReloadState(&notEnd);
+    EXPECT_EQ(f->stateID(), StateID::SuperSkillStateID);
+    fighter::SuperSkillReloadParam end(123, true, false, false);
+    f->currentState->ReloadState(&end);
+    EXPECT_EQ(f->stateID(), StateID::IdleStateID);
+    fight.te->Frame();
+    EXPECT_FALSE(obj) << "the attack object goes with the state";
+}
+
+}  // namespace
