@@ -9,6 +9,7 @@ namespace fighter {
 class NPCNormalSkillState : public CharacterNormalSkillState {
 public:
     explicit NPCNormalSkillState(BaseCharacter* parent) : CharacterNormalSkillState(parent) { aiControl = NpcAI(parent); }
+    void CheckNextState() override;
     // Fires the shot again: pays its cost, faces the player, plays the shot sound and restarts.
     void ResetSkill();
 

@@ -4,12 +4,15 @@
 #include "core/GlobalInfo.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
+#include "engine/skeleton/AnimationState.h"
+#include "engine/skeleton/Rig.h"
 #include "fighter/AIControl.h"
 #include "fighter/AllStates.h"
 #include "fighter/BaseCharacter.h"
 #include "fighter/FighterPhysicController.h"
 #include "fighter/NPCStates.h"
 #include "fighter/NpcControl.h"
+#include "framework/CorvalisSkeletonAnimator.h"
 
 namespace fighter {
 
@@ -80,13 +83,43 @@ void NPCHitHardState::CheckNextState() {
     else if (RunStateTime() > hitData.stunTime && aiControl) aiControl->EndCurrentTask();
 }
 
-// ---- ki shot -----------------------------------------------------------------------------------
+// ---- charge, ki shot and super -----------------------------------------------------------------
+
+void NPCChargeEnergyState::CheckNextState() {
+    if (aiControl) aiControl->ChargeEnergyStateThinking(isMaxKi);
+}
+
+void NPCNormalSkillState::CheckNextState() {
+    if (_runStateTime > data.endTime && aiControl) aiControl->NormalMoveThinging();
+}
 
 void NPCNormalSkillState::ResetSkill() {
     BaseCharacter& f = *_parent;
     f.KI(f.KI() - data.kiCost);
     f.ForceFacingEnemy();
     f.PlaySound(core::SoundIndex::NORMAL_SKILL);
+    auto empty = [](framework::CorvalisBaseAnimator* a) {
+        auto* s = dynamic_cast<framework::CorvalisSkeletonAnimator*>(a);
+        eng::Rig* rig = s ? s->SkeletionAni() : nullptr;
+        if (rig && rig->State()) rig->State()->SetEmptyAnimation(0, 0);
+    };
+    empty(f.animator.Get());
+    isSpawnParticle = isSpawnProjectile = false;
+    _runStateTime = 0;
+}
+
+void NPCSuperSkillState::CheckNextState() {
+    if (_runStateTime > data.EndTime && aiControl) aiControl->StrongAtkThinging();
+}
+
+void NPCSuperSkillState::ReloadState(const ReloadStateParam* reloadData) {
+    CharacterSuperSkillState::ReloadState(reloadData);
+    auto* m = dynamic_cast<const SuperSkillReloadParam*>(reloadData);
+    if (m && m->isEndSkill) EndState();
+}
+
+void NPCSuperSkillState::EndState() {
+    if (aiControl) aiControl->EndCurrentTask();
 }
 
 }  // namespace fighter

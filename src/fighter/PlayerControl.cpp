@@ -109,7 +109,9 @@ void NpcControl::MakeFSM() {
     dashState = std::make_unique<NPCDashState>(this);
     blockState = std::make_unique<NPCBlockState>(this);
     counterState = std::make_unique<NPCCounterState>(this);
+    chargeEnergyState = std::make_unique<NPCChargeEnergyState>(this);
     normalSkillState = std::make_unique<NPCNormalSkillState>(this);
+    superSkillState = std::make_unique<NPCSuperSkillState>(this);
     hitNormalState = std::make_unique<NPCHitNormalState>(this);
     hitHardState = std::make_unique<NPCHitHardState>(this);
     LoadLevelPower();

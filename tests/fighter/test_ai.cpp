@@ -7,6 +7,8 @@
 #include "FighterTestSupport.h"
 #include "core/GameData.h"
 #include "engine/core/Runtime.h"
+#include "battle/BattleMenu.h"
+#include "engine/core/SceneObject.h"
 #include "fighter/AIControl.h"
 #include "fighter/AllStates.h"
 #include "fighter/NPCStates.h"
@@ -350,4 +352,51 @@ TEST_F(AI, AnOpponentNextToAnIdlePlayerLandsItsComboAndChainsIt) {
     }
     EXPECT_LT(fight.player->HP(), hpBefore);
     EXPECT_GE(highestStep, 2);
+}
+
+// ---- the ki shot -------------------------------------------------------------------------------
+
+TEST_F(AI, TheKiShotIsRepeatedWhileTheEnergyLastsAndARefusedRepeatEndsTheTask) {
+    auto* menu = eng::SceneObject::Create("BattleMenu")->Add<battle::BattleMenu>();
+    std::vector<bool> notices;
+    menu->eventNotEnougtKI = [&](bool onPlayerBar) { notices.push_back(onPlayerBar); };
+    Spawn(90);
+    auto* shot = dynamic_cast<fighter::NPCNormalSkillState*>(fight.npc->normalSkillState.get());
+    ASSERT_NE(shot, nullptr);
+    const float cost = shot->data.kiCost;
+    ASSERT_GT(cost, 0);
+    int runs = 0, repeats = 0, emptied = 0;
+    for (int run = 0; run < 12; ++run) {
+        fight.npc->KI(cost * 3.5f);  // three shots
+        notices.clear();
+        ai->currentTask = TaskIndex::WantToNormalMove;
+        fight.npc->ChangeState(shot);  // the entry pays the first shot
+        int shots = 1;
+        float lastKi = fight.npc->KI();
+        bool ended = false;
+        for (int i = 0; i < 45 * 20 && !ended; ++i) {
+            fight.te->Frame();
+            // No recovery while the fighter shoots: every drop of the pool is a repeat.
+            if (fight.npc->KI() < lastKi - cost / 2) ++shots;
+            lastKi = fight.npc->KI();
+            ended = ai->currentTask == TaskIndex::None;
+        }
+        ASSERT_TRUE(ended);
+        ASSERT_LE(shots, 3);
+        EXPECT_NE(NpcState(), StateID::NormalSkillStateID);
+        ++runs;
+        repeats += shots - 1;
+        if (!notices.empty()) {
+            // Refused for energy: only after the third shot, shown on the opponent's bar.
+            EXPECT_EQ(shots, 3);
+            EXPECT_FALSE(notices.back());
+            ++emptied;
+        }
+        ai->SetParam(ZeroRow());
+        fight.npc->ChangeState(fight.npc->hitNormalState.get());  // keep it from choosing meanwhile
+    }
+    EXPECT_EQ(runs, 12);
+    // 60 chances in 100 per repeat: about 0.96 repeats per run; some runs empty the pool.
+    EXPECT_GE(repeats, 5);
+    EXPECT_GE(emptied, 1);
 }
