@@ -66,8 +66,14 @@ void AIControl::InitData() {
                 break;
             }
     }
-    if (!found) eng::Log::Error("[AIControl] No computer-opponent row; the opponent will stand still");
-    ApplyRow(row);
+    if (found) {
+        ApplyRow(row);
+    } else {
+        eng::Log::Error("[AIControl] No computer-opponent row; the opponent will stand still");
+        aiParam = row;
+        mDelayThink = -1;
+        current_Super_skill_rate = 0;
+    }
     mInitialised = true;
 }
 
@@ -82,7 +88,7 @@ void AIControl::ApplyRow(const core::ConfigAIRecord& row) {
         aiParam.melee_range = closest + kMeleeReachMargin;
     }
     mDelayThink = -1;
-    current_Super_skill_rate = aiParam.super_skill_rate;
+    current_Super_skill_rate = UltimateStateReady ? aiParam.super_skill_rate : 0;
 }
 
 // ---- rolls and measures ------------------------------------------------------------------------

@@ -116,7 +116,9 @@ TEST_F(AI, TaskChoiceTable) {
         auto* ai1 = npc->GetAIControl();
         core::ConfigAIRecord row = ZeroRow();
         c.row(row);
+        AIControl::UltimateStateReady = true;
         ai1->SetParam(row);
+        AIControl::UltimateStateReady = false;
         npc->levelPowerInfo.resize(1);
         if (!c.npcAtLastLevel) npc->levelPowerInfo.push_back(npc->levelPowerInfo[0]);
         player1->levelPowerInfo.resize(1);
@@ -131,6 +133,14 @@ TEST_F(AI, TaskChoiceTable) {
         ai1->GetNewTask();
         EXPECT_EQ(ai1->currentTask, c.expected) << fighter::TaskName(ai1->currentTask);
     }
+    // Until the ultimate state plays the move to its end, no row chooses it.
+    core::ConfigAIRecord row = ZeroRow();
+    row.super_skill_rate = 100;
+    npc1->GetAIControl()->SetParam(row);
+    npc1->KI(50);
+    npc1->GetAIControl()->currentTask = TaskIndex::None;
+    npc1->GetAIControl()->GetNewTask();
+    EXPECT_EQ(npc1->GetAIControl()->currentTask, TaskIndex::None);
 }
 
 TEST_F(AI, ThePercentRollHitsEveryValueAndTheMeleeSplitFollowsTheRates) {
