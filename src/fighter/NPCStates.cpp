@@ -122,4 +122,11 @@ void NPCSuperSkillState::EndState() {
     if (aiControl) aiControl->EndCurrentTask();
 }
 
+// ---- ultimate ----------------------------------------------------------------------------------
+
+void NPCUltimateSkillState::ExitState() {
+    if (aiControl) aiControl->CompleteTask();
+    CharacterUltimateSkillState::ExitState();
+}
+
 }  // namespace fighter

@@ -12,3 +12,4 @@
 #include "fighter/NPCNormalSkillState.h"
 #include "fighter/NPCSuperSkillState.h"
 #include "fighter/NPCTeleportState.h"
+#include "fighter/NPCUltimateSkillState.h"

@@ -112,6 +112,7 @@ void NpcControl::MakeFSM() {
     chargeEnergyState = std::make_unique<NPCChargeEnergyState>(this);
     normalSkillState = std::make_unique<NPCNormalSkillState>(this);
     superSkillState = std::make_unique<NPCSuperSkillState>(this);
+    ultimateSkillState = std::make_unique<NPCUltimateSkillState>(this);
     hitNormalState = std::make_unique<NPCHitNormalState>(this);
     hitHardState = std::make_unique<NPCHitHardState>(this);
     LoadLevelPower();

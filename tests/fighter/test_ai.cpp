@@ -410,3 +410,20 @@ TEST_F(AI, TheKiShotIsRepeatedWhileTheEnergyLastsAndARefusedRepeatEndsTheTask) {
     EXPECT_GE(repeats, 5);
     EXPECT_GE(emptied, 1);
 }
+
+// ---- the ultimate ------------------------------------------------------------------------------
+
+TEST_F(AI, LeavingTheUltimateClearsTheTaskAndARefusalShowsOnTheOpponentsBar) {
+    auto* menu = eng::SceneObject::Create("BattleMenu")->Add<battle::BattleMenu>();
+    std::vector<bool> notices;
+    menu->eventNotEnougtKI = [&](bool onPlayerBar) { notices.push_back(onPlayerBar); };
+    Spawn(80);
+    fight.npc->KI(0);
+    EXPECT_FALSE(fight.npc->ultimateSkillState->CanEnterState());
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_FALSE(notices[0]);
+    ai->currentTask = TaskIndex::WantToUltimateMove;
+    fight.npc->ChangeState(fight.npc->ultimateSkillState.get());
+    fight.npc->ChangeState(fight.npc->hitNormalState.get());
+    EXPECT_EQ(ai->currentTask, TaskIndex::None);
+}
