@@ -40,6 +40,7 @@ SpriteRenderer* Sprite(eng::SceneObject& o, SpriteRenderer::Shape shape, eng::Ve
 ParticleEmitter* Burst(eng::SceneObject& o, int count, ParticleEmitter::Look look, eng::MinMax speed,
                        eng::MinMax size, eng::MinMax life, Color a, Color b, int order) {
     auto* p = o.Add<ParticleEmitter>();
+    p->hierarchyScaling = true;
     p->looping = false;
     p->duration = 0.1f;
     p->rateOverTime = 0;
@@ -70,19 +71,23 @@ void BuildKiBlast(eng::SceneObject& root, float coreSize, float speed, Color glo
     auto* col = root.Add<eng::CircleCollider2D>();
     col->SetRadius(coreSize * 0.45f);
     col->isTrigger = true;
-    Sprite(root, SpriteRenderer::Shape::Glow, {coreSize * 3.2f, coreSize * 2.4f}, glow, 40);
+    Sprite(root, SpriteRenderer::Shape::Glow, {coreSize * 5.0f, coreSize * 3.6f}, glow, 40);
     eng::SceneObject* core = root.CreateChild("Core");
     core->SetLayer(SkillLayer());
-    Sprite(*core, SpriteRenderer::Shape::SoftCircle, {coreSize, coreSize * 0.8f}, Color(1, 1, 0.92f, 1), 42);
+    Sprite(*core, SpriteRenderer::Shape::SoftCircle, {coreSize * 1.7f, coreSize * 1.3f}, Color(1, 1, 0.95f, 1), 42);
+    eng::SceneObject* streak = root.CreateChild("Streak");
+    streak->SetLayer(SkillLayer());
+    Sprite(*streak, SpriteRenderer::Shape::Glow, {coreSize * 4.5f, coreSize * 1.1f}, Color(1, 1, 1, 0.8f), 41)->pivot =
+        {-coreSize * 1.6f, 0};
     eng::SceneObject* trail = root.CreateChild("Trail");
     trail->SetLayer(SkillLayer());
     auto* p = trail->Add<ParticleEmitter>();
     p->worldSpace = true;
     p->hierarchyScaling = true;
-    p->rateOverTime = 90;
-    p->startLifetime = {0.12f, 0.25f};
-    p->startSpeed = {0.1f, 0.4f};
-    p->startSize = {coreSize * 0.5f, coreSize * 0.9f};
+    p->rateOverTime = 240;
+    p->startLifetime = {0.15f, 0.3f};
+    p->startSpeed = {0.2f, 0.8f};
+    p->startSize = {coreSize * 1.0f, coreSize * 1.8f};
     p->emitShape = ParticleEmitter::EmitShape::Cone;
     p->direction = 180;
     p->spread = 40;

@@ -42,6 +42,7 @@ TEST_F(Skills, AKiBlastHitsTheOpponentForItsNormalMoveDamage) {
     BaseCharacter* b = fight.npc;
     const fighter::HitData* entry = a->GetHitData(fighter::HitDataIndexName::NORMAL_MOVE);
     ASSERT_NE(entry, nullptr);
+    fight.bm->GlobalDamageModifier = 2;  // the battle's damage modifier counts
     const int hp = b->HP();
     eng::Ref<skills::KiBlast> shot = Shot(a, -20, 1);
     EXPECT_EQ(shot->Owner().GetTransform().LocalScale().x, 20);  // template scale x 20
@@ -52,8 +53,8 @@ TEST_F(Skills, AKiBlastHitsTheOpponentForItsNormalMoveDamage) {
         ++frames;
     }
     EXPECT_FALSE(shot) << "gone at the end of the hitting frame";
-    const int expected = BaseCharacter::ScaledDamage(entry->dame, a->damageMultiplier(), 1);
-    EXPECT_NEAR(hp - b->HP(), expected, std::max(1, expected / 3)) << "damage of NORMAL_MOVE";
+    EXPECT_EQ(hp - b->HP(), BaseCharacter::ScaledDamage(entry->dame, a->damageMultiplier(), 2))
+        << "damage of NORMAL_MOVE";
     EXPECT_EQ(b->stateID(), entry->hitType == fighter::HitType::Normal ? StateID::HitNormalStateID
                                                                        : StateID::HitHardStateID);
     auto* fx = eng::FindFirstActive<skills::AutoDestroyFXSkeleton>();
