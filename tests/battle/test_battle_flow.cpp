@@ -20,6 +20,8 @@
 #include "core/GameData.h"
 #include "core/GameManager.h"
 #include "core/GameSetup.h"
+#include "core/GlobalInfo.h"
+#include "modes/StoryModeMenu.h"
 #include "engine/core/Rng.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
@@ -172,6 +174,21 @@ TEST(BattleFlow, TheDamageModifierStepsEveryTwentyUnpausedSecondsAndPausedTimeCo
     eng::Time::SetScale(1);
     g.E().RunFor(left + 0.5);
     EXPECT_FLOAT_EQ(bm->GlobalDamageModifier, 5);
+
+    // Nor does the fight time grow while a popup is open.
+    profile_test::RegisterRecordingScreen("Popup/TestPopup", framework::eUILayer::Popup);
+    CanvasManager::Push("Popup/TestPopup");
+    const float withPopup = bm->FightTime();
+    g.E().RunFor(2);
+    EXPECT_FLOAT_EQ(bm->FightTime(), withPopup);
+    CanvasManager::Pop("Popup/TestPopup");
+    g.E().RunFor(1);
+    EXPECT_NEAR(bm->FightTime(), withPopup + 1, 0.1);
+    // With nobody left to draw, the survival run is over.
+    ASSERT_FALSE(bm->EnemyPool.empty());
+    EXPECT_FALSE(bm->CheckEndSurvivalMode());
+    bm->EnemyPool.clear();
+    EXPECT_TRUE(bm->CheckEndSurvivalMode());
 }
 
 TEST(BattleFlow, TheKiSplitTheContinueAndTheEndOfTheFightHappenOnce) {
@@ -359,6 +376,16 @@ TEST(PreBattle, TrainingCountsNoMatchAndABadFighterIdReturnsToTheMenu) {
     EXPECT_FALSE(BattleManager::IsInstanceValid());
     EXPECT_EQ(CanvasManager::IsSpecificUIShown(PreBattleMenu::Identifier), nullptr);
     EXPECT_NE(CanvasManager::IsSpecificUIShown(menus::MainMenu::Identifier), nullptr);
+
+    // A story mission naming a map the table does not have.
+    core::StoryModeMission mission = core::GlobalInfo::I()->GetConfigStoryMode()->Data.at(0);
+    mission.MapId = 99;
+    modes::StoryModeMenu::SetNextMission(mission);
+    g.NextFight({0}, {19}, GameMode::STORY, false);
+    ASSERT_TRUE(g.Until([] { return !PreBattleMenu::LastFailure().empty(); }, 10));
+    EXPECT_NE(PreBattleMenu::LastFailure().find("Map index 99"), std::string::npos) << PreBattleMenu::LastFailure();
+    g.E().Frames(3);
+    EXPECT_FALSE(eng::Scenes::IsLoaded(battle::kBattleSceneIndex));
 
     battle::BattleInformation empty;
     EXPECT_EQ(empty.CurrentCharacter(), nullptr);
