@@ -21,6 +21,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
+#include "engine/input/TouchControls.h"
 #include "engine/render/Camera2D.h"
 #include "fighter/AnimationIndex.h"
 #include "fighter/BaseCharacter.h"
@@ -307,8 +308,10 @@ void BattleManager::OnDoneTutorial() { StartRoutine(StartFight()); }
 
 eng::Routine BattleManager::ShowOrHideControls() {
     mControlsShown = false;
+    eng::TouchControls::Get().Hide();
     co_await eng::WaitSeconds{0.1};
     mControlsShown = true;
+    eng::TouchControls::Get().Show();
 }
 
 // ---- running fight -----------------------------------------------------------------------

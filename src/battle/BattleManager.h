@@ -71,7 +71,7 @@ public:
     // The "FIGHT" effect of the battle screen; it calls `done` when it ends. Unset: `done` runs
     // 1.5 s of game time later.
     std::function<void(std::function<void()> done)> ReadyFX;
-    // Whether the on-screen controls show (hidden for 0.1 s by the continue).
+    // Whether the on-screen touch controls show (hidden for 0.1 s by the continue).
     bool ControlsShown() const { return mControlsShown; }
     int IntroCount() const { return mIntroCount; }
 
