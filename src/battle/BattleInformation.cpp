@@ -42,7 +42,10 @@ void BattleInformation::AllResume() {
 }
 
 void BattleInformation::AllReborn() {
-    if (auto* c = CurrentCharacter(); c && UpdateHP && c->maxHP > 0)
+    auto* c = CurrentCharacter();
+    if (!c) return;
+    c->Reborn(0.5f);
+    if (UpdateHP && c->maxHP > 0)
         UpdateHP(std::clamp(float(c->HP()) / float(c->maxHP), 0.0f, 1.0f));
 }
 

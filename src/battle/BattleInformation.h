@@ -37,6 +37,7 @@ public:
 
     void AllPause();
     void AllResume();
+    // Revives the fighter now fighting at half its maximum hit points.
     void AllReborn();
 };
 

@@ -1,50 +1,139 @@
 #pragma once
 // The battle controller of the battle scene. It registers itself when created and is absent
 // outside a fight, so BattleManager::IsInstanceValid() tells whether a fight is loaded. While it
-// lives the menus' camera is hidden. It holds the two sides, the damage modifier and the battle
-// statistics that the fighters read and raise.
+// lives the menus' camera is hidden.
+//
+// Set-up (StartActionPhase, called by the pre-battle screen once the battle scene is loaded):
+// wait for the configuration tables, open the battle screen, build the two sides, load the arena
+// "Map/{prefab}" and the two fighters from "Characters/PLAYER" / "Characters/NPC" with their
+// fighter data, share out the energy, maybe show the battle-start interstitial, then the intro.
+// A set-up that cannot build a sound fight (a fighter id without a record, an empty side, a map
+// index out of range, a missing template) logs why, builds nothing more and reports SetupFailed.
+//
+// The running fight: the damage-doubling timer (one step more every 20 s of game time), the
+// fight time, the end of the fight (once), survival waves, the single continue and the winner's
+// pose.
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "battle/BattleInformation.h"
+#include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 #include "framework/ManualSingletonMono.h"
 
 namespace fighter {
 class BaseCharacter;
+class CharacterIndicator;
+}  // namespace fighter
+
+namespace eng {
+class Camera2D;
 }
 
 namespace battle {
 
+class MapInfo;
+
 class BattleManager : public framework::ManualSingletonMono<BattleManager> {
 public:
-    // Records the end of the fight in the profile and returns to the menu frame rate.
+    static constexpr float kDamageStepSeconds = 20;
+    static constexpr int kFirstMatchMapIndex = 2;
+    // A wait for an interstitial at time scale 0 gives up after this many real seconds.
+    static constexpr double kInterstitialTimeout = 10;
+    static constexpr const char* BattleMenuIdentifier = "BattleMenu";
+
+    // ---- scene references ----
+    eng::Ref<fighter::CharacterIndicator> P1Indicator;
+    eng::Ref<fighter::CharacterIndicator> P2Indicator;
+    eng::Ref<eng::Camera2D> BattleSceneCamera;
+
+    // ---- set-up ----
+    void StartActionPhase();
+    eng::Routine CRStartActionPhase();
+    // False (logged) when the fight cannot be built.
+    bool InitBattle();
+    bool CreatePlayer();
+    bool CreateNPC();
+    void Init2ndTime(bool reinit);
+    eng::Routine StartFight();
+    void StartFightCallback();
+    void OnDoneTutorial();
+    eng::Routine ShowOrHideControls();
+
+    bool FightStarted() const { return mFightStarted; }
+    void FightStarted(bool v) { mFightStarted = v; }
+    // The set-up refused to build the fight; the reason is in SetupError.
+    bool SetupFailed() const { return !mSetupError.empty(); }
+    const std::string& SetupError() const { return mSetupError; }
+    // The "FIGHT" effect of the battle screen; it calls `done` when it ends. Unset: `done` runs
+    // 1.5 s of game time later.
+    std::function<void(std::function<void()> done)> ReadyFX;
+    // Whether the on-screen touch controls show (hidden for 0.1 s by the continue).
+    bool ControlsShown() const { return mControlsShown; }
+    int IntroCount() const { return mIntroCount; }
+
+    // ---- battle-start interstitial ----
+    // The gate: the remote switch is on, the draw in [0, 100000) is below the rate and an
+    // interstitial may be shown at all (no removal switch, match count above 1).
+    static bool WantsStartInterstitial(bool featureOn, int draw, int rate, bool canShowInterstitial);
+    // The battle-start chance out of 100000 from the remote rates.
+    static int PrebattleAdsRate();
+    // Shows an interstitial (reason, placement) and reports its outcome; the default has no
+    // advert and reports false at once. Per engine run.
+    using InterstitialRequest = std::function<void(const std::string& reason, const std::string& placement,
+                                                   std::function<void(bool)> done)>;
+    static void SetInterstitialRequest(InterstitialRequest request);
+    int StartInterstitialCount() const { return mStartInterstitialCount; }
+
+    // ---- running fight ----
+    void OnFrame() override;
+    float FightTime() const { return mFightTime; }
+    float x2DamageTimeCount = -1;
+    float GlobalDamageModifier = 1;
+
+    // Records the end of the fight in the profile and returns to the menu frame rate. Only the
+    // first call counts; later ones are ignored until the continue.
     void BattleEnd(bool isWin);
     int DefeatCount() const { return mDefeatCount; }
+    int GetDefeatNumber() const { return mDefeatCount; }
 
     // The end of the fight is decided once: the first death that ends the battle latches it
     // (true when this call latched it). A continue clears it.
     bool LatchFightEnd();
     bool IsFightEnded() const { return mFightEnded; }
-    void ClearFightEnd() { mFightEnded = false; }
+    void ClearFightEnd() {
+        mFightEnded = false;
+        mBattleEnded = false;
+    }
 
     // Survival: the run is over when more than three opponents of the fighter table are no
     // longer in the pool of those not yet fought.
     bool CheckEndSurvivalMode() const;
     // Survival: one more opponent beaten; the next one is brought in (eventShowNewEnemy).
     void ShowNewEnemy();
-    std::vector<int> EnemyPool;  // fighter ids not yet fought in this survival run
+    std::vector<int> EnemyPool;  // fighter ids not yet fought in this battle
+    int RemainFighter() const { return int(EnemyPool.size()); }
     std::function<void()> eventShowNewEnemy;
+
+    bool CanReborn() const { return !IsReborned; }
+    // The single continue: the player's fighter back at half its hit points, both fighters at
+    // their spawn points, and the intro again. A second call does nothing.
+    void Reborn();
+    bool IsReborned = false;
+
+    void OnPause();
+    void OnResume();
 
     // The winner's victory pose: idle, one of the victory animations after 3 s, idle again
     // after 4.665 s more. Started on the battle manager.
     eng::Routine PlayAnimVictory(fighter::BaseCharacter* fighter);
 
+    MapInfo* currentMap() const { return mCurrentMap.Get(); }
     BattleInformation PlayerInfo;
     BattleInformation NPCInfo;
-    float GlobalDamageModifier = 1;
 
     std::array<int32_t, 4> Battle_Combo{};
     int32_t Battle_Shot_skill = 0;
@@ -61,8 +150,20 @@ protected:
 
 private:
     void ShowMenuCamera(bool show);
+    bool CreateSide(bool player);
+    bool Fail(const std::string& why);
+    eng::Routine CRWaitInterstitial();
+
+    eng::Ref<MapInfo> mCurrentMap;
+    std::string mSetupError;
     int mDefeatCount = 0;
     bool mFightEnded = false;
+    bool mBattleEnded = false;
+    bool mFightStarted = false;
+    bool mControlsShown = true;
+    float mFightTime = 0;
+    int mIntroCount = 0;
+    int mStartInterstitialCount = 0;
 };
 
 }  // namespace battle

@@ -1,5 +1,6 @@
 #include "core/GameSetup.h"
 
+#include "battle/BattleScene.h"
 #include "battle/arenas/Arenas.h"
 #include "core/AudioManager.h"
 #include "core/ConfigDataManager.h"
@@ -19,6 +20,7 @@
 #include "framework/RigCipher.h"
 #include "framework/TimeServer.h"
 #include "menus/MainMenu.h"
+#include "modes/PreBattleMenu.h"
 #include "services/GameAds.h"
 #include "services/GameIAP.h"
 #include "services/GameRemoteConfig.h"
@@ -61,6 +63,8 @@ void SetupGame(eng::Engine& /*engine*/) {
     fighter::CharacterInfo::RegisterLoader();
     fighter::FighterTemplates::Register();
     battle::RegisterArenas();
+    modes::PreBattleMenu::RegisterTemplate();
+    battle::RegisterBattleScene();
     eng::Scenes::Register(kBootSceneIndex, kBootSceneName, PopulateBootScene);
 }
 

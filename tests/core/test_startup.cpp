@@ -246,7 +246,8 @@ TEST(StartUp, TheGameRunHeadlessWritesASaveThatDecodesOutsideIt) {
     const eng::Json& profile = records[5];
     EXPECT_EQ(profile["SAVE_VERSION"], 4);
     EXPECT_EQ(profile["CurrentGameMode"], 4);
-    EXPECT_EQ(profile["LastSelectFighters"], eng::Json::array({-1}));
+    // The first fight has been handed over: its fighter (the first owned one) is the last pick.
+    EXPECT_EQ(profile["LastSelectFighters"], eng::Json::array({0}));
     EXPECT_EQ(profile["SessionNumber"], 1);
     EXPECT_TRUE(eng::ParseIso8601Utc(profile["NextFreeGoldTime"].get<std::string>()).has_value());
     EXPECT_EQ(records[6]["PlayedDate"], 0);

@@ -5,8 +5,9 @@
 //
 // Conventions shared by every arena: the floor line is y = 0 and a fighter stands about 32 units
 // tall; the battle camera rests with the feet 5/7 of its half-height below its centre (y about
-// 37 at the close zoom of 52, 50 at the far zoom of 70). Scenery draws below sorting order 0,
-// the fighters and their effects from 0 upward, the foreground from 100 upward.
+// 37 at the close zoom of 52, 50 at the far zoom of 70). Scenery draws below sorting order
+// -200, under the fighters: their ground shadows at -200, the computer's fighter 100 below the
+// player's, the player's fighter and the effects from about 0 upward; the foreground from 100 up.
 #include <functional>
 #include <string>
 #include <vector>
@@ -34,12 +35,12 @@ constexpr Vec3 kCameraRest{0, 37, 0};
 
 // Sorting orders of the depth bands.
 namespace order {
-constexpr int Sky = -200;
-constexpr int Far = -160;
-constexpr int Mid = -120;
-constexpr int Near = -80;
-constexpr int Floor = -40;
-constexpr int FloorDecor = -20;
+constexpr int Sky = -400;
+constexpr int Far = -360;
+constexpr int Mid = -320;
+constexpr int Near = -280;
+constexpr int Floor = -240;
+constexpr int FloorDecor = -220;
 constexpr int Front = 100;
 }  // namespace order
 
