@@ -23,6 +23,7 @@ public:
     void SpawnFX(int index);
 
     bool CounterActive() const { return counterActive; }
+    float RunStateTime() const { return _runStateTime; }
     CounterStateData data;
 
 private:

@@ -10,6 +10,7 @@
 #include "engine/render/Renderer.h"
 #include "fighter/AIControl.h"
 #include "fighter/AllStates.h"
+#include "fighter/NPCStates.h"
 #include "fighter/NpcControl.h"
 #include "framework/CorvalisBaseAnimator.h"
 
@@ -100,6 +101,20 @@ void NpcControl::InitFighter(int id, battle::BattleInformation* ourInfo, battle:
 
 void NpcControl::MakeFSM() {
     CreateStates();
+    // The computer's variants: the same per-frame work, the successor chosen by the decisions.
+    idleState = std::make_unique<NPCIdleState>(this);
+    moveState = std::make_unique<NPCMoveState>(this);
+    for (int i = 0; i < 4; ++i) atkComboState[size_t(i)] = std::make_unique<NPCAtkComboState>(this, i);
+    teleportState = std::make_unique<NPCTeleportState>(this);
+    dashState = std::make_unique<NPCDashState>(this);
+    blockState = std::make_unique<NPCBlockState>(this);
+    counterState = std::make_unique<NPCCounterState>(this);
+    chargeEnergyState = std::make_unique<NPCChargeEnergyState>(this);
+    normalSkillState = std::make_unique<NPCNormalSkillState>(this);
+    superSkillState = std::make_unique<NPCSuperSkillState>(this);
+    ultimateSkillState = std::make_unique<NPCUltimateSkillState>(this);
+    hitNormalState = std::make_unique<NPCHitNormalState>(this);
+    hitHardState = std::make_unique<NPCHitHardState>(this);
     LoadLevelPower();
     mStartState = std::make_unique<NullState>();
     currentState = mStartState.get();
@@ -116,12 +131,15 @@ void NpcControl::ChangeAnimationController(const std::string& animatorController
 }
 
 void NpcControl::OnWin() {
+    // A change arranged before the win would take the winner out of its victory pose.
+    if (aiControl) aiControl->CancelPendingChange();
     BaseCharacter::OnWin();
     ChangeState(winState.get());
 }
 
 void NpcControl::OnDead() {
     if (_isDead) return;
+    if (aiControl) aiControl->CancelPendingChange();
     ChangeState(deadState.get());
     if (!BattleInfo || BattleInfo->AliveCount() <= 1) {
         auto* bm = battle::BattleManager::I();

@@ -142,7 +142,8 @@ TEST_F(Skills, ChargingFillsAtRecoverySpeedAndStopsExactlyAtTheMaximum) {
     fight.te->Frames(int(f->maxKI() / data.recoverySpd * 45) + 10);
     EXPECT_FLOAT_EQ(f->KI(), f->maxKI());
     EXPECT_TRUE(f->chargeEnergyState->isMaxKi);
-    EXPECT_EQ(f->stateID(), StateID::ChargeEnergyStateID);
+    // The computer's charge hands a full pool to its decisions, which end the charge.
+    EXPECT_EQ(f->stateID(), StateID::IdleStateID);
 }
 
 TEST_F(Skills, APowerUpCostsOneHundredAndRaisesTheLevel) {
