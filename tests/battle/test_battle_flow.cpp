@@ -160,6 +160,11 @@ TEST(BattleFlow, TheDamageModifierStepsEveryTwentyUnpausedSecondsAndPausedTimeCo
     g.NextFight({0}, {19}, GameMode::VERSUS);
     BattleManager* bm = Game::Bm();
     EXPECT_GT(bm->x2DamageTimeCount, 19);
+    // Neither side falls within the test: the fight (and its fight time) runs on.
+    for (fighter::BaseCharacter* f : {Game::Player(), Game::Npc()}) {
+        f->maxHP = 100000000;
+        f->HP(100000000);
+    }
     g.E().RunFor(65);
     EXPECT_FLOAT_EQ(bm->GlobalDamageModifier, 4);
     // Paused time counts for nothing.
