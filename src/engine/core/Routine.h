@@ -14,6 +14,9 @@
 // WaitWhile check their condition at once and then once per frame. `co_await Child()` starts
 // the child routine on the same component and resumes when it has finished.
 // Write routines as member functions; never as capturing lambdas (the captures would die).
+// With g++ 12, give a WaitUntil/WaitWhile that holds a capturing lambda a name before awaiting it
+// (`WaitUntil ready{[this] { return mDone; }}; co_await ready;`): a temporary awaiter holding a
+// lambda inside the co_await expression is mis-destroyed by that compiler.
 // An exception inside a routine ends that routine only and is logged at error level.
 #include <coroutine>
 #include <exception>
