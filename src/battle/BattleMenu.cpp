@@ -1,23 +1,317 @@
 #include "battle/BattleMenu.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "battle/BattleCamera.h"
+#include "battle/BattleManager.h"
+#include "core/ConfigDataManager.h"
+#include "core/ConfigFighter.h"
+#include "core/Enums.h"
+#include "core/GameData.h"
+#include "core/GameManager.h"
+#include "engine/core/Log.h"
+#include "engine/core/NameHash.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UIAnimator.h"
+#include "engine/ui/UIBuilder.h"
+#include "fighter/BaseCharacter.h"
+#include "framework/CanvasManager.h"
 
 namespace battle {
 
+namespace {
+struct BattleMenuSlot {
+    eng::Ref<BattleMenu> ref;
+};
+}  // namespace
+
+BattleMenu* BattleMenu::I() {
+    eng::Runtime* rt = eng::Runtime::CurrentOrNull();
+    if (!rt) return nullptr;
+    BattleMenuSlot* slot = rt->FindSlot<BattleMenuSlot>();
+    BattleMenu* m = slot ? slot->ref.Get() : nullptr;
+    return m && !m->Owner().DestroyRequested() ? m : nullptr;
+}
+
+// ---- hit counters -------------------------------------------------------------------------------
+
 void HitCountEffect::SetHit() {
+    if (eng::SceneObject* r = root.Get()) r->SetActive(true);
     const double now = eng::Time::GameTime();
     count = mLastHitTime < now - 2 ? 1 : count + 1;
     mLastHitTime = now;
+    if (eng::Text* t = number.Get()) t->SetText(std::to_string(count));
+    if (eng::SceneObject* r = root.Get())
+        if (auto* a = r->Get<eng::UIAnimator>()) a->Play(count == 1 ? "anim_01" : "anim_02");
 }
 
 void HitCountEffect::Update() {
-    if (count > 0 && mLastHitTime < eng::Time::GameTime() - 2) count = 0;
+    if (count > 0 && mLastHitTime < eng::Time::GameTime() - 2) ForceHide();
 }
+
+void HitCountEffect::ForceHide() {
+    count = 0;
+    if (eng::SceneObject* r = root.Get()) r->SetActive(false);
+}
+
+bool HitCountEffect::Visible() const {
+    const eng::SceneObject* r = root.Get();
+    return r ? r->ActiveSelf() : count > 0;
+}
+
+// ---- lifecycle ----------------------------------------------------------------------------------
+
+void BattleMenu::OnAwake() {
+    eng::Runtime::Current().Slot<BattleMenuSlot>().ref = eng::Ref<BattleMenu>(this);
+    BindWidgets();
+    ShowPauseButton(false);
+    eventNotEnougtKI = [this](bool status) { UpdateAnimNotEnougtKI(status); };
+    eventPlusKI = [this](bool isLeft) { UpdateAnimPlusKI(isLeft); };
+}
+
+void BattleMenu::OnDestroyed() {
+    eng::Runtime* rt = eng::Runtime::CurrentOrNull();
+    BattleMenuSlot* slot = rt ? rt->FindSlot<BattleMenuSlot>() : nullptr;
+    if (slot && slot->ref.RawUnchecked() == this) slot->ref.Reset();
+}
+
+void BattleMenu::OnEnable() {
+    for (const char* clip : {FightClip, KOClip, WinClip, LoseClip}) ShowEffect(clip, false);
+    mShownEffect.clear();
+    for (BattleSideView* s : {&P1, &P2}) {
+        std::string keepName = s->name;
+        *s = BattleSideView{};
+        s->name = keepName;
+    }
+    auto* gm = core::GameManager::IsInstanceValid() ? core::GameManager::I() : nullptr;
+    if (gm && !gm->P1FighterID.empty()) P1.name = FighterName(gm->P1FighterID[0]);
+    if (gm && !gm->P2FighterID.empty()) P2.name = FighterName(gm->P2FighterID[0]);
+    ShowPauseButton(false);
+    for (auto& c : HitCounts) c.Update();
+}
+
+void BattleMenu::Init(const framework::UIParams& initParams) {
+    BaseUIMenu::Init(initParams);
+    isEnableX2DamageNotice = false;
+    mX2Shown = false;
+    mOpenedPopup.clear();
+    for (BattleSideView* s : {&P1, &P2}) s->isPlayHPAlert = true;
+}
+
+std::string BattleMenu::FighterName(int id) {
+    if (id < 0) return "";
+    const core::ConfigFighter* table = core::ConfigDataManager::configFighter();
+    const core::ConfigFighterRecord* r = table ? table->GetRecord(id) : nullptr;
+    return r ? r->name : "";
+}
+
+// ---- bars ---------------------------------------------------------------------------------------
+
+void BattleMenu::SetHP(BattleSideView& s, float amount) {
+    if (s.currentHP > s.delayHP || s.lastTimeHP < 0) s.delayHP = s.currentHP;
+    s.currentHP = amount;
+    s.lastTimeHP = DelayTimeHP;
+    if (amount <= 0.15f && s.isPlayHPAlert) {
+        s.isPlayHPAlert = false;
+        ++s.alertCount;
+    } else if (amount > 0.15f && !s.isPlayHPAlert) {
+        s.isPlayHPAlert = true;
+    }
+}
+
+void BattleMenu::SetKI(BattleSideView& s, float ki, float maxki) {
+    s.kiText = std::to_string(int(std::max(ki, 0.0f))) + "%";
+    // No energy maximum yet (a side being set up): an empty bar, not NaN.
+    s.currentKI = maxki > 0 ? std::max(ki / maxki, 0.0f) : 0;
+    if (s.currentKI > s.delayKI) s.delayKI = s.currentKI;
+    s.fullKI = s.currentKI >= 1;
+    s.lastTimeMP = DelayTimeMP;
+}
+
+void BattleMenu::ChangeCharacter(BattleSideView& s, fighter::BaseCharacter* f) {
+    if (!f) return;
+    s.name = FighterName(f->CharacterId);
+    s.delayHP = s.currentHP = f->maxHP > 0 ? eng::Clamp01(float(f->HP()) / float(f->maxHP)) : 0;
+    const BattleInformation* side = f->BattleInfo;
+    float ki = side ? side->TotalKI : 0, maxki = side ? side->TotalMaxKi : 0;
+    SetKI(s, ki, maxki);
+    s.delayKI = s.currentKI;
+    s.fullKI = s.currentKI >= 1;
+}
+
+void BattleMenu::UpdateAnimNotEnougtKI(bool status) {
+    ShowEffect(status ? "P1/KIWarn" : "P2/KIWarn", true);
+}
+
+void BattleMenu::UpdateAnimPlusKI(bool isLeft) { ShowEffect(isLeft ? "P1/KIPlus" : "P2/KIPlus", true); }
+
+void BattleMenu::NotifyAssist(BattleSideView& s, int id, bool left) {
+    s.assistShown = true;
+    s.assistId = id;
+    (void)left;
+    if (!s.assistCooldown.Empty()) StopRoutine(s.assistCooldown);
+    s.assistCoolingDown = true;
+    s.assistCooldown = StartRoutine(AssistCooldownRoutine(&s));
+}
+
+eng::Routine BattleMenu::AssistCooldownRoutine(BattleSideView* s) {
+    float left = AssistCooldown;
+    while (left > 0) {
+        co_await eng::NextFrame{};
+        left -= eng::Time::Delta();
+        if (left < AssistCooldown - 0.7f) s->assistShown = false;  // the portrait has slid back out
+    }
+    s->assistShown = false;
+    s->assistCoolingDown = false;
+}
+
+void BattleMenu::Startx2DamageNotice() {
+    if (isEnableX2DamageNotice) return;
+    mX2Shown = true;
+}
+
+// ---- pause --------------------------------------------------------------------------------------
+
+void BattleMenu::ShowPauseButton(bool on) {
+    PauseButtonShown = on;
+    if (eng::SceneObject* p = FindPath("Pause")) p->SetActive(on);
+}
+
+void BattleMenu::OnPauseClicked() {
+    if (!PauseButtonShown) return;
+    ++mPauseCount;
+    if (BattleManager* bm = BattleManager::I()) {
+        bm->PlayerInfo.AllPause();
+        bm->NPCInfo.AllPause();
+    }
+    framework::CanvasManager::Push("Popup/PausePopup");
+}
+
+void BattleMenu::HandleSafeChoice() {
+    if (!PauseButtonShown) return;
+    if (isTutorialRunning && isTutorialRunning()) return;
+    OnPauseClicked();
+}
+
+// ---- sequences ----------------------------------------------------------------------------------
+
+eng::SceneObject* BattleMenu::FindPath(const std::string& path) const {
+    return eng::ui::Node::Wrap(Owner()).Find(path).Object();
+}
+
+float BattleMenu::EffectClipLength(const std::string& clip) const {
+    eng::SceneObject* fx = FindPath("FX/" + clip);
+    const eng::UIAnimator* a = fx ? fx->Get<eng::UIAnimator>() : nullptr;
+    return a ? a->ClipLength(eng::NameHash(clip)) : 0;
+}
+
+void BattleMenu::ShowEffect(const std::string& clip, bool on) {
+    // A name with a slash is a side's small notice, else one of the full-screen effects.
+    eng::SceneObject* fx = FindPath(clip.find('/') == std::string::npos ? "FX/" + clip : clip);
+    if (on && clip.find('/') == std::string::npos) mShownEffect = clip;
+    if (!fx) return;
+    fx->SetActive(on);
+    if (!on) return;
+    if (auto* a = fx->Get<eng::UIAnimator>()) a->Play(clip);
+    else if (clip.find('/') != std::string::npos) {
+        eng::Ref<eng::SceneObject> ref(fx);
+        StartRoutine([](eng::Ref<eng::SceneObject> o) -> eng::Routine {
+            co_await eng::WaitRealSeconds{0.6};
+            if (eng::SceneObject* obj = o.Get()) obj->SetActive(false);
+        }(ref));
+    }
+}
+
+void BattleMenu::OpenPopup(const std::string& id) {
+    mOpenedPopup = id;
+    framework::CanvasManager::Push(id);  // an absent template is the stack's logged no-op
+}
+
+eng::Routine BattleMenu::ReadyFX(std::function<void()> callback) {
+    ShowEffect(FightClip, true);
+    co_await eng::WaitSeconds{std::max(0.0f, EffectClipLength(FightClip) - 0.5f)};
+    ShowEffect(FightClip, false);
+    mShownEffect.clear();
+    if (callback) callback();
+}
+
+void BattleMenu::ExcuteReadyFX(std::function<void()> callback) { StartRoutine(ReadyFX(std::move(callback))); }
 
 void BattleMenu::ActEndFight(bool isPlayerWin) {
     isEnableX2DamageNotice = true;
-    PauseButtonShown = false;
+    mX2Shown = false;
+    ShowPauseButton(false);
     if (eventEndFight) eventEndFight(isPlayerWin);
+    StartRoutine(isPlayerWin ? ActPlayerWin() : ActNPCWin());
+}
+
+namespace {
+BattleCamera* Camera() { return BattleCamera::IsInstanceValid() ? BattleCamera::I() : nullptr; }
+}  // namespace
+
+eng::Routine BattleMenu::ActPlayerWin() {
+    if (BattleCamera* c = Camera()) c->ShowOnlyP2();
+    ShowEffect(KOClip, true);
+    float ko = EffectClipLength(KOClip);
+    co_await eng::WaitSeconds{ko / 2};
+    ++mKOSounds;
+    co_await eng::WaitSeconds{std::max(2.0f, ko) - ko / 2};
+    ShowEffect(KOClip, false);
+    if (BattleCamera* c = Camera()) c->ShowOnlyP1();
+    ShowEffect(WinClip, true);
+    co_await eng::WaitSeconds{std::max(2.0f, EffectClipLength(WinClip)) + 0.5f};
+    ShowEffect(WinClip, false);
+    mShownEffect.clear();
+    OpenPopup(core::GameData::I().CurrentGameMode() == core::GameMode::STORY ? "Popup/WinStoryPopup"
+                                                                             : "Popup/WinPopup");
+}
+
+eng::Routine BattleMenu::ActNPCWin() {
+    if (BattleCamera* c = Camera()) c->ShowOnlyP1();
+    ShowEffect(KOClip, true);
+    float ko = EffectClipLength(KOClip);
+    co_await eng::WaitSeconds{ko / 2};
+    ++mKOSounds;
+    co_await eng::WaitSeconds{std::max(2.0f, ko) - ko / 2};
+    ShowEffect(KOClip, false);
+    mShownEffect.clear();
+    const BattleManager* bm = BattleManager::I();
+    const bool continueUsed = canReborn ? !canReborn() : false;
+    if (core::GameData::I().CurrentGameMode() == core::GameMode::SURVIVAL && continueUsed && bm &&
+        bm->DefeatCount() > 0) {
+        co_await ActNPCWin_Part2();
+        OpenPopup("Popup/WinPopup");
+    } else {
+        OpenPopup("Popup/LosePopup");
+    }
+}
+
+eng::Routine BattleMenu::ActNPCWin_Part2() {
+    if (BattleCamera* c = Camera()) c->ShowOnlyP2();
+    ShowEffect(LoseClip, true);
+    co_await eng::WaitSeconds{std::max(2.0f, EffectClipLength(LoseClip)) + 0.5f};
+    ShowEffect(LoseClip, false);
+    mShownEffect.clear();
+}
+
+void BattleMenu::PlayLoseEffect() { StartRoutine(ActNPCWin_Part2()); }
+
+// ---- frames -------------------------------------------------------------------------------------
+
+void BattleMenu::OnFrame() {
+    const float dt = eng::Time::Delta();
+    for (BattleSideView* s : {&P1, &P2}) {
+        s->lastTimeHP -= dt;
+        s->lastTimeMP -= dt;
+        if (s->lastTimeHP < 0) s->delayHP = std::max(s->currentHP, s->delayHP - 0.005f);
+        if (s->lastTimeMP < 0) s->delayKI = std::max(s->currentKI, s->delayKI - 0.008f);
+    }
+    for (auto& c : HitCounts) c.Update();
 }
 
 }  // namespace battle

@@ -1,10 +1,13 @@
 #include "battle/MapInfo.h"
 
+#include "battle/BattleCamera.h"
+
 #include <algorithm>
 #include <cmath>
 
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/render/SpriteRenderer.h"
@@ -45,7 +48,52 @@ float MapInfo::SpriteBottom(const eng::SpriteRenderer& sprite) {
 
 void MapInfo::OnStart() {
     BuildColliders();
+    BuildWalls();
     ComputeBound();
+    UpdateWalls();
+}
+
+void MapInfo::OnLateFrame() { UpdateWalls(); }
+
+void MapInfo::BuildWalls() {
+    BattleCamera* cam = BattleCamera::IsInstanceValid() ? BattleCamera::I() : eng::FindFirstActive<BattleCamera>();
+    if (!cam) return;
+    mCamera = cam;
+    int wallLayer = eng::Layers::NameToLayer("WALL");
+    if (wallLayer < 0) wallLayer = eng::Layers::Register("WALL");
+    const eng::Vec2 size{kWallWidth, sky - ground + 500};
+    const float y = (ground + sky) * 0.5f;
+    for (int side = 0; side < 2; ++side) {
+        eng::SceneObject* o = cam->Owner().CreateChild(side == 0 ? "left" : "right");
+        o->SetLayer(wallLayer);
+        o->GetTransform().SetLocalPosition({side == 0 ? cam->GetLeft() - kWallWidth / 2 + LeftRightOffset
+                                                      : cam->GetRight() + kWallWidth / 2 - LeftRightOffset,
+                                            y, 0});
+        auto* box = o->Add<eng::BoxCollider2D>();
+        box->SetSize(size);
+        (side == 0 ? mLeft : mRight) = box;
+    }
+}
+
+void MapInfo::UpdateWalls() {
+    const BattleCamera* cam = mCamera.Get();
+    if (!cam) return;
+    const float y = (ground + sky) * 0.5f;
+    const float boundLeft = mMapBound.Min().x, boundRight = mMapBound.Max().x;
+    if (eng::BoxCollider2D* w = mLeft.Get()) {
+        eng::Transform& t = w->GetTransform();
+        t.SetLocalPosition({cam->GetLeft() - kWallWidth / 2 + LeftRightOffset, y, 0});
+        eng::Vec3 p = t.Position();
+        p.x = std::max(p.x, boundLeft - kWallWidth / 2 + LeftRightOffset);
+        t.SetPosition(p);
+    }
+    if (eng::BoxCollider2D* w = mRight.Get()) {
+        eng::Transform& t = w->GetTransform();
+        t.SetLocalPosition({cam->GetRight() + kWallWidth / 2 - LeftRightOffset, y, 0});
+        eng::Vec3 p = t.Position();
+        p.x = std::min(p.x, boundRight + kWallWidth / 2 - LeftRightOffset);
+        t.SetPosition(p);
+    }
 }
 
 void MapInfo::BuildColliders() {

@@ -1,7 +1,7 @@
 #pragma once
 // The component at the root of every arena: the arena's extent, the two spawn points, the ground
-// picture, and the invisible floor and ceiling that keep the fighters inside. The two side walls
-// that travel with the battle camera are the camera's business.
+// picture, and the invisible floor, ceiling and side walls that keep the fighters inside. The
+// walls hang under the battle camera and travel with it, yet never beyond the arena's ends.
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
@@ -13,6 +13,8 @@ class SpriteRenderer;
 }  // namespace eng
 
 namespace battle {
+
+class BattleCamera;
 
 // An axis-aligned box in world space (centre and size).
 struct MapBox {
@@ -28,6 +30,7 @@ class MapInfo : public eng::Component {
 public:
     // The walls' inner faces stand this far inside the view's edges.
     static constexpr float LeftRightOffset = 5;
+    static constexpr float kWallWidth = 1000;
 
     // World x of the arena's ends, world y of its top and of its floor line.
     float left = -350;
@@ -48,15 +51,17 @@ public:
     void SetBotCollider(eng::BoxCollider2D* c) { mBot = c; }
     eng::BoxCollider2D* topCollider() const { return mTop.Get(); }
     void SetTopCollider(eng::BoxCollider2D* c) { mTop = c; }
-    // Built and moved by the battle camera; empty until it does.
+    // The side walls "left"/"right" under the battle camera; empty without a battle camera.
     eng::BoxCollider2D* leftCollider() const { return mLeft.Get(); }
     void SetLeftCollider(eng::BoxCollider2D* c) { mLeft = c; }
     eng::BoxCollider2D* rightCollider() const { return mRight.Get(); }
     void SetRightCollider(eng::BoxCollider2D* c) { mRight = c; }
 
-    // Builds the floor and the ceiling under "MapCollider" and computes the bound; runs once,
-    // on the arena's first frame (after the battle camera has been initialised).
+    // Builds the floor and the ceiling under "MapCollider", the walls under the battle camera and
+    // computes the bound; runs once, on the arena's first frame (after the camera's Init).
     void OnStart() override;
+    // Keeps the walls at the view's edges, clamped to the arena bound.
+    void OnLateFrame() override;
 
     // The bound of left/right/sky/ground alone: centred on the arena, (right - left) wide and
     // (sky - ground) tall.
@@ -67,10 +72,13 @@ public:
 
 private:
     void BuildColliders();
+    void BuildWalls();
+    void UpdateWalls();
     void ComputeBound();
 
     MapBox mMapBound;
     eng::Ref<eng::BoxCollider2D> mBot, mTop, mLeft, mRight;
+    eng::Ref<BattleCamera> mCamera;
 };
 
 }  // namespace battle

@@ -1,0 +1,283 @@
+// The battle screen: delayed bars, the energy text, the hit counters' two-second window, the
+// ultimate portrait's cool-down, the back key, and the closing sequences' result popups.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "../fighter/FighterTestSupport.h"
+#include "battle/BattleCamera.h"
+#include "battle/BattleMenu.h"
+#include "core/Enums.h"
+#include "core/GameData.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
+#include "engine/input/TouchControls.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UIBuilder.h"
+#include "framework/CanvasManager.h"
+
+using namespace eng;
+using battle::BattleMenu;
+
+namespace {
+
+struct ResultScreen : framework::BaseUIMenu {};
+
+// A fight with the battle screen opened from its template and stand-in result popups.
+struct ScreenFight : fightertest::Fight {
+    BattleMenu* menu = nullptr;
+    explicit ScreenFight(bool resultPopups = true) {
+        framework::CanvasManager::Create();
+        BattleMenu::RegisterTemplate();
+        if (resultPopups)
+            for (const char* id : {"Popup/WinStoryPopup", "Popup/WinPopup", "Popup/LosePopup", "Popup/PausePopup"})
+                ui::RegisterScreen(id, [](ui::Node root) { root.Add<ResultScreen>()->_UILayer = framework::eUILayer::Popup; });
+        menu = dynamic_cast<BattleMenu*>(framework::CanvasManager::Push(BattleMenu::Identifier));
+        te->Frame();
+    }
+    // Runs whole frames until `seconds` of game time have passed.
+    void Run(double seconds) {
+        double end = Time::GameTime() + seconds - 1e-6;
+        while (Time::GameTime() < end) te->Frame();
+    }
+    bool Shown(const char* id) { return framework::CanvasManager::IsSpecificUIShown(id) != nullptr; }
+};
+
+SceneObject* At(BattleMenu* m, const char* path) { return ui::Node::Wrap(m->Owner()).Find(path).Object(); }
+
+}  // namespace
+
+TEST(BattleMenuTest, TheScreenOpensFromItsTemplateWithEveryPart) {
+    ScreenFight f;
+    ASSERT_NE(f.menu, nullptr);
+    EXPECT_EQ(BattleMenu::I(), f.menu);
+    for (const char* path : {"P1/HP", "P1/HPDelay", "P1/KI", "P1/KIDelay", "P1/Name", "P1/KiText", "P1/Frame/Avatar",
+                             "P2/HP", "P2/KiText", "HitCount0/Number", "HitCount1", "Pause", "X2", "FX/VFX Fight 3",
+                             "FX/VFX_K_O_UI", "FX/VFX_YouWin_UI", "FX/VFX_YouLose_UI", "Controls"})
+        EXPECT_NE(ui::Node::Wrap(f.menu->Owner()).Find(path).Object(), nullptr) << path;
+    EXPECT_NE(TouchControls::Get().Panel(), nullptr);
+    EXPECT_FALSE(f.menu->PauseButtonShown);
+    EXPECT_EQ(BattleMenu::FighterName(-1), "");
+    EXPECT_EQ(BattleMenu::FighterName(99999), "");
+}
+
+TEST(BattleMenuTest, DelayedHitPointBarHoldsThenDrainsPerFrame) {
+    ScreenFight f;
+    BattleMenu* m = f.menu;
+    m->SetHPP1(0.6f);
+    EXPECT_FLOAT_EQ(m->P1.currentHP, 0.6f);
+    EXPECT_FLOAT_EQ(m->P1.delayHP, 1);
+    // A hit 0.5 s later keeps the delayed bar where it was.
+    f.Run(0.5);
+    m->SetHPP1(0.5f);
+    EXPECT_FLOAT_EQ(m->P1.delayHP, 1);
+    f.Run(0.75);
+    EXPECT_FLOAT_EQ(m->P1.delayHP, 1);
+    // Past the 0.8 s delay: 0.005 a frame down to the bar.
+    f.Run(0.1);
+    EXPECT_LT(m->P1.delayHP, 1);
+    EXPECT_GT(m->P1.delayHP, 0.97f);
+    f.te->Frames(200);
+    EXPECT_FLOAT_EQ(m->P1.delayHP, 0.5f);
+    // A hit 1 s after the last first sets the delayed bar to the bar's value before the hit.
+    f.Run(1.0);
+    m->SetHPP1(0.3f);
+    EXPECT_FLOAT_EQ(m->P1.delayHP, 0.5f);
+    // The screen draws both bars.
+    f.te->Frame();
+    EXPECT_FLOAT_EQ(At(m, "P1/HP")->Get<Image>()->fillAmount, 0.3f);
+    EXPECT_FLOAT_EQ(At(m, "P1/HPDelay")->Get<Image>()->fillAmount, 0.5f);
+}
+
+TEST(BattleMenuTest, LowHealthAlertOnTheFirstDropAndAgainAfterRecovering) {
+    ScreenFight f;
+    BattleMenu* m = f.menu;
+    m->SetHPP2(0.1f);  // one hit from full to 10 %
+    EXPECT_EQ(m->P2.alertCount, 1);
+    m->SetHPP2(0.05f);
+    EXPECT_EQ(m->P2.alertCount, 1);
+    m->SetHPP2(0.5f);
+    EXPECT_TRUE(m->P2.isPlayHPAlert);
+    m->SetHPP2(0.15f);
+    EXPECT_EQ(m->P2.alertCount, 2);
+}
+
+TEST(BattleMenuTest, EnergyTextAndBars) {
+    ScreenFight f;
+    BattleMenu* m = f.menu;
+    struct Case {
+        float ki, max;
+        const char* text;
+        float bar;
+        bool full;
+    } cases[] = {{37.9f, 100, "37%", 0.379f, false}, {100, 100, "100%", 1, true}, {0, 100, "0%", 0, false},
+                 {50, 0, "50%", 0, false}, {10, -5, "10%", 0, false}};
+    for (const Case& c : cases) {
+        m->SetKIP1(c.ki, c.max);
+        EXPECT_EQ(m->P1.kiText, c.text) << c.ki;
+        EXPECT_FALSE(std::isnan(m->P1.currentKI)) << c.ki << "/" << c.max;
+        EXPECT_NEAR(m->P1.currentKI, c.bar, 1e-5) << c.ki << "/" << c.max;
+        EXPECT_EQ(m->P1.fullKI, c.full) << c.ki;
+    }
+    f.te->Frames(200);  // the delayed bar drains to the empty bar
+    EXPECT_FLOAT_EQ(m->P1.delayKI, 0);
+    // A gain shows at once on both bars; a loss drains the delayed bar after 0.4 s.
+    m->SetKIP1(80, 100);
+    EXPECT_FLOAT_EQ(m->P1.delayKI, 0.8f);
+    m->SetKIP1(30, 100);
+    EXPECT_FLOAT_EQ(m->P1.delayKI, 0.8f);
+    f.Run(0.35);
+    EXPECT_FLOAT_EQ(m->P1.delayKI, 0.8f);
+    f.Run(0.1);
+    EXPECT_LT(m->P1.delayKI, 0.8f);
+    f.te->Frames(100);
+    EXPECT_FLOAT_EQ(m->P1.delayKI, 0.3f);
+    m->SetKIP1(100, 100);
+    f.te->Frame();
+    EXPECT_EQ(At(m, "P1/KiText")->Get<Text>()->GetText(), "100%");
+    EXPECT_TRUE(At(m, "P1/FullKI")->ActiveSelf());
+}
+
+TEST(BattleMenuTest, HitCounterCountsWithinTwoSecondsAndHides) {
+    ScreenFight f;
+    auto& c = f.menu->HitCounts[0];
+    f.menu->OnHitCount(true);
+    EXPECT_EQ(c.count, 1);
+    EXPECT_TRUE(c.Visible());
+    f.Run(1.9);
+    f.menu->OnHitCount(true);
+    EXPECT_EQ(c.count, 2);
+    f.te->Frame();
+    EXPECT_EQ(At(f.menu, "HitCount0/Number")->Get<Text>()->GetText(), "2");
+    EXPECT_EQ(f.menu->HitCounts[1].count, 0);
+    f.Run(1.9);
+    EXPECT_TRUE(c.Visible());
+    f.Run(0.2);
+    EXPECT_EQ(c.count, 0);
+    EXPECT_FALSE(c.Visible());
+    // A hit 2.1 s after the last starts again at 1.
+    f.menu->OnHitCount(false);
+    f.Run(2.1);
+    f.menu->OnHitCount(false);
+    EXPECT_EQ(f.menu->HitCounts[1].count, 1);
+}
+
+TEST(BattleMenuTest, UltimatePortraitCoolsDownForFiveSecondsOfGameTime) {
+    ScreenFight f;
+    BattleMenu* m = f.menu;
+    EXPECT_TRUE(m->IsAssistReadyP1());
+    m->NotifyAssistP1(0);
+    EXPECT_FALSE(m->IsAssistReadyP1());
+    EXPECT_TRUE(m->IsAssistReadyP2());
+    f.te->Frame();
+    EXPECT_TRUE(At(m, "P1/Assist")->ActiveSelf());
+    f.Run(2);
+    Time::SetScale(0);  // paused: the cool-down holds
+    f.te->Frames(400);
+    EXPECT_FALSE(m->IsAssistReadyP1());
+    Time::SetScale(1);
+    f.Run(2.9);
+    EXPECT_FALSE(m->IsAssistReadyP1());
+    f.Run(0.2);
+    EXPECT_TRUE(m->IsAssistReadyP1());
+    EXPECT_FALSE(m->P1.assistShown);
+}
+
+TEST(BattleMenuTest, BackKeyPausesOnlyWithThePauseButtonShownAndNoTutorial) {
+    ScreenFight f;
+    BattleMenu* m = f.menu;
+    m->HandleSafeChoice();  // the intro: button hidden
+    EXPECT_EQ(m->PauseCount(), 0);
+    m->ShowPauseButton(true);
+    EXPECT_TRUE(At(m, "Pause")->ActiveSelf());
+    bool tutorial = true;
+    m->isTutorialRunning = [&] { return tutorial; };
+    m->HandleSafeChoice();
+    EXPECT_EQ(m->PauseCount(), 0);
+    tutorial = false;
+    m->HandleSafeChoice();
+    EXPECT_EQ(m->PauseCount(), 1);
+    EXPECT_TRUE(f.Shown("Popup/PausePopup"));
+    // After the knock-out the button is gone again.
+    m->ActEndFight(true);
+    EXPECT_FALSE(At(m, "Pause")->ActiveSelf());
+    m->HandleSafeChoice();
+    EXPECT_EQ(m->PauseCount(), 1);
+}
+
+TEST(BattleMenuTest, IntroCallsBackHalfASecondBeforeTheFightClipEnds) {
+    ScreenFight f;
+    const float len = f.menu->EffectClipLength(BattleMenu::FightClip);
+    ASSERT_GT(len, 0.5f);
+    EXPECT_EQ(f.menu->EffectClipLength("no such clip"), 0);
+    bool released = false;
+    f.menu->ExcuteReadyFX([&] { released = true; });
+    EXPECT_EQ(f.menu->ShownEffect(), BattleMenu::FightClip);
+    f.Run(len - 0.5 - 0.05);
+    EXPECT_FALSE(released);
+    f.Run(0.1);
+    EXPECT_TRUE(released);
+    EXPECT_EQ(f.menu->ShownEffect(), "");
+}
+
+TEST(BattleMenuTest, ClosingSequencesOpenTheResultPopupOfTheMode) {
+    using core::GameMode;
+    struct Case {
+        GameMode mode;
+        bool playerWins, continueLeft;
+        int beaten;
+        const char* popup;
+    } cases[] = {
+        {GameMode::STORY, true, true, 0, "Popup/WinStoryPopup"},
+        {GameMode::VERSUS, true, true, 0, "Popup/WinPopup"},
+        {GameMode::TOURNAMENT, true, true, 0, "Popup/WinPopup"},
+        {GameMode::TRAINING, true, true, 0, "Popup/WinPopup"},
+        {GameMode::SURVIVAL, true, true, 0, "Popup/WinPopup"},
+        {GameMode::STORY, false, true, 0, "Popup/LosePopup"},
+        {GameMode::SURVIVAL, false, true, 3, "Popup/LosePopup"},
+        {GameMode::SURVIVAL, false, false, 0, "Popup/LosePopup"},
+        {GameMode::SURVIVAL, false, false, 2, "Popup/WinPopup"},
+    };
+    for (const Case& c : cases) {
+        ScreenFight f;
+        f.SpawnBoth();
+        auto* cam = SceneObject::Create("cam")->Add<battle::BattleCamera>();
+        (void)battle::BattleCamera::I();
+        core::GameData::I().SetCurrentGameMode(c.mode);
+        for (int i = 0; i < c.beaten; ++i) f.bm->ShowNewEnemy();
+        f.menu->canReborn = [&c] { return c.continueLeft; };
+        f.menu->Startx2DamageNotice();
+        EXPECT_TRUE(f.menu->X2NoticeShown());
+        f.menu->ActEndFight(c.playerWins);
+        EXPECT_FALSE(f.menu->X2NoticeShown());
+        f.menu->Startx2DamageNotice();
+        EXPECT_FALSE(f.menu->X2NoticeShown());
+        EXPECT_EQ(f.menu->ShownEffect(), BattleMenu::KOClip);
+        EXPECT_TRUE(c.playerWins ? cam->IsShowOnlyP2() : cam->IsShowOnlyP1());
+        // The knock-out lasts at least 2 s, its sound at half the clip.
+        f.Run(f.menu->EffectClipLength(BattleMenu::KOClip) / 2 + 0.05);
+        EXPECT_EQ(f.menu->KOSoundCount(), 1);
+        f.Run(2 - f.menu->EffectClipLength(BattleMenu::KOClip) / 2 - 0.1);
+        EXPECT_EQ(f.menu->ShownEffect(), BattleMenu::KOClip);
+        EXPECT_EQ(f.menu->OpenedPopup(), "");
+        f.Run(6);
+        EXPECT_EQ(f.menu->OpenedPopup(), c.popup) << int(c.mode) << " " << c.playerWins;
+        EXPECT_TRUE(f.Shown(c.popup)) << c.popup;
+        if (c.playerWins) {
+            EXPECT_TRUE(cam->IsShowOnlyP1());
+        } else if (std::string(c.popup) == "Popup/WinPopup") {
+            EXPECT_TRUE(cam->IsShowOnlyP2());  // the defeat effect frames the winner
+        }
+    }
+}
+
+TEST(BattleMenuTest, AnAbsentResultTemplateIsANoOp) {
+    ScreenFight f(false);
+    core::GameData::I().SetCurrentGameMode(core::GameMode::VERSUS);
+    f.menu->ActEndFight(false);
+    f.Run(4);
+    EXPECT_EQ(f.menu->OpenedPopup(), "Popup/LosePopup");
+    EXPECT_FALSE(f.Shown("Popup/LosePopup"));
+}
