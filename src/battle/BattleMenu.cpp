@@ -15,6 +15,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
+#include "engine/input/TouchControls.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIAnimator.h"
@@ -182,6 +183,12 @@ void BattleMenu::ShowPauseButton(bool on) {
     if (eng::SceneObject* p = FindPath("Pause")) p->SetActive(on);
 }
 
+void BattleMenu::ShowControls(bool on) {
+    eng::SceneObject* panel = eng::TouchControls::Get().Panel();
+    eng::SceneObject* holder = FindPath("Controls");
+    if (panel && holder && panel->GetTransform().Parent() == &holder->GetTransform()) panel->SetActive(on);
+}
+
 void BattleMenu::OnPauseClicked() {
     if (!PauseButtonShown) return;
     ++mPauseCount;
@@ -233,6 +240,7 @@ void BattleMenu::OpenPopup(const std::string& id) {
 }
 
 eng::Routine BattleMenu::ReadyFX(std::function<void()> callback) {
+    ShowControls(true);
     ShowEffect(FightClip, true);
     co_await eng::WaitSeconds{std::max(0.0f, EffectClipLength(FightClip) - 0.5f)};
     ShowEffect(FightClip, false);
@@ -246,6 +254,7 @@ void BattleMenu::ActEndFight(bool isPlayerWin) {
     isEnableX2DamageNotice = true;
     mX2Shown = false;
     ShowPauseButton(false);
+    ShowControls(false);  // the closing effects have the screen to themselves
     if (eventEndFight) eventEndFight(isPlayerWin);
     StartRoutine(isPlayerWin ? ActPlayerWin() : ActNPCWin());
 }

@@ -113,6 +113,8 @@ public:
     // ---- pause ----
     bool PauseButtonShown = false;
     void ShowPauseButton(bool on);
+    // The on-screen stick and buttons (shown by the intro, hidden by the end of the fight).
+    void ShowControls(bool on);
     // The pause button's action: pauses both sides and opens "Popup/PausePopup".
     void OnPauseClicked();
     int PauseCount() const { return mPauseCount; }

@@ -31,7 +31,14 @@ void Side(const Node& root, const char* name, bool right) {
     Node s = root.Child(name).Anchors({right ? 1.0f : 0.0f, 1}).Pivot({right ? 1.0f : 0.0f, 1}).Pos({sx * 24, -20}).Size({820, 220});
     // Portrait frame.
     Node frame = s.Child("Frame").Anchors({right ? 1.0f : 0.0f, 1}).Pivot({right ? 1.0f : 0.0f, 1}).Size({170, 170}).Panel("panel", pal::PanelLight);
-    frame.Child("Avatar").Stretch(10, 10, 10, 10).Img("", right ? pal::Red : pal::Cyan);
+    frame.Child("Avatar").Stretch(10, 10, 10, 10).Img("", right ? eng::Color::Hex(0xc8324a) : eng::Color::Hex(0x2a8fd8));
+    // Until the fighters have portrait pictures the frame shows the fighter's initial.
+    frame.Child("Initial").Stretch(10, 10, 10, 10).Label("", 110, pal::TextLight);
+    if (auto* t = frame.Find("Initial").Get<eng::Text>()) {
+        t->bold = true;
+        t->outlineColor = eng::Color::Hex(0x0b0f24);
+        t->outlineWidth = 4;
+    }
     // Hit points: a dark track, the delayed bar in warm white, the bar itself.
     const float bx = sx * 186;
     Bar(s, "HPTrack", {bx, -22}, {620, 46}, eng::Color::Hex(0x0b0f24), right);
@@ -75,12 +82,12 @@ void Side(const Node& root, const char* name, bool right) {
 // A bold full-screen word with a punch-in clip.
 void Effect(const Node& fx, const char* clip, const char* word, eng::Color c, float length) {
     Node n = fx.Child(clip).Stretch();
-    n.Child("Word").Anchors({0.5f, 0.55f}).Size({1600, 320}).Label(word, 230, c);
+    n.Child("Word").Anchors({0.5f, 0.64f}).Size({1600, 320}).Label(word, 230, c);
     if (auto* t = n.Find("Word").Get<eng::Text>()) {
         t->bold = true;
         t->outlineColor = eng::Color::Hex(0x1a0a00);
         t->outlineWidth = 8;
-        t->shadowColor = eng::Color{0, 0, 0, 0.6f};
+        t->shadowColor = eng::Color{0, 0, 0, 0.35f};
     }
     auto* a = n.Add<eng::UIAnimator>();
     a->unscaledTime = false;
@@ -88,7 +95,9 @@ void Effect(const Node& fx, const char* clip, const char* word, eng::Color c, fl
     cl.name = clip;
     cl.length = length;
     eng::UIAnimator::Track scale{"Word", eng::UIAnimator::Track::Scale, {}};
-    scale.keys = {{0, {3.0f, 0}, ""}, {0.18f, {0.9f, 0}, ""}, {0.3f, {1.05f, 0}, ""}, {length - 0.25f, {1.0f, 0}, ""}, {length, {1.4f, 0}, ""}};
+    auto k = [](float t, float v) { return eng::UIAnimator::Key{t, {v, v}, ""}; };
+    // Slams in from three times its size, overshoots, settles, and swells away.
+    scale.keys = {k(0, 3), k(0.16f, 0.88f), k(0.28f, 1.08f), k(0.4f, 1), k(length - 0.25f, 1.04f), k(length, 1.5f)};
     eng::UIAnimator::Track alpha{"Word", eng::UIAnimator::Track::Alpha, {}};
     alpha.keys = {{0, {0, 0}, ""}, {0.12f, {1, 0}, ""}, {length - 0.25f, {1, 0}, ""}, {length, {0, 0}, ""}};
     cl.tracks = {scale, alpha};
@@ -138,6 +147,7 @@ void BattleMenu::DrawSide(const BattleSideView& s, const char* name) {
     fill("KI", s.currentKI);
     fill("KIDelay", s.delayKI);
     if (auto* t = side.Find("Name").Get<eng::Text>()) t->SetText(s.name);
+    if (auto* t = side.Find("Frame/Initial").Get<eng::Text>()) t->SetText(s.name.empty() ? "" : s.name.substr(0, 1));
     if (auto* t = side.Find("KiText").Get<eng::Text>()) t->SetText(s.kiText.empty() ? "0%" : s.kiText);
     if (Node g = side.Find("FullKI")) g.Object()->SetActive(s.fullKI);
     if (Node a = side.Find("Assist")) a.Object()->SetActive(s.assistShown);
