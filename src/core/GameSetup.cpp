@@ -1,6 +1,7 @@
 #include "core/GameSetup.h"
 
 #include "battle/BattleScene.h"
+#include "battle/BattleMenu.h"
 #include "battle/arenas/Arenas.h"
 #include "core/AudioManager.h"
 #include "core/ConfigDataManager.h"
@@ -64,6 +65,7 @@ void SetupGame(eng::Engine& /*engine*/) {
     fighter::FighterTemplates::Register();
     battle::RegisterArenas();
     modes::PreBattleMenu::RegisterTemplate();
+    battle::BattleMenu::RegisterTemplate();
     battle::RegisterBattleScene();
     eng::Scenes::Register(kBootSceneIndex, kBootSceneName, PopulateBootScene);
 }
