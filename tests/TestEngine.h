@@ -15,6 +15,33 @@ inline std::string MakeTempDir(const std::string& tag = "kiclash") {
     return made ? std::string(made) : tmpl;
 }
 
+inline bool HasDisplay() {
+    const char* d = std::getenv("DISPLAY");
+    return d && *d;
+}
+
+// Where a window test keeps its screenshots: the folder named by envVar when set, else a fresh
+// temporary one.
+inline std::string ShotFolder(const char* envVar, const std::string& tag) {
+    const char* keep = std::getenv(envVar);
+    std::string dir = keep && *keep ? std::string(keep) : MakeTempDir(tag);
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+// A 1280x720 window at 1/45 s a frame, with its data in dataDir.
+inline eng::EngineConfig WindowConfig(const std::string& title, const std::string& dataDir) {
+    eng::EngineConfig cfg;
+    cfg.headless = false;
+    cfg.fixedDelta = 1.0 / 45;
+    cfg.dataFolder = dataDir;
+    cfg.assetsFolder = KICLASH_SOURCE_ASSETS;
+    cfg.screenWidth = 1280;
+    cfg.screenHeight = 720;
+    cfg.windowTitle = title;
+    return cfg;
+}
+
 struct TestEngine {
     std::string dataDir;
     std::unique_ptr<eng::Engine> engine;

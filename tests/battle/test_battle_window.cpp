@@ -21,25 +21,14 @@
 #include "skills/CameraShake.h"
 
 TEST(BattleWindow, IntroFightAndKnockOut) {
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) GTEST_SKIP() << "no display";
-    const char* keep = std::getenv("KICLASH_BATTLE_SHOTS");
-    std::string dir = keep && *keep ? std::string(keep) : testing_support::MakeTempDir("kiclash-battle");
-    std::filesystem::create_directories(dir);
+    if (!testing_support::HasDisplay()) GTEST_SKIP() << "no display";
+    std::string dir = testing_support::ShotFolder("KICLASH_BATTLE_SHOTS", "kiclash-battle");
     std::string data = testing_support::MakeTempDir();
-
-    eng::EngineConfig cfg;
-    cfg.headless = false;
-    cfg.fixedDelta = 1.0 / 45;
-    cfg.dataFolder = data;
-    cfg.assetsFolder = KICLASH_SOURCE_ASSETS;
-    cfg.screenWidth = 1280;
-    cfg.screenHeight = 720;
-    cfg.windowTitle = "A fight on the battle screen";
+    eng::EngineConfig cfg = testing_support::WindowConfig("A fight on the battle screen", data);
     // Frames: set-up on 1-2, the intro from 3, the fight from 63, the knock-out on 183.
     const std::string intro = dir + "/battle_intro.png", mid = dir + "/battle_mid.png", ko = dir + "/battle_ko.png",
                       win = dir + "/battle_win.png";
-    cfg.screenshots = {{3 + 14, intro}, {63 + 104, mid}, {183 + 22, ko}, {183 + 90 + 30, win}};
+    cfg.screenshots = {{3 + 14, intro}, {63 + 150, mid}, {243 + 22, ko}, {243 + 90 + 30, win}};
     {
         eng::Engine engine(cfg);
         if (engine.IsHeadless()) GTEST_SKIP() << "no window";
@@ -104,25 +93,25 @@ TEST(BattleWindow, IntroFightAndKnockOut) {
 
         // The player walks in and combos.
         auto& in = engine.GetRuntime().input;
-        for (int i = 0; i < 120; ++i) {
-            in.SetAxis("Horizontal", i < 40 ? 1.0f : 0.0f);
-            in.SetButton("ATK", i >= 40 && i % 2 == 0);
+        for (int i = 0; i < 180; ++i) {
+            in.SetAxis("Horizontal", i < 70 ? 1.0f : 0.0f);
+            in.SetButton("ATK", i >= 70 && i % 2 == 0);
             engine.Frame();
         }
         in.SetAxis("Horizontal", 0);
         in.SetButton("ATK", false);
         EXPECT_LT(menu->P2.currentHP, 1);
-        // Frame 183: the knock-out.
+        // Frame 243: the knock-out.
         npc->HP(0);
         EXPECT_FALSE(menu->PauseButtonShown);
-        engine.Frames(22);
+        engine.Frames(60);
         // The camera frames the knocked-out fighter.
         EXPECT_NEAR(camObj->GetTransform().Position().x, npc->GetTransform().Position().x, 1);
-        engine.Frames(238);
+        engine.Frames(200);
         EXPECT_EQ(menu->OpenedPopup(), "Popup/WinPopup");
     }
     for (const std::string& shot : {intro, mid, ko, win}) EXPECT_TRUE(std::filesystem::exists(shot)) << shot;
     std::error_code ec;
     std::filesystem::remove_all(data, ec);
-    if (!keep || !*keep) std::filesystem::remove_all(dir, ec);
+    if (const char* keep = std::getenv("KICLASH_BATTLE_SHOTS"); !keep || !*keep) std::filesystem::remove_all(dir, ec);
 }

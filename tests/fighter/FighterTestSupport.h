@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/render/Camera2D.h"
 // A fight on the test arena: the layers, the rig cipher, the fighter data loader and the
 // fighter templates installed; a battle manager with its two sides; fighters built from the
 // shipped data and started.
@@ -19,6 +20,18 @@
 #include "framework/RigCipher.h"
 
 namespace fightertest {
+
+// The main camera of a window test: an orthographic view of the test arena with a sky gradient.
+inline eng::SceneObject* MakeTestCamera(float size, float y, uint32_t top, uint32_t bottom) {
+    eng::SceneObject* camObj = eng::SceneObject::Create("Camera");
+    camObj->SetTag("MainCamera");
+    auto* cam = camObj->Add<eng::Camera2D>();
+    cam->orthographicSize = size;
+    cam->backgroundColor = eng::Color::Hex(top);
+    cam->backgroundBottomColor = eng::Color::Hex(bottom);
+    camObj->GetTransform().SetPosition({0, y, -10});
+    return camObj;
+}
 
 inline eng::EngineConfig FightConfig() {
     eng::EngineConfig cfg;

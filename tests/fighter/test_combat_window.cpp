@@ -13,21 +13,10 @@
 #include "fighter/AllStates.h"
 
 TEST(CombatWindow, AComboLandsAndAGuardHolds) {
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) GTEST_SKIP() << "no display";
-    const char* keep = std::getenv("KICLASH_FIGHTER_SHOTS");
-    std::string dir = keep && *keep ? std::string(keep) : testing_support::MakeTempDir("kiclash-combat");
-    std::filesystem::create_directories(dir);
+    if (!testing_support::HasDisplay()) GTEST_SKIP() << "no display";
+    std::string dir = testing_support::ShotFolder("KICLASH_FIGHTER_SHOTS", "kiclash-combat");
     std::string data = testing_support::MakeTempDir();
-
-    eng::EngineConfig cfg;
-    cfg.headless = false;
-    cfg.fixedDelta = 1.0 / 45;
-    cfg.dataFolder = data;
-    cfg.assetsFolder = KICLASH_SOURCE_ASSETS;
-    cfg.screenWidth = 1280;
-    cfg.screenHeight = 720;
-    cfg.windowTitle = "Combo and guard on the test arena";
+    eng::EngineConfig cfg = testing_support::WindowConfig("Combo and guard on the test arena", data);
     const std::string combo = dir + "/combat_combo.png", guard = dir + "/combat_guard.png";
     // Frame numbers: the fight starts at frame 2; see the script below.
     cfg.screenshots = {{2 + 10 + 17, combo}, {2 + 10 + 90 + 6, guard}};
@@ -36,13 +25,7 @@ TEST(CombatWindow, AComboLandsAndAGuardHolds) {
         if (engine.IsHeadless()) GTEST_SKIP() << "no window";
         engine.Frame();
         battle::BattleManager* bm = fightertest::SetUpFightWorld();
-        eng::SceneObject* camObj = eng::SceneObject::Create("Camera");
-        camObj->SetTag("MainCamera");
-        auto* cam = camObj->Add<eng::Camera2D>();
-        cam->orthographicSize = 40;
-        cam->backgroundColor = eng::Color::Hex(0x6fa8d8);
-        cam->backgroundBottomColor = eng::Color::Hex(0xe8d8b0);
-        camObj->GetTransform().SetPosition({0, 30, -10});
+        fightertest::MakeTestCamera(40, 30, 0x6fa8d8, 0xe8d8b0);
 
         auto* player = fightertest::SpawnFighter<fighter::PlayerControl>(bm, "Characters/PLAYER", -12, true, {"tovi_0"});
         auto* npc = fightertest::SpawnFighter<fighter::NpcControl>(bm, "Characters/NPC", 10, false, {"ayla_0"});

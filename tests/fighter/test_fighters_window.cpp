@@ -13,21 +13,10 @@
 #include "fighter/FighterPhysicController.h"
 
 TEST(FightersWindow, StandWalkAndJumpOnTheTestArena) {
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) GTEST_SKIP() << "no display";
-    const char* keep = std::getenv("KICLASH_FIGHTER_SHOTS");
-    std::string dir = keep && *keep ? std::string(keep) : testing_support::MakeTempDir("kiclash-fighters");
-    std::filesystem::create_directories(dir);
+    if (!testing_support::HasDisplay()) GTEST_SKIP() << "no display";
+    std::string dir = testing_support::ShotFolder("KICLASH_FIGHTER_SHOTS", "kiclash-fighters");
     std::string data = testing_support::MakeTempDir();
-
-    eng::EngineConfig cfg;
-    cfg.headless = false;
-    cfg.fixedDelta = 1.0 / 45;
-    cfg.dataFolder = data;
-    cfg.assetsFolder = KICLASH_SOURCE_ASSETS;
-    cfg.screenWidth = 1280;
-    cfg.screenHeight = 720;
-    cfg.windowTitle = "Fighters on the test arena";
+    eng::EngineConfig cfg = testing_support::WindowConfig("Fighters on the test arena", data);
     const std::string stand = dir + "/fighters_stand.png", walk = dir + "/fighters_walk.png",
                       jump = dir + "/fighters_jump.png";
     cfg.screenshots = {{12, stand}, {40, walk}, {50, jump}};
@@ -36,13 +25,7 @@ TEST(FightersWindow, StandWalkAndJumpOnTheTestArena) {
         if (engine.IsHeadless()) GTEST_SKIP() << "no window";
         engine.Frame();
         battle::BattleManager* bm = fightertest::SetUpFightWorld();
-        eng::SceneObject* camObj = eng::SceneObject::Create("Camera");
-        camObj->SetTag("MainCamera");
-        auto* cam = camObj->Add<eng::Camera2D>();
-        cam->orthographicSize = 45;
-        cam->backgroundColor = eng::Color::Hex(0x6fa8d8);
-        cam->backgroundBottomColor = eng::Color::Hex(0xe8d8b0);
-        camObj->GetTransform().SetPosition({0, 32, -10});
+        fightertest::MakeTestCamera(45, 32, 0x6fa8d8, 0xe8d8b0);
 
         auto* player = fightertest::SpawnFighter<fighter::PlayerControl>(bm, "Characters/PLAYER", -45, true, {"tovi_0"});
         auto* npc = fightertest::SpawnFighter<fighter::NpcControl>(bm, "Characters/NPC", 45, false, {"ayla_0"});

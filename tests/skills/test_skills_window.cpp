@@ -12,20 +12,11 @@
 #include "fighter/AllStates.h"
 
 TEST(SkillsWindow, ChargeAuraKiBlastAndImpact) {
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) GTEST_SKIP() << "no display";
-    const char* keep = std::getenv("KICLASH_SKILL_SHOTS");
-    std::string dir = keep && *keep ? std::string(keep) : testing_support::MakeTempDir("kiclash-skills");
-    std::filesystem::create_directories(dir);
+    if (!testing_support::HasDisplay()) GTEST_SKIP() << "no display";
+    std::string dir = testing_support::ShotFolder("KICLASH_SKILL_SHOTS", "kiclash-skills");
     std::string data = testing_support::MakeTempDir();
-
-    eng::EngineConfig cfg;
-    cfg.headless = false;
-    cfg.fixedDelta = 1.0 / 45;
+    eng::EngineConfig cfg = testing_support::WindowConfig("Skills on the test arena", data);
     cfg.fixedStep = 1.0 / 45;
-    cfg.dataFolder = data;
-    cfg.assetsFolder = KICLASH_SOURCE_ASSETS;
-    cfg.windowTitle = "Skills on the test arena";
     const std::string aura = dir + "/skills_charge_aura.png", flight = dir + "/skills_ki_blast.png",
                       impact = dir + "/skills_impact.png";
     cfg.screenshots = {{40, aura}, {63, flight}, {70, impact}};
@@ -34,13 +25,7 @@ TEST(SkillsWindow, ChargeAuraKiBlastAndImpact) {
         if (engine.IsHeadless()) GTEST_SKIP() << "no window";
         engine.Frame();
         battle::BattleManager* bm = fightertest::SetUpFightWorld();
-        eng::SceneObject* camObj = eng::SceneObject::Create("Camera");
-        camObj->SetTag("MainCamera");
-        auto* cam = camObj->Add<eng::Camera2D>();
-        cam->orthographicSize = 40;
-        cam->backgroundColor = eng::Color::Hex(0x27305a);
-        cam->backgroundBottomColor = eng::Color::Hex(0x8a6f8f);
-        camObj->GetTransform().SetPosition({0, 30, -10});
+        fightertest::MakeTestCamera(40, 30, 0x27305a, 0x8a6f8f);
         auto* player = fightertest::SpawnFighter<fighter::PlayerControl>(bm, "Characters/PLAYER", -45, true, {"tovi_0"});
         auto* npc = fightertest::SpawnFighter<fighter::NpcControl>(bm, "Characters/NPC", 45, false, {"ayla_0"});
         ASSERT_NE(player, nullptr);

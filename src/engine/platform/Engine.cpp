@@ -63,14 +63,15 @@ void Engine::Frame() {
     rt.RunHooks(Phase::PlatformEvents);
 
     // 1. clocks
+    // A window measures its frames unless a fixed delta is asked for (tests and recorded runs);
+    // headless always steps by the fixed delta, or by the target frame rate.
     double dt;
-    if (mWindow) {
-        uint64_t now = SDL_GetPerformanceCounter();
-        dt = double(now - mLastCounter) / double(SDL_GetPerformanceFrequency());
-        mLastCounter = now;
-    } else {
-        dt = mConfig.fixedDelta > 0 ? mConfig.fixedDelta : 1.0 / std::max(1, rt.app.targetFrameRate);
-    }
+    uint64_t now = SDL_GetPerformanceCounter();
+    double measured = double(now - mLastCounter) / double(SDL_GetPerformanceFrequency());
+    mLastCounter = now;
+    if (mConfig.fixedDelta > 0) dt = mConfig.fixedDelta;
+    else if (mWindow) dt = measured;
+    else dt = 1.0 / std::max(1, rt.app.targetFrameRate);
     dt = std::clamp(dt, 0.0, mConfig.maxDelta);
     rt.BeginFrame(dt);
     mFpsAccum += dt;

@@ -35,7 +35,8 @@ class Window;
 
 struct EngineConfig {
     bool headless = true;
-    // Headless frame delta in seconds; 0 follows the target frame rate.
+    // Frame delta in seconds for headless runs and for windowed tests; 0: headless follows the
+    // target frame rate and a window measures real time.
     double fixedDelta = 0;
     double fixedStep = 0.02;
     double maxDelta = 1.0 / 3.0;
