@@ -263,14 +263,19 @@ namespace {
 BattleCamera* Camera() { return BattleCamera::IsInstanceValid() ? BattleCamera::I() : nullptr; }
 }  // namespace
 
-eng::Routine BattleMenu::ActPlayerWin() {
-    if (BattleCamera* c = Camera()) c->ShowOnlyP2();
+// The knock-out text over the loser, its sound half way in, for at least two seconds.
+eng::Routine BattleMenu::PlayKnockOut(bool playerLost) {
+    if (BattleCamera* c = Camera()) playerLost ? c->ShowOnlyP1() : c->ShowOnlyP2();
     ShowEffect(KOClip, true);
     float ko = EffectClipLength(KOClip);
     co_await eng::WaitSeconds{ko / 2};
     ++mKOSounds;
     co_await eng::WaitSeconds{std::max(2.0f, ko) - ko / 2};
     ShowEffect(KOClip, false);
+}
+
+eng::Routine BattleMenu::ActPlayerWin() {
+    co_await PlayKnockOut(false);
     if (BattleCamera* c = Camera()) c->ShowOnlyP1();
     ShowEffect(WinClip, true);
     co_await eng::WaitSeconds{std::max(2.0f, EffectClipLength(WinClip)) + 0.5f};
@@ -281,13 +286,7 @@ eng::Routine BattleMenu::ActPlayerWin() {
 }
 
 eng::Routine BattleMenu::ActNPCWin() {
-    if (BattleCamera* c = Camera()) c->ShowOnlyP1();
-    ShowEffect(KOClip, true);
-    float ko = EffectClipLength(KOClip);
-    co_await eng::WaitSeconds{ko / 2};
-    ++mKOSounds;
-    co_await eng::WaitSeconds{std::max(2.0f, ko) - ko / 2};
-    ShowEffect(KOClip, false);
+    co_await PlayKnockOut(true);
     mShownEffect.clear();
     const BattleManager* bm = BattleManager::I();
     const bool continueUsed = canReborn ? !canReborn() : false;

@@ -131,6 +131,7 @@ public:
     // winning side's closing sequence starts. eventEndFight is raised first when set.
     void ActEndFight(bool isPlayerWin);
     std::function<void(bool)> eventEndFight;
+    eng::Routine PlayKnockOut(bool playerLost);
     eng::Routine ActPlayerWin();
     eng::Routine ActNPCWin();
     eng::Routine ActNPCWin_Part2();
