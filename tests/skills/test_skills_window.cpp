@@ -37,7 +37,12 @@ TEST(SkillsWindow, ChargeAuraKiBlastAndImpact) {
         auto& in = engine.GetRuntime().input;
         in.SetButton("CHARGE", true);
         player->ChangeState(player->chargeEnergyState.get());
-        engine.Frames(45);  // charging: the aura at frame 40
+        // Charging: the aura at frame 40. The button is held again each frame, because several test
+        // windows share one display and a focus change lets go of every held input.
+        for (int i = 0; i < 45; ++i) {
+            in.SetButton("CHARGE", true);
+            engine.Frame();
+        }
         EXPECT_GT(player->KI(), 0);
         in.SetButton("CHARGE", false);
         engine.Frames(2);
