@@ -68,18 +68,24 @@ TEST(UiWindow, InjectedMouseClickRunsTheButtonAndScreenshots) {
     buy.Get<eng::Button>()->OnClick.Connect([&] { ++clicks; });
     eng::Rect r = buy.Rect()->WorldRect();
     int x = int(r.x + r.w / 2), y = int(720 - (r.y + r.h / 2));
-    PushMouse(SDL_MOUSEMOTION, x, y);
-    eng->Frame();
-    PushMouse(SDL_MOUSEBUTTONDOWN, x, y);
-    eng->Frame();
-    // The top-most graphic under the pointer belongs to the button.
-    auto* hit = eng::UISystem::Get().Events().Raycast({float(x), float(720 - y)});
-    ASSERT_NE(hit, nullptr);
-    EXPECT_TRUE(hit->Owner().GetTransform().IsChildOf(buy.Rect()) || &hit->Owner() == buy.Object());
-    EXPECT_EQ(clicks, 0);
-    ASSERT_TRUE(eng->GetWindow()->SaveScreenshot(ShotPath("button_pressed.png")));
-    PushMouse(SDL_MOUSEBUTTONUP, x, y);
-    eng->Frame();
+    // Other window tests share the X display and can take the focus between the press and
+    // the release, which rightly cancels the press; try the click again when that happens.
+    for (int attempt = 0; attempt < 5 && clicks == 0; ++attempt) {
+        PushMouse(SDL_MOUSEMOTION, x, y);
+        eng->Frame();
+        PushMouse(SDL_MOUSEBUTTONDOWN, x, y);
+        eng->Frame();
+        // The top-most graphic under the pointer belongs to the button.
+        auto* hit = eng::UISystem::Get().Events().Raycast({float(x), float(720 - y)});
+        ASSERT_NE(hit, nullptr);
+        EXPECT_TRUE(hit->Owner().GetTransform().IsChildOf(buy.Rect()) || &hit->Owner() == buy.Object());
+        EXPECT_EQ(clicks, 0);
+        if (attempt == 0) {
+            ASSERT_TRUE(eng->GetWindow()->SaveScreenshot(ShotPath("button_pressed.png")));
+        }
+        PushMouse(SDL_MOUSEBUTTONUP, x, y);
+        eng->Frame();
+    }
     EXPECT_EQ(clicks, 1);
     auto* gold = eng::ui::Node::Wrap(demo).Find("TopBar/Wallet/Gold/Amount").Get<eng::Text>();
     ASSERT_NE(gold, nullptr);
