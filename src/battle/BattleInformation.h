@@ -1,6 +1,7 @@
 #pragma once
-// One side of a battle: its fighters and the energy pool they share. The battle builds one per
-// side and binds its display callbacks to the battle screen.
+// One side of a battle: its fighters, which of them fights, the energy pool they share, and the
+// callbacks that tie the side to its half of the battle screen. The battle builds one per side
+// (the player's on the left, the computer's on the right) and binds them with SetSide.
 #include <functional>
 #include <vector>
 
@@ -8,37 +9,65 @@
 
 namespace fighter {
 class BaseCharacter;
-}
+class CharacterIndicator;
+}  // namespace fighter
 
 namespace battle {
 
-
 class BattleInformation {
 public:
-    std::vector<eng::Ref<fighter::BaseCharacter>> CharacterList;
-    int CurrentCharacterIndex = 0;
+    using Roster = std::vector<eng::Ref<fighter::BaseCharacter>>;
+    using bool_Void = std::function<bool()>;
+
+    Roster CharacterList;
     float TotalKI = 0;
     float TotalMaxKi = 0;
+    int CurrentCharacterIndex = 0;
     // Redraws the side's hit-point bar (0..1); may be unset.
     std::function<void(float)> UpdateHP;
     // Redraws the side's energy bar (energy, maximum); may be unset.
     std::function<void(float, float)> UpdateKI;
-    // Raised with the fighter's id when the side calls its partner in.
-    std::function<void(int)> eventAssist;
+    // Redraws the side's name, portrait and bars from the roster's active fighter; may be unset.
+    std::function<void(const Roster&, int)> UpdateCharacterUI;
+    // Slides in the portrait of the fighter with this id; may be unset.
+    std::function<void(int)> NotifyAssist;
+    // Whether the side's portrait cool-down is over; may be unset.
+    bool_Void IsAssistReady;
 
     // The fighter now fighting; null when the side has none (or the index is out of range).
     fighter::BaseCharacter* CurrentCharacter() const;
+    // The fighter that fought before the current one; the active fighter never changes, so none.
+    fighter::BaseCharacter* LastCharacter() const { return nullptr; }
+    // Empties the roster and the energy pool.
+    void Reset();
+    // Binds the callbacks to the left (player) or right half of the open battle screen.
+    void SetSide(bool left);
+    void SetIndicator(fighter::CharacterIndicator* indicator);
+    // The indicator, when set, follows the active fighter.
+    void UpdateIndicatorTarget();
+    fighter::CharacterIndicator* Indicator() const { return mIndicator.Get(); }
+
     int AliveCount() const;
     // With one fighter per side nothing switches; an offset of 0 or more writes an error line.
     void SwitchCharacter(int offset, bool force);
-    void AssistPerson();
     bool CanRequestAssist() const { return false; }
     void RequestAssist();
+    // Shows the active fighter's portrait on the side (its ultimate).
+    void AssistPerson();
+    int LastAssistId() const { return mLastAssistId; }
 
     void AllPause();
     void AllResume();
-    // Revives the fighter now fighting at half its maximum hit points.
+    // Revives the fighter now fighting at half its maximum hit points and redraws the side.
     void AllReborn();
+    // A fighter of the side was knocked out: the side is redrawn.
+    void OnDead(fighter::BaseCharacter* deadChar);
+
+private:
+    void RedrawRoster();
+
+    int mLastAssistId = -1;
+    eng::Ref<fighter::CharacterIndicator> mIndicator;
 };
 
 }  // namespace battle

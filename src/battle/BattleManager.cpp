@@ -31,6 +31,8 @@
 #include "framework/CanvasManager.h"
 #include "framework/SaveGameManager.h"
 #include "modes/StoryModeMenu.h"
+//WARMUP #include "skills/ChangeColorOnHitCombo.h"
+//WARMUP #include "skills/UltimateControlSkill.h"
 #include "services/GameRemoteConfig.h"
 
 namespace battle {
@@ -90,6 +92,13 @@ eng::Routine BattleManager::CRStartActionPhase() {
     framework::CanvasManager::Push(BattleMenuIdentifier);
     // The fighters need a battle screen to report to even before its own screen is built.
     if (!BattleMenu::IsInstanceValid()) Owner().Add<BattleMenu>();
+    if (BattleMenu* menu = BattleMenu::I()) {
+        eng::Ref<BattleManager> self(this);
+        menu->canReborn = [self] {
+            const BattleManager* bm = self.Get();
+            return !bm || bm->CanReborn();
+        };
+    }
     if (!InitBattle()) co_return;
     if (BattleMenu* menu = BattleMenu::I())
         for (auto& counter : menu->HitCounts) counter.SetHit();
@@ -145,9 +154,11 @@ void BattleManager::SetInterstitialRequest(InterstitialRequest request) { Reques
 
 bool BattleManager::InitBattle() {
     PlayerInfo = BattleInformation{};
+    PlayerInfo.SetSide(true);
     NPCInfo = BattleInformation{};
+    NPCInfo.SetSide(false);
     IsReborned = false;
-    mDefeatCount = 0;
+    defeatNumber = 0;
 
     const core::ConfigBattleMap* maps = core::ConfigDataManager::configBattleMap();
     const int mapCount = maps ? int(maps->records.size()) : 0;
@@ -171,7 +182,7 @@ bool BattleManager::InitBattle() {
     mCurrentMap = mapObject ? mapObject->Get<MapInfo>() : nullptr;
     if (!mCurrentMap) return Fail("The arena " + mapPath + " has no MapInfo");
 
-    EnemyPool = core::ConfigDataManager::availableFighters();
+    remainFighters = core::ConfigDataManager::availableFighters();
     if (!CreatePlayer() || !CreateNPC()) return false;
     Init2ndTime(false);
 
@@ -179,6 +190,7 @@ bool BattleManager::InitBattle() {
     x2DamageTimeCount = profile.CurrentGameMode() == core::GameMode::TRAINING || !profile.IsDoneTutorial()
                             ? -1.0f
                             : kDamageStepSeconds;
+    StartRoutine(SpawnSkillInit());
     return true;
 }
 
@@ -188,12 +200,8 @@ bool BattleManager::CreateNPC() { return CreateSide(false); }
 bool BattleManager::CreateSide(bool player) {
     BattleInformation& own = player ? PlayerInfo : NPCInfo;
     BattleInformation& other = player ? NPCInfo : PlayerInfo;
-    for (const auto& c : own.CharacterList)
-        if (auto* f = c.Get()) eng::Destroy(&f->Owner());
-    own.CharacterList.clear();
-    own.TotalKI = 0;
-    own.TotalMaxKi = 0;
-    own.CurrentCharacterIndex = 0;
+    // The fighters built before (a survival wave's beaten opponent) are the caller's to remove.
+    own.Reset();
 
     core::GameManager* game = Game();
     if (!game) return Fail("No game manager holds the fighter choice");
@@ -211,7 +219,7 @@ bool BattleManager::CreateSide(bool player) {
         if (id < 0) continue;
         const core::ConfigFighterRecord* record = table ? table->GetRecord(id) : nullptr;
         if (!record) return Fail(std::string("The ") + sideName + " fighter id " + std::to_string(id) + " has no record");
-        EnemyPool.erase(std::remove(EnemyPool.begin(), EnemyPool.end(), id), EnemyPool.end());
+        remainFighters.erase(std::remove(remainFighters.begin(), remainFighters.end(), id), remainFighters.end());
         eng::Ref<eng::Template> tpl = eng::Assets::Load<eng::Template>(path);
         if (!tpl) return Fail("Missing fighter template " + std::string(path));
         eng::SceneObject* obj = eng::Instantiate(tpl.Get(), at, eng::Quat{});
@@ -226,6 +234,7 @@ bool BattleManager::CreateSide(bool player) {
     if (own.CharacterList.empty()) return Fail(std::string("The ") + sideName + " side has no fighter");
     for (size_t i = 1; i < own.CharacterList.size(); ++i)
         if (auto* f = own.CharacterList[i].Get()) f->HideCharacter();
+    if (own.UpdateCharacterUI) own.UpdateCharacterUI(own.CharacterList, own.CurrentCharacterIndex);
     return true;
 }
 
@@ -235,10 +244,8 @@ void BattleManager::Init2ndTime(bool reinit) {
         for (const auto& b : NPCInfo.CharacterList)
             if (a && b && a->CharacterId == b->CharacterId) mirror = true;
     if (mirror) {
-        if (auto* indicator = P1Indicator.Get(); indicator && PlayerInfo.CurrentCharacter())
-            indicator->Follow(&PlayerInfo.CurrentCharacter()->Owner());
-        if (auto* indicator = P2Indicator.Get(); indicator && NPCInfo.CurrentCharacter())
-            indicator->Follow(&NPCInfo.CurrentCharacter()->Owner());
+        PlayerInfo.SetIndicator(P1Indicator.Get());
+        NPCInfo.SetIndicator(P2Indicator.Get());
     }
     auto sumMaxKi = [](const BattleInformation& side) {
         int sum = 0;
@@ -340,7 +347,7 @@ void BattleManager::BattleEnd(bool isWin) {
     if (mBattleEnded) return;
     mBattleEnded = true;
     if (isWin) {
-        ++mDefeatCount;
+        ++defeatNumber;
         core::GameData::I().WinBattle();
     } else {
         core::GameData::I().LoseBattle();
@@ -356,15 +363,110 @@ bool BattleManager::LatchFightEnd() {
 
 bool BattleManager::CheckEndSurvivalMode() const {
     // No opponent left to draw also ends the run.
-    if (EnemyPool.empty()) return true;
+    if (remainFighters.empty()) return true;
     const core::ConfigFighter* table = core::ConfigDataManager::configFighter();
     const int records = table ? int(table->records.size()) : 0;
-    return records - int(EnemyPool.size()) > 3;
+    return records - int(remainFighters.size()) > 3;
 }
 
 void BattleManager::ShowNewEnemy() {
-    ++mDefeatCount;
-    if (eventShowNewEnemy) eventShowNewEnemy();
+    ++defeatNumber;
+    StartRoutine(CRShowNewEnemy());
+}
+
+eng::Routine BattleManager::CRShowNewEnemy() {
+    co_await eng::WaitSeconds{1};
+    const BattleInformation::Roster oldFighters = NPCInfo.CharacterList;
+    core::GameManager* game = Game();
+    if (!game || remainFighters.empty()) {
+        // The end rule keeps an opponent in the pool; without one the run ends here.
+        eng::Log::Error("[BattleManager] No survival opponent left to bring in");
+        if (fighter::BaseCharacter* winner = PlayerInfo.CurrentCharacter()) winner->OnWin();
+        BattleEnd(true);
+        if (BattleMenu* menu = BattleMenu::I()) menu->ActEndFight(true);
+        co_return;
+    }
+    const int pick = eng::Runtime::Current().rng.Range(0, int(remainFighters.size()));
+    const int32_t id = remainFighters[size_t(pick)];
+    remainFighters.erase(remainFighters.begin() + pick);
+    game->P2FighterID = {id};
+    if (!CreateNPC()) {
+        eng::Log::Error("[BattleManager] The survival opponent {} could not be built", id);
+        co_return;
+    }
+    Init2ndTime(true);
+    fighter::BaseCharacter* npc = NPCInfo.CurrentCharacter();
+    fighter::BaseCharacter* player = PlayerInfo.CurrentCharacter();
+    if (npc && player) {
+        // The player's mirror image across the middle of the view.
+        const eng::Vec3 p = player->GetTransform().Position();
+        const eng::Camera2D* camera = BattleSceneCamera.Get();
+        const float cx = camera ? camera->GetTransform().Position().x : 0.0f;
+        npc->GetTransform().SetPosition({cx - (p.x - cx), p.y, p.z});
+        npc->UpdateFacingEnemy();
+        player->UpdateFacingEnemy();
+    }
+    if (BattleMenu* menu = BattleMenu::I(); menu && npc) menu->ChangeCharacterP2(npc);
+    if (npc) npc->StartFight();
+    co_await eng::WaitSeconds{3};
+    for (const auto& old : oldFighters)
+        if (fighter::BaseCharacter* f = old.Get()) eng::Destroy(&f->Owner());
+}
+
+void BattleManager::ChangePlayer(int fighterId) {
+    remainFighters.erase(std::remove(remainFighters.begin(), remainFighters.end(), fighterId), remainFighters.end());
+    const core::ConfigFighter* table = core::ConfigDataManager::configFighter();
+    const core::ConfigFighterRecord* record = table ? table->GetRecord(fighterId) : nullptr;
+    if (!record) {
+        eng::Log::Error("[BattleManager] ChangePlayer: fighter id {} has no record", fighterId);
+        return;
+    }
+    eng::Ref<eng::Template> tpl = eng::Assets::Load<eng::Template>(fighter::FighterTemplates::PlayerPath);
+    eng::SceneObject* obj = tpl ? eng::Instantiate(tpl.Get(), eng::Vec3{}, eng::Quat{}) : nullptr;
+    fighter::BaseCharacter* f = obj ? obj->Get<fighter::BaseCharacter>() : nullptr;
+    if (!f) {
+        eng::Log::Error("[BattleManager] ChangePlayer: no player fighter template");
+        if (obj) eng::Destroy(obj);
+        return;
+    }
+    if (fighter::BaseCharacter* old = PlayerInfo.CurrentCharacter()) old->Owner().SetActive(false);
+    const size_t index = size_t(std::max(PlayerInfo.CurrentCharacterIndex, 0));
+    if (index < PlayerInfo.CharacterList.size()) PlayerInfo.CharacterList[index] = f;
+    else PlayerInfo.CharacterList.emplace_back(f);
+    f->InitFighter(fighterId, &PlayerInfo, &NPCInfo, fighter::CharacterInfo::LoadLevels(record->GetLevelData()));
+    if (const MapInfo* map = mCurrentMap.Get(); map && map->p1SpawmPoint)
+        obj->GetTransform().SetPosition(map->p1SpawmPoint->GetTransform().Position() +
+                                        eng::Vec3{0, fighter::FighterTemplates::CapsuleSize.y * 0.5f, 0});
+    f->StartFight();
+}
+
+void BattleManager::Replay() { eng::Log::Error("TODO Replay"); }
+
+eng::SceneObject* BattleManager::CreateBullet(eng::Ref<eng::SceneObject>& slot) {
+    eng::Template* tpl = bullet.Get();
+    if (!tpl) return nullptr;
+    eng::SceneObject* copy = eng::Instantiate(tpl, eng::Vec3{0, 1000, 0}, eng::Quat{});
+    slot = copy;
+    if (!copy) return nullptr;
+    copy->GetTransform().SetPosition({0, 1000, 0});
+    //WARMUP if (auto* skill = copy->Get<skills::UltimateControlSkill>()) skill->StartSkill(PlayerInfo.CurrentCharacter());
+    return copy;
+}
+
+eng::Routine BattleManager::SpawnSkillInit() {
+    co_await eng::NextFrame{};
+    CreateBullet(bullet01);
+    co_await eng::WaitSeconds{0.25};
+    CreateBullet(bullet02);
+    co_await eng::NextFrame{};
+    if (eng::Template* tpl = particleBullet.Get()) {
+        eng::SceneObject* copy = eng::Instantiate(tpl, eng::Vec3{0, 1000, 0}, eng::Quat{});
+        particleBulletCopy = copy;
+        if (copy) {
+            copy->GetTransform().SetPosition({0, 1000, 0});
+            //WARMUP if (auto* skill = copy->Get<skills::ChangeColorOnHitCombo>()) skill->StartSkill(PlayerInfo.CurrentCharacter());
+        }
+    }
 }
 
 void BattleManager::Reborn() {

@@ -31,7 +31,9 @@ class CharacterIndicator;
 
 namespace eng {
 class Camera2D;
-}
+class SceneObject;
+class Template;
+}  // namespace eng
 
 namespace battle {
 
@@ -49,6 +51,12 @@ public:
     eng::Ref<fighter::CharacterIndicator> P1Indicator;
     eng::Ref<fighter::CharacterIndicator> P2Indicator;
     eng::Ref<eng::Camera2D> BattleSceneCamera;
+    // Skill templates warmed up once, out of view, when a fight is set up.
+    eng::Ref<eng::Template> bullet;
+    eng::Ref<eng::Template> particleBullet;
+    eng::Ref<eng::SceneObject> bullet01;
+    eng::Ref<eng::SceneObject> bullet02;
+    eng::Ref<eng::SceneObject> particleBulletCopy;
 
     // ---- set-up ----
     void StartActionPhase();
@@ -62,6 +70,7 @@ public:
     void StartFightCallback();
     void OnDoneTutorial();
     eng::Routine ShowOrHideControls();
+    eng::Routine SpawnSkillInit();
 
     bool FightStarted() const { return mFightStarted; }
     void FightStarted(bool v) { mFightStarted = v; }
@@ -97,8 +106,10 @@ public:
     // Records the end of the fight in the profile and returns to the menu frame rate. Only the
     // first call counts; later ones are ignored until the continue.
     void BattleEnd(bool isWin);
-    int DefeatCount() const { return mDefeatCount; }
-    int GetDefeatNumber() const { return mDefeatCount; }
+    // Opponents beaten in this battle (survival waves add up).
+    int defeatNumber = 0;
+    int DefeatCount() const { return defeatNumber; }
+    int GetDefeatNumber() const { return defeatNumber; }
 
     // The end of the fight is decided once: the first death that ends the battle latches it
     // (true when this call latched it). A continue clears it.
@@ -112,11 +123,18 @@ public:
     // Survival: the run is over when more than three opponents of the fighter table are no
     // longer in the pool of those not yet fought.
     bool CheckEndSurvivalMode() const;
-    // Survival: one more opponent beaten; the next one is brought in (eventShowNewEnemy).
+    // Survival: one more opponent beaten; a second later the next one, drawn from the pool,
+    // comes in where the player's mirror image stands, and the beaten one goes 3 s after that.
     void ShowNewEnemy();
-    std::vector<int> EnemyPool;  // fighter ids not yet fought in this battle
-    int RemainFighter() const { return int(EnemyPool.size()); }
-    std::function<void()> eventShowNewEnemy;
+    eng::Routine CRShowNewEnemy();
+    std::vector<int32_t> remainFighters;  // fighter ids not yet used in this battle
+    int RemainFighter() const { return int(remainFighters.size()); }
+    // Puts a new player fighter in place of the current one (tools and debugging only).
+    void ChangePlayer(int fighterId);
+    // Not available: logs and does nothing.
+    void Replay();
+    void UpdateP1FallingKI() {}
+    void UpdateP2FallingKI() {}
 
     bool CanReborn() const { return !IsReborned; }
     // The single continue: the player's fighter back at half its hit points, both fighters at
@@ -151,12 +169,12 @@ protected:
 private:
     void ShowMenuCamera(bool show);
     bool CreateSide(bool player);
+    eng::SceneObject* CreateBullet(eng::Ref<eng::SceneObject>& slot);
     bool Fail(const std::string& why);
     eng::Routine CRWaitInterstitial();
 
     eng::Ref<MapInfo> mCurrentMap;
     std::string mSetupError;
-    int mDefeatCount = 0;
     bool mFightEnded = false;
     bool mBattleEnded = false;
     bool mFightStarted = false;

@@ -22,6 +22,8 @@
 #include "core/GameSetup.h"
 #include "core/GlobalInfo.h"
 #include "modes/StoryModeMenu.h"
+#include "engine/core/Log.h"
+#include "engine/render/Camera2D.h"
 #include "engine/core/Rng.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
@@ -190,9 +192,9 @@ TEST(BattleFlow, TheDamageModifierStepsEveryTwentyUnpausedSecondsAndPausedTimeCo
     g.E().RunFor(1);
     EXPECT_NEAR(bm->FightTime(), withPopup + 1, 0.1);
     // With nobody left to draw, the survival run is over.
-    ASSERT_FALSE(bm->EnemyPool.empty());
+    ASSERT_FALSE(bm->remainFighters.empty());
     EXPECT_FALSE(bm->CheckEndSurvivalMode());
-    bm->EnemyPool.clear();
+    bm->remainFighters.clear();
     EXPECT_TRUE(bm->CheckEndSurvivalMode());
 }
 
@@ -394,4 +396,157 @@ TEST(PreBattle, TrainingCountsNoMatchAndABadFighterIdReturnsToTheMenu) {
 
     battle::BattleInformation empty;
     EXPECT_EQ(empty.CurrentCharacter(), nullptr);
+}
+
+TEST(BattleSides, TheSidesDriveTheirHalvesOfTheBattleScreen) {
+    Game g;
+    g.FirstFight();
+    g.NextFight({0}, {19}, GameMode::VERSUS);
+    ASSERT_TRUE(g.Until([] { return Game::Released(); }, 10));
+    BattleManager* bm = Game::Bm();
+    battle::BattleMenu* menu = battle::BattleMenu::I();
+    ASSERT_NE(menu, nullptr);
+    auto* p = Game::Player();
+    auto* npc = Game::Npc();
+    g.E().Frames(2);
+
+    // The set-up drew both rosters: names, full bars and half the energy.
+    EXPECT_EQ(menu->P1.name, battle::BattleMenu::FighterName(0));
+    EXPECT_EQ(menu->P2.name, battle::BattleMenu::FighterName(19));
+    EXPECT_FLOAT_EQ(menu->P1.currentHP, 1);
+    EXPECT_NEAR(menu->P1.currentKI, bm->PlayerInfo.TotalKI / bm->PlayerInfo.TotalMaxKi, 1e-4);
+    EXPECT_GT(menu->P1.currentKI, 0.3f);
+    EXPECT_NEAR(menu->P2.currentKI, 0.5f, 0.02f);
+
+    // Hit points and energy of each side go to its own half.
+    npc->HP(npc->maxHP / 4);
+    EXPECT_NEAR(menu->P2.currentHP, 0.25f, 0.01f);
+    EXPECT_FLOAT_EQ(menu->P1.currentHP, 1);
+    p->KI(bm->PlayerInfo.TotalMaxKi);
+    g.E().Frames(2);
+    EXPECT_FLOAT_EQ(menu->P1.currentKI, 1);
+    EXPECT_TRUE(menu->P1.fullKI);
+    EXPECT_FALSE(menu->P2.fullKI);
+
+    // The ultimate portrait: twice within its cool-down restarts it on that side only.
+    EXPECT_TRUE(bm->PlayerInfo.IsAssistReady());
+    bm->PlayerInfo.AssistPerson();
+    EXPECT_FALSE(bm->PlayerInfo.IsAssistReady());
+    EXPECT_TRUE(bm->NPCInfo.IsAssistReady());
+    EXPECT_EQ(menu->P1.assistId, 0);
+    g.E().RunFor(3);
+    bm->PlayerInfo.AssistPerson();
+    g.E().RunFor(3);
+    EXPECT_FALSE(bm->PlayerInfo.IsAssistReady());  // 6 s after the first, 3 s after the second
+    g.E().RunFor(2.5);
+    EXPECT_TRUE(bm->PlayerInfo.IsAssistReady());
+
+    // No partners: asking for one changes nothing.
+    const float ki = bm->PlayerInfo.TotalKI;
+    EXPECT_FALSE(bm->PlayerInfo.CanRequestAssist());
+    bm->PlayerInfo.RequestAssist();
+    EXPECT_FLOAT_EQ(bm->PlayerInfo.TotalKI, ki);
+
+    // One fighter a side: no switch, and only an offset of 0 or more is an error.
+    {
+        eng::LogCapture log;
+        bm->PlayerInfo.SwitchCharacter(-1, false);
+        EXPECT_FALSE(log.Contains("Exceed MaxChar"));
+        bm->PlayerInfo.SwitchCharacter(0, true);
+        EXPECT_TRUE(log.Contains(eng::Log::Level::Error, "Exceed MaxChar"));
+        EXPECT_EQ(bm->PlayerInfo.CurrentCharacter(), p);
+        EXPECT_EQ(bm->PlayerInfo.LastCharacter(), nullptr);
+        bm->Replay();
+        EXPECT_TRUE(log.Contains(eng::Log::Level::Error, "TODO Replay"));
+    }
+
+    // A knock-out redraws the side; asked before it is recorded, the side still counts the fighter.
+    EXPECT_EQ(bm->NPCInfo.AliveCount(), 1);
+    npc->HP(0);
+    g.E().Frames(2);
+    EXPECT_EQ(bm->NPCInfo.AliveCount(), 0);
+    EXPECT_FLOAT_EQ(menu->P2.currentHP, 0);
+    bm->NPCInfo.OnDead(npc);
+    EXPECT_FLOAT_EQ(menu->P2.currentHP, 0);
+
+    // The screen gone first, the side's callbacks do nothing.
+    framework::CanvasManager::Pop(battle::BattleMenu::Identifier);
+    g.E().Frames(2);
+    p->HP(p->maxHP / 2);
+    bm->PlayerInfo.AssistPerson();
+    bm->PlayerInfo.Reset();
+    EXPECT_EQ(bm->PlayerInfo.CurrentCharacter(), nullptr);
+    EXPECT_FLOAT_EQ(bm->PlayerInfo.TotalMaxKi, 0);
+}
+
+TEST(BattleSides, ASurvivalRunBringsInNewOpponentsUntilTheThirdKnockOut) {
+    Game g;
+    g.FirstFight();
+    g.NextFight({0}, {19}, GameMode::SURVIVAL);
+    ASSERT_TRUE(g.Until([] { return Game::Released(); }, 10));
+    BattleManager* bm = Game::Bm();
+    battle::BattleMenu* menu = battle::BattleMenu::I();
+    ASSERT_NE(menu, nullptr);
+    const size_t records = core::ConfigDataManager::configFighter()->records.size();
+    const auto& available = core::ConfigDataManager::availableFighters();
+    ASSERT_EQ(available.size(), records) << "the run's length assumes every fighter is available";
+    EXPECT_EQ(bm->RemainFighter(), int(records) - 2);
+    auto* p = Game::Player();
+    p->maxHP = 100000000;
+    p->HP(100000000);
+
+    std::vector<int> seen = {19};
+    for (int wave = 1; wave <= 3; ++wave) {
+        SCOPED_TRACE(wave);
+        fighter::BaseCharacter* old = Game::Npc();
+        ASSERT_NE(old, nullptr);
+        eng::Ref<eng::SceneObject> oldObject(&old->Owner());
+        old->HP(0);
+        g.E().Frames(2);
+        EXPECT_EQ(bm->GetDefeatNumber(), wave);
+        if (wave == 3) break;
+        EXPECT_FALSE(bm->IsFightEnded());
+        // A second later the next opponent comes in, mirrored across the view's middle.
+        ASSERT_TRUE(g.Until([&] { return Game::Npc() != old; }, 2));
+        fighter::BaseCharacter* next = Game::Npc();
+        EXPECT_EQ(std::find(seen.begin(), seen.end(), next->CharacterId), seen.end());
+        EXPECT_NE(next->CharacterId, 0);
+        seen.push_back(next->CharacterId);
+        EXPECT_EQ(core::GameManager::I()->P2FighterID, std::vector<int32_t>{next->CharacterId});
+        const float cx = bm->BattleSceneCamera->GetTransform().Position().x;
+        EXPECT_NEAR(next->GetTransform().Position().x - cx, cx - p->GetTransform().Position().x, 2.0f);
+        EXPECT_EQ(menu->P2.name, battle::BattleMenu::FighterName(next->CharacterId));
+        EXPECT_FLOAT_EQ(menu->P2.currentHP, 1);
+        EXPECT_FLOAT_EQ(bm->NPCInfo.TotalKI, float(int(bm->NPCInfo.TotalMaxKi) / 2));
+        EXPECT_EQ(bm->NPCInfo.CharacterList.size(), 1u);
+        ASSERT_TRUE(g.Until([&] { return next->stateID() != fighter::StateID::NullStateID; }, 1));
+        // The beaten one lies there for 3 s more, then goes.
+        EXPECT_TRUE(bool(oldObject));
+        g.E().RunFor(3.2);
+        EXPECT_FALSE(bool(oldObject));
+    }
+    // The third knock-out ends the run as a win.
+    EXPECT_TRUE(bm->IsFightEnded());
+    EXPECT_EQ(bm->GetDefeatNumber(), 3);
+    EXPECT_EQ(int(records) - bm->RemainFighter(), 4);
+}
+
+TEST(BattleSides, ChangePlayerPutsANewFighterInThePlayersPlace) {
+    Game g;
+    g.FirstFight();
+    g.NextFight({0}, {19}, GameMode::VERSUS);
+    ASSERT_TRUE(g.Until([] { return Game::Released(); }, 10));
+    BattleManager* bm = Game::Bm();
+    fighter::BaseCharacter* old = Game::Player();
+    bm->ChangePlayer(5);
+    fighter::BaseCharacter* now = Game::Player();
+    ASSERT_NE(now, old);
+    EXPECT_EQ(now->CharacterId, 5);
+    EXPECT_FALSE(old->Owner().ActiveSelf());
+    EXPECT_EQ(bm->PlayerInfo.CharacterList.size(), 1u);
+    EXPECT_EQ(std::find(bm->remainFighters.begin(), bm->remainFighters.end(), 5), bm->remainFighters.end());
+    ASSERT_TRUE(g.Until([&] { return now->stateID() != fighter::StateID::NullStateID; }, 1));
+    // An unknown id changes nothing.
+    bm->ChangePlayer(100000);
+    EXPECT_EQ(Game::Player(), now);
 }

@@ -246,7 +246,7 @@ TEST(BattleMenuTest, ClosingSequencesOpenTheResultPopupOfTheMode) {
         auto* cam = SceneObject::Create("cam")->Add<battle::BattleCamera>();
         (void)battle::BattleCamera::I();
         core::GameData::I().SetCurrentGameMode(c.mode);
-        for (int i = 0; i < c.beaten; ++i) f.bm->ShowNewEnemy();
+        f.bm->defeatNumber = c.beaten;
         f.menu->canReborn = [&c] { return c.continueLeft; };
         f.menu->Startx2DamageNotice();
         EXPECT_TRUE(f.menu->X2NoticeShown());
