@@ -12,6 +12,10 @@
 
 #include "../TestEngine.h"
 #include "battle/MapInfo.h"
+#include "battle/MiniMapItem.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "battle/arenas/Arenas.h"
 #include "core/GameSetup.h"
 #include "engine/core/Assets.h"
@@ -269,4 +273,39 @@ TEST(ArenaTest, WindowedArenaScreenshots) {
         }
     }
     fs::remove_all(dir);
+}
+
+TEST(MiniMapItemTest, ChoosingAndLeavingAnArena) {
+    testing_support::TestEngine te;
+    eng::SceneObject* item = eng::SceneObject::Create("MiniMap");
+    item->Add<eng::Button>();
+    eng::SceneObject* bg = eng::SceneObject::Create("YellowBG");
+    bg->GetTransform().SetParent(&item->GetTransform());
+    eng::Image* highlight = bg->Add<eng::Image>();
+    highlight->color.a = 0;
+    eng::SceneObject* fill = eng::SceneObject::Create("FillMap");
+    auto* map = item->Add<battle::MiniMapItem>();
+    map->YellowBG = highlight;
+    map->FillMap = fill;
+    map->MapNameText = eng::SceneObject::Create("Name")->Add<eng::Text>();
+    te.engine->Frame();
+    EXPECT_EQ(map->chooseButton.Get(), item->Get<eng::Button>());
+    EXPECT_EQ(map->thisTrans, &item->GetTransform());
+
+    map->SetData(nullptr, "Dusk Wastes", false);
+    EXPECT_EQ(map->MapNameText->GetText(), "Dusk Wastes");
+    EXPECT_FALSE(fill->ActiveSelf());
+    map->SetData(nullptr, "Dusk Wastes", true);
+    EXPECT_TRUE(fill->ActiveSelf());
+
+    map->SelectedMap();
+    te.engine->Frames(3);  // the highlight is opaque at once, the growth takes its half second
+    EXPECT_FLOAT_EQ(highlight->color.a, 1);
+    EXPECT_LT(item->GetTransform().LocalScale().x, 1.1f);
+    te.engine->RunFor(0.6);
+    EXPECT_NEAR(item->GetTransform().LocalScale().x, 1.1f, 1e-4);
+    map->UnSelected();
+    te.engine->RunFor(0.6);
+    EXPECT_NEAR(item->GetTransform().LocalScale().x, 1.0f, 1e-4);
+    EXPECT_FLOAT_EQ(highlight->color.a, 0);
 }
