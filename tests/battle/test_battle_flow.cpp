@@ -550,3 +550,26 @@ TEST(BattleSides, ChangePlayerPutsANewFighterInThePlayersPlace) {
     bm->ChangePlayer(100000);
     EXPECT_EQ(Game::Player(), now);
 }
+
+TEST(BattleFlow, TheFirstStoryFightIsWonByPressingAttackAndLostByStandingStill) {
+    for (bool mash : {true, false}) {
+        SCOPED_TRACE(mash ? "pressing attack" : "standing still");
+        Game g;
+        g.FirstFight();
+        BattleManager* bm = Game::Bm();
+        auto& in = g.E().GetRuntime().input;
+        // Two minutes at most: walk at the opponent and press attack every few frames.
+        for (int frame = 0; frame < 30 * 120 && !bm->IsFightEnded(); ++frame) {
+            if (mash) {
+                in.SetAxis("Horizontal", 1);
+                in.SetButton("ATK", frame % 8 == 0);
+            }
+            g.E().Frame();
+        }
+        in.SetAxis("Horizontal", 0);
+        in.SetButton("ATK", false);
+        ASSERT_TRUE(bm->IsFightEnded());
+        EXPECT_EQ(Game::Npc()->isDead(), mash);
+        EXPECT_EQ(Game::Player()->isDead(), !mash);
+    }
+}
