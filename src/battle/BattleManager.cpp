@@ -333,6 +333,7 @@ void BattleManager::OnFrame() {
                 return f && !f->isDead();
             };
             if (alive(PlayerInfo) || alive(NPCInfo)) {
+                if (BattleMenu* menu = BattleMenu::I()) menu->Startx2DamageNotice();
                 x2DamageTimeCount = kDamageStepSeconds;
                 GlobalDamageModifier += 1;
             }

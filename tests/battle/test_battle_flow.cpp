@@ -167,7 +167,11 @@ TEST(BattleFlow, TheDamageModifierStepsEveryTwentyUnpausedSecondsAndPausedTimeCo
         f->maxHP = 100000000;
         f->HP(100000000);
     }
-    g.E().RunFor(65);
+    g.E().RunFor(19);
+    EXPECT_FALSE(battle::BattleMenu::I()->X2NoticeShown());
+    g.E().RunFor(1.5);
+    EXPECT_TRUE(battle::BattleMenu::I()->X2NoticeShown());  // each step shows the notice
+    g.E().RunFor(65 - 20.5);
     EXPECT_FLOAT_EQ(bm->GlobalDamageModifier, 4);
     // Paused time counts for nothing.
     const float left = bm->x2DamageTimeCount;
