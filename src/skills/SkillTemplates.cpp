@@ -12,7 +12,9 @@
 #include <functional>
 #include "skills/AutoDestroyFXSkeleton.h"
 #include "skills/AutoEffects.h"
+#include "skills/ChangeColorOnHitCombo.h"
 #include "skills/KiBlast.h"
+#include "skills/UltimateControlSkill.h"
 
 namespace skills {
 
@@ -162,6 +164,32 @@ void BuildAura(eng::SceneObject& root, bool powerUp) {
     if (powerUp) root.Add<AutoDestroyFX>()->lifeTime = 1.6f;
 }
 
+// The warm-up ultimate: nothing to play, nothing to hear, nothing to see.
+void BuildUltimateWarmUp(eng::SceneObject& root) {
+    root.SetLayer(SkillLayer());
+    auto* skill = root.Add<UltimateControlSkill>();
+    skill->ControlStates.clear();
+    skill->CheckStateManager.CheckSoundAndHitData.startSound = core::SoundIndex::None;
+}
+
+// The warm-up combo colour: one tiny emitter that never starts and has nothing to emit.
+void BuildComboColorWarmUp(eng::SceneObject& root) {
+    root.SetLayer(SkillLayer());
+    auto* skill = root.Add<ChangeColorOnHitCombo>();
+    eng::SceneObject* glow = root.CreateChild("Glow");
+    glow->SetLayer(SkillLayer());
+    auto* p = glow->Add<ParticleEmitter>();
+    p->playOnAwake = false;
+    p->looping = false;
+    p->rateOverTime = 0;
+    p->bursts.clear();
+    p->maxParticles = 1;
+    p->startSize = 0.01f;
+    p->startSpeed = 0.0f;
+    p->startColor = Color(1, 1, 1, 0);
+    skill->Particle = {p};
+}
+
 void Register(const std::string& path, std::function<void(eng::SceneObject&)> build) {
     eng::Assets::RegisterTemplate(path, [build](eng::SceneObject& root) { build(root); });
 }
@@ -186,6 +214,8 @@ void RegisterSkillTemplates() {
     Register("Effects/Smoke", [](eng::SceneObject& r) { BuildPuff(r, 10, {0.3f, 1.2f}, 90, 120, Color(0.85f, 0.82f, 0.78f, 0.6f), 0.8f); });
     Register("Effects/JumpPuff", [](eng::SceneObject& r) { BuildPuff(r, 12, {1.0f, 2.5f}, 90, 170, Color(0.9f, 0.86f, 0.8f, 0.55f), 0.5f); });
     Register("Effects/DashPuff", [](eng::SceneObject& r) { BuildPuff(r, 10, {1.5f, 3.0f}, 180, 40, Color(0.9f, 0.86f, 0.8f, 0.5f), 0.45f); });
+    Register(UltimateWarmUpTemplate, BuildUltimateWarmUp);
+    Register(ComboColorWarmUpTemplate, BuildComboColorWarmUp);
 }
 
 }  // namespace skills

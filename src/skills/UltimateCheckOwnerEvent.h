@@ -1,8 +1,8 @@
 #pragma once
 // A fighter's hub of ultimate-move callbacks. Every entry holds one subscriber: subscribing
-// replaces the previous one (the object started last wins), nothing clears it, and raising an
-// empty entry does nothing. A subscriber that is an engine object is held weakly: once it has
-// been destroyed its entry counts as empty.
+// replaces the previous one (the object started last wins), only a subscriber clears it, and
+// raising an empty entry does nothing. A subscriber that is an engine object is held weakly:
+// once it has been destroyed its entry counts as empty.
 #include <functional>
 #include <memory>
 #include <utility>
@@ -39,6 +39,16 @@ public:
     template <class... A>
     void Raise(A&&... args) const {
         if (*this) mHandler(std::forward<A>(args)...);
+    }
+    // Whether the handler is the one `subscriber` gave (and is still held weakly for it).
+    bool IsSubscribedBy(const eng::Object* subscriber) const {
+        return mWeak && subscriber && mLife.lock() == subscriber->Life();
+    }
+    // Empties the entry.
+    void Clear() {
+        mHandler = nullptr;
+        mLife.reset();
+        mWeak = false;
     }
     explicit operator bool() const {
         if (!mHandler) return false;
