@@ -31,8 +31,8 @@
 #include "framework/CanvasManager.h"
 #include "framework/SaveGameManager.h"
 #include "modes/StoryModeMenu.h"
-//WARMUP #include "skills/ChangeColorOnHitCombo.h"
-//WARMUP #include "skills/UltimateControlSkill.h"
+#include "skills/ChangeColorOnHitCombo.h"
+#include "skills/UltimateControlSkill.h"
 #include "services/GameRemoteConfig.h"
 
 namespace battle {
@@ -450,7 +450,7 @@ eng::SceneObject* BattleManager::CreateBullet(eng::Ref<eng::SceneObject>& slot) 
     slot = copy;
     if (!copy) return nullptr;
     copy->GetTransform().SetPosition({0, 1000, 0});
-    //WARMUP if (auto* skill = copy->Get<skills::UltimateControlSkill>()) skill->StartSkill(PlayerInfo.CurrentCharacter());
+    if (auto* skill = copy->Get<skills::UltimateControlSkill>()) skill->StartSkill(PlayerInfo.CurrentCharacter());
     return copy;
 }
 
@@ -465,7 +465,7 @@ eng::Routine BattleManager::SpawnSkillInit() {
         particleBulletCopy = copy;
         if (copy) {
             copy->GetTransform().SetPosition({0, 1000, 0});
-            //WARMUP if (auto* skill = copy->Get<skills::ChangeColorOnHitCombo>()) skill->StartSkill(PlayerInfo.CurrentCharacter());
+            if (auto* skill = copy->Get<skills::ChangeColorOnHitCombo>()) skill->StartSkill(PlayerInfo.CurrentCharacter());
         }
     }
 }

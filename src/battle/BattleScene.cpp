@@ -2,10 +2,12 @@
 
 #include "battle/BattleCamera.h"
 #include "battle/BattleManager.h"
+#include "engine/core/Assets.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/Camera2D.h"
 #include "fighter/CharacterIndicator.h"
+#include "skills/SkillTemplates.h"
 
 namespace battle {
 
@@ -32,6 +34,8 @@ void PopulateBattleScene(eng::Scene& /*scene*/) {
     manager->P1Indicator = p1;
     manager->P2Indicator = p2;
     manager->BattleSceneCamera = camera;
+    manager->bullet = eng::Assets::Load<eng::Template>(skills::UltimateWarmUpTemplate);
+    manager->particleBullet = eng::Assets::Load<eng::Template>(skills::ComboColorWarmUpTemplate);
 }
 
 }  // namespace

@@ -37,6 +37,8 @@
 #include "menus/MainMenu.h"
 #include "modes/PreBattleMenu.h"
 #include "services/GameRemoteConfig.h"
+#include "skills/ChangeColorOnHitCombo.h"
+#include "skills/UltimateControlSkill.h"
 
 namespace fs = std::filesystem;
 using battle::BattleManager;
@@ -413,6 +415,15 @@ TEST(BattleSides, TheSidesDriveTheirHalvesOfTheBattleScreen) {
     auto* p = Game::Player();
     auto* npc = Game::Npc();
     g.E().Frames(2);
+
+    // The warm-up copies of the battle's skill templates wait out of view, bound to the player.
+    for (eng::SceneObject* copy : {bm->bullet01.Get(), bm->bullet02.Get(), bm->particleBulletCopy.Get()}) {
+        ASSERT_NE(copy, nullptr);
+        EXPECT_FLOAT_EQ(copy->GetTransform().Position().y, 1000);
+    }
+    EXPECT_NE(bm->bullet01.Get(), bm->bullet02.Get());
+    EXPECT_EQ(bm->bullet01->Get<skills::UltimateControlSkill>()->owner.Get(), p);
+    EXPECT_EQ(bm->particleBulletCopy->Get<skills::ChangeColorOnHitCombo>()->owner.Get(), p);
 
     // The set-up drew both rosters: names, full bars and half the energy.
     EXPECT_EQ(menu->P1.name, battle::BattleMenu::FighterName(0));
