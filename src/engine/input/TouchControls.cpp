@@ -136,7 +136,7 @@ SceneObject* TouchControls::BuildPanel(Transform* parent) {
 
     ui::Node stickObj = panel.Child("Joystick-0");
     stickObj.Anchors({0, 0}).Pos({270, 260}).Size({300, 300});
-    stickObj.Img("joystick_base", Color(1, 1, 1, 0.9f));
+    stickObj.Img("joystick_base", Color(1, 1, 1, 0.7f));
     stickObj.Get<Image>()->raycastTarget = false;
     ui::Node knob = stickObj.Child("Knob");
     knob.Size({140, 140});
@@ -164,10 +164,14 @@ SceneObject* TouchControls::BuildPanel(Transform* parent) {
     for (auto& d : defs) {
         ui::Node b = panel.Child(std::string(d.name) + "-Button");
         b.Anchors({1, 0}).Pos(d.pos).Size({d.size, d.size});
-        b.Img("round_button", d.color);
+        // See-through, so a fighter standing behind the buttons stays in sight.
+        Color face = d.color;
+        face.a = 0.62f;
+        b.Img("round_button", face);
         ui::Node label = b.Child("Label");
         label.Stretch(0, 6, 0, 0);
-        auto* t = label.AddText(d.label, d.size * (std::string_view(d.label).size() > 3 ? 0.19f : 0.26f), Color::White());
+        auto* t = label.AddText(d.label, d.size * (std::string_view(d.label).size() > 3 ? 0.19f : 0.26f),
+                                Color(1, 1, 1, 0.9f));
         t->bold = true;
         t->wrap = false;
         t->outlineColor = Color(0, 0, 0, 0.55f);
@@ -225,7 +229,8 @@ void TouchJoystick::OnDisable() { Reset(); }
 // ---- on-screen buttons ----
 void TouchButton::OnPointerDown(const PointerEvent& e) {
     mPointer = e.pointerId;
-    if (auto* img = Owner().Get<Image>()) img->SetTint(Color(0.7f, 0.7f, 0.75f, 1));
+    // Pressed: darker and solid.
+    if (auto* img = Owner().Get<Image>()) img->SetTint(Color(0.7f, 0.7f, 0.75f, 1.5f));
     GetTransform().SetLocalScale({0.92f, 0.92f, 1});
 }
 
