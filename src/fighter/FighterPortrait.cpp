@@ -142,9 +142,9 @@ void FighterPortrait::BuildCrop() {
     }
     // Head and shoulders: the head with some air above it, down to the upper chest.
     const float hh = top.y1 - top.y0;
-    const float h = hh * 2.0f;
+    const float h = hh * 1.7f;
     const float cx = (top.x0 + top.x1) * 0.5f;
-    const float y1 = top.y1 + hh * 0.18f;
+    const float y1 = top.y1 + hh * 0.14f;
     mCrop = {cx - h * 0.5f, y1 - h, h, h};
 }
 
