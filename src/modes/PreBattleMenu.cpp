@@ -65,13 +65,13 @@ void SplashSide(PreBattleMenu* menu, const Node& root, bool right) {
     side.Child("Glow").Anchors({0.5f, 0.42f}).Size({760, 760}).Img("glow", light.WithAlpha(0.5f));
     side.Child("Floor").Anchors({0, 0}, {1, 0}).Pivot({0.5f, 0}).Size({0, 170}).Img("", eng::Color{0, 0, 0, 0.35f});
     // The portrait's frame; the portrait stands on its bottom centre.
-    Node frame = side.Child("Frame").Anchors({0.5f, 0}).Pivot({0.5f, 0}).Pos({0, 110}).Size({10, 10});
+    Node frame = side.Child("Frame").Anchors({0.5f, 0}).Pivot({0.5f, 0}).Pos({0, 150}).Size({10, 10});
     frame.Child("Shadow").Anchors({0.5f, 0}).Size({300, 60}).Img("shadow", eng::Color{0, 0, 0, 0.5f});
     Node image = frame.Child("Image").Anchors({0.5f, 0}).Pivot({0.5f, 0});
     auto* portrait = image.Add<FighterPortrait>();
     portrait->mirror = right;
     (right ? menu->P2Image : menu->P1Image) = portrait;
-    Node plate = side.Child("Plate").Anchors({0.5f, 0}).Pivot({0.5f, 0}).Pos({0, 40}).Size({620, 100}).Panel("pill");
+    Node plate = side.Child("Plate").Anchors({0.5f, 0}).Pivot({0.5f, 0}).Pos({0, 56}).Size({620, 100}).Panel("pill");
     auto* name = plate.Child("Name").Stretch(20, 0, 20, 0).AddText("", 64);
     name->bold = true;
     name->color = eng::Color::Hex(0xfff3d6);
