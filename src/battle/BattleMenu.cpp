@@ -5,6 +5,7 @@
 
 #include "battle/BattleCamera.h"
 #include "battle/BattleManager.h"
+#include "core/AudioManager.h"
 #include "core/ConfigDataManager.h"
 #include "core/ConfigFighter.h"
 #include "core/Enums.h"
@@ -20,6 +21,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UIAnimator.h"
 #include "engine/ui/UIBuilder.h"
+#include "fighter/AnimationIndex.h"
 #include "fighter/BaseCharacter.h"
 #include "framework/CanvasManager.h"
 
@@ -86,12 +88,20 @@ void BattleMenu::OnEnable() {
     mShownEffect.clear();
     for (BattleSideView* s : {&P1, &P2}) {
         std::string keepName = s->name;
+        const int keepPortrait = s->portraitId;
         *s = BattleSideView{};
         s->name = keepName;
+        s->portraitId = keepPortrait;
     }
     auto* gm = core::GameManager::IsInstanceValid() ? core::GameManager::I() : nullptr;
-    if (gm && !gm->P1FighterID.empty()) P1.name = FighterName(gm->P1FighterID[0]);
-    if (gm && !gm->P2FighterID.empty()) P2.name = FighterName(gm->P2FighterID[0]);
+    if (gm && !gm->P1FighterID.empty()) {
+        P1.name = FighterName(gm->P1FighterID[0]);
+        P1.portraitId = gm->P1FighterID[0];
+    }
+    if (gm && !gm->P2FighterID.empty()) {
+        P2.name = FighterName(gm->P2FighterID[0]);
+        P2.portraitId = gm->P2FighterID[0];
+    }
     ShowPauseButton(false);
     for (auto& c : HitCounts) c.Update();
 }
@@ -137,6 +147,8 @@ void BattleMenu::SetKI(BattleSideView& s, float ki, float maxki) {
 void BattleMenu::ChangeCharacter(BattleSideView& s, fighter::BaseCharacter* f) {
     if (!f) return;
     s.name = FighterName(f->CharacterId);
+    s.portraitId = f->CharacterId;
+    s.knockedOut = f->isDead();
     s.delayHP = s.currentHP = f->maxHP > 0 ? eng::Clamp01(float(f->HP()) / float(f->maxHP)) : 0;
     const BattleInformation* side = f->BattleInfo;
     float ki = side ? side->TotalKI : 0, maxki = side ? side->TotalMaxKi : 0;
@@ -145,15 +157,51 @@ void BattleMenu::ChangeCharacter(BattleSideView& s, fighter::BaseCharacter* f) {
     s.fullKI = s.currentKI >= 1;
 }
 
-void BattleMenu::UpdateAnimNotEnougtKI(bool status) {
-    ShowEffect(status ? "P1/KIWarn" : "P2/KIWarn", true);
+void BattleMenu::ChangeCharacterP1(const std::vector<eng::Ref<fighter::BaseCharacter>>& roster, int index) {
+    if (index >= 0 && size_t(index) < roster.size()) ChangeCharacter(P1, roster[size_t(index)].Get());
 }
 
-void BattleMenu::UpdateAnimPlusKI(bool isLeft) { ShowEffect(isLeft ? "P1/KIPlus" : "P2/KIPlus", true); }
+void BattleMenu::ChangeCharacterP2(const std::vector<eng::Ref<fighter::BaseCharacter>>& roster, int index) {
+    if (index >= 0 && size_t(index) < roster.size()) ChangeCharacter(P2, roster[size_t(index)].Get());
+}
+
+void BattleMenu::PlayMenuSound(core::MenuSoundIndex index) {
+    if (index == core::MenuSoundIndex::CLICK) ++mClickSounds;
+    if (index == core::MenuSoundIndex::KO) ++mKOSounds;
+    if (core::AudioManager::IsInstanceValid()) core::AudioManager::I()->PlaySound(index);
+}
+
+void BattleMenu::UpdateAnimNotEnougtKI(bool status) {
+    PlayMenuSound(core::MenuSoundIndex::NOTE);
+    PlayNotice(status ? "P1" : "P2", "KIWarn");
+}
+
+void BattleMenu::UpdateAnimPlusKI(bool isLeft) { PlayNotice(isLeft ? "P1" : "P2", "KIPlus"); }
+
+void BattleMenu::PlayNotice(const char* side, const char* notice) {
+    eng::SceneObject* fx = FindPath(std::string(side) + "/" + notice);
+    if (!fx) return;
+    fx->SetActive(true);
+    auto* a = fx->Get<eng::UIAnimator>();
+    const uint32_t clip = std::string(notice) == "KIWarn" ? fighter::AnimationIndex::AnimNotEnougtKi
+                                                          : fighter::AnimationIndex::AnimPlusKI;
+    if (a) a->Play(clip);
+    const float length = a && a->ClipLength(clip) > 0 ? a->ClipLength(clip) : 0.6f;
+    // Each start gets its own hide; only the last one still running hides the notice.
+    eng::Ref<eng::SceneObject> ref(fx);
+    const int serial = ++mNoticeSerial[std::string(side) + notice];
+    StartRoutine([](BattleMenu* self, eng::Ref<eng::SceneObject> o, std::string key, int serial,
+                    float length) -> eng::Routine {
+        co_await eng::WaitRealSeconds{length};
+        if (self->mNoticeSerial[key] != serial) co_return;
+        if (eng::SceneObject* obj = o.Get()) obj->SetActive(false);
+    }(this, ref, std::string(side) + notice, serial, length));
+}
 
 void BattleMenu::NotifyAssist(BattleSideView& s, int id, bool left) {
     s.assistShown = true;
     s.assistId = id;
+    s.assistTime = 0;
     (void)left;
     if (!s.assistCooldown.Empty()) StopRoutine(s.assistCooldown);
     s.assistCoolingDown = true;
@@ -165,7 +213,8 @@ eng::Routine BattleMenu::AssistCooldownRoutine(BattleSideView* s) {
     while (left > 0) {
         co_await eng::NextFrame{};
         left -= eng::Time::Delta();
-        if (left < AssistCooldown - 0.7f) s->assistShown = false;  // the portrait has slid back out
+        s->assistTime += eng::Time::Delta();
+        if (s->assistTime >= AssistSlideIn + AssistHold + AssistSlideOut) s->assistShown = false;  // slid back out
     }
     s->assistShown = false;
     s->assistCoolingDown = false;
@@ -174,6 +223,10 @@ eng::Routine BattleMenu::AssistCooldownRoutine(BattleSideView* s) {
 void BattleMenu::Startx2DamageNotice() {
     if (isEnableX2DamageNotice) return;
     mX2Shown = true;
+    if (eng::SceneObject* x2 = FindPath("X2")) {
+        x2->SetActive(true);
+        if (auto* a = x2->Get<eng::UIAnimator>()) a->Play(fighter::AnimationIndex::AnimX2DMG);
+    }
 }
 
 // ---- pause --------------------------------------------------------------------------------------
@@ -192,6 +245,7 @@ void BattleMenu::ShowControls(bool on) {
 void BattleMenu::OnPauseClicked() {
     if (!PauseButtonShown) return;
     ++mPauseCount;
+    PlayMenuSound(core::MenuSoundIndex::CLICK);
     if (BattleManager* bm = BattleManager::I()) {
         bm->PlayerInfo.AllPause();
         bm->NPCInfo.AllPause();
@@ -269,7 +323,7 @@ eng::Routine BattleMenu::PlayKnockOut(bool playerLost) {
     ShowEffect(KOClip, true);
     float ko = EffectClipLength(KOClip);
     co_await eng::WaitSeconds{ko / 2};
-    ++mKOSounds;
+    PlayMenuSound(core::MenuSoundIndex::KO);
     co_await eng::WaitSeconds{std::max(2.0f, ko) - ko / 2};
     ShowEffect(KOClip, false);
 }

@@ -7,8 +7,11 @@
 // and raise its energy notices and hit counters.
 #include <array>
 #include <functional>
+#include <map>
 #include <string>
+#include <vector>
 
+#include "core/Enums.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 #include "framework/BaseUIMenu.h"
@@ -50,8 +53,13 @@ struct BattleSideView {
     bool isPlayHPAlert = true;
     int alertCount = 0;  // how often the low-health alert started
     float lastTimeHP = -1, lastTimeMP = -1;
+    // The fighter in the avatar frame (-1: none) and whether it is knocked out.
+    int portraitId = -1;
+    bool knockedOut = false;
     bool assistShown = false;
     int assistId = -1;
+    // Game seconds since the ultimate portrait started to slide in.
+    float assistTime = 0;
     eng::RoutineHandle assistCooldown;
     bool assistCoolingDown = false;
 };
@@ -62,6 +70,10 @@ public:
     static constexpr float DelayTimeHP = 0.8f;
     static constexpr float DelayTimeMP = 0.4f;
     static constexpr float AssistCooldown = 5;
+    // The ultimate portrait: slides in, holds, slides back out (game seconds).
+    static constexpr float AssistSlideIn = 0.4f;
+    static constexpr float AssistHold = 0.3f;
+    static constexpr float AssistSlideOut = 0.25f;
     // The intro and closing effects' clips.
     static constexpr const char* FightClip = "VFX Fight 3";
     static constexpr const char* KOClip = "VFX_K_O_UI";
@@ -90,6 +102,10 @@ public:
     void SetKIP2(float ki, float maxki) { SetKI(P2, ki, maxki); }
     void ChangeCharacterP1(fighter::BaseCharacter* f) { ChangeCharacter(P1, f); }
     void ChangeCharacterP2(fighter::BaseCharacter* f) { ChangeCharacter(P2, f); }
+    // The side's roster and its active fighter; an index outside the roster (or an empty slot)
+    // changes nothing.
+    void ChangeCharacterP1(const std::vector<eng::Ref<fighter::BaseCharacter>>& roster, int index);
+    void ChangeCharacterP2(const std::vector<eng::Ref<fighter::BaseCharacter>>& roster, int index);
     // The ultimate portrait slides in; the side's cool-down runs 5 s of game time.
     void NotifyAssistP1(int id) { NotifyAssist(P1, id, true); }
     void NotifyAssistP2(int id) { NotifyAssist(P2, id, false); }
@@ -143,6 +159,7 @@ public:
     const std::string& ShownEffect() const { return mShownEffect; }
     const std::string& OpenedPopup() const { return mOpenedPopup; }
     int KOSoundCount() const { return mKOSounds; }
+    int ClickSoundCount() const { return mClickSounds; }
     // The length of a clip of the effect's animator; 0 without an animator or that clip.
     float EffectClipLength(const std::string& clip) const;
 
@@ -165,10 +182,15 @@ private:
     // A descendant by slash-separated path; null when missing.
     eng::SceneObject* FindPath(const std::string& path) const;
     void DrawSide(const BattleSideView& s, const char* root);
+    void PlayMenuSound(core::MenuSoundIndex index);
+    // Starts a side's small notice clip ("KIPlus", "KIWarn").
+    void PlayNotice(const char* side, const char* notice);
 
     bool mX2Shown = false;
     int mPauseCount = 0;
     int mKOSounds = 0;
+    int mClickSounds = 0;
+    std::map<std::string, int> mNoticeSerial;
     std::string mShownEffect, mOpenedPopup;
 };
 

@@ -2,13 +2,20 @@
 // scales to phones and desktop windows.
 #include "battle/BattleMenu.h"
 
+#include <string>
+#include <vector>
+
 #include "engine/core/NameHash.h"
 #include "engine/core/SceneObject.h"
 #include "engine/input/TouchControls.h"
+#include "engine/tween/Ease.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIAnimator.h"
 #include "engine/ui/UIBuilder.h"
+#include "fighter/AnimationIndex.h"
+#include "fighter/FighterPortrait.h"
 
 namespace battle {
 
@@ -16,6 +23,24 @@ namespace {
 
 using eng::ui::Node;
 namespace pal = eng::ui::palette;
+using Anim = eng::UIAnimator;
+using fighter::FighterPortrait;
+
+Anim::Key K(float t, float v) { return Anim::Key{t, {v, v}, ""}; }
+Anim::Key K2(float t, float x, float y) { return Anim::Key{t, {x, y}, ""}; }
+
+// A clip on the animator of `n`, stored under the name whose hash the screen plays.
+Anim::Clip& AddClip(const Node& n, const char* name, float length, bool loop, std::vector<Anim::Track> tracks) {
+    auto* a = n.Get<Anim>() ? n.Get<Anim>() : n.Add<Anim>();
+    a->unscaledTime = false;
+    Anim::Clip c;
+    c.name = name;
+    c.length = length;
+    c.loop = loop;
+    c.tracks = std::move(tracks);
+    a->AddClip(c);
+    return const_cast<Anim::Clip&>(*a->FindClip(eng::NameHash(name)));
+}
 
 eng::Image* Bar(const Node& parent, const char* name, eng::Vec2 pos, eng::Vec2 size, eng::Color c, bool fromRight) {
     Node n = parent.Child(name).Anchors({fromRight ? 1.0f : 0.0f, 1}).Pivot({fromRight ? 1.0f : 0.0f, 1}).Pos(pos).Size(size);
@@ -32,7 +57,11 @@ void Side(const Node& root, const char* name, bool right) {
     // Portrait frame.
     Node frame = s.Child("Frame").Anchors({right ? 1.0f : 0.0f, 1}).Pivot({right ? 1.0f : 0.0f, 1}).Size({170, 170}).Panel("panel", pal::PanelLight);
     frame.Child("Avatar").Stretch(10, 10, 10, 10).Img("", right ? eng::Color::Hex(0xc8324a) : eng::Color::Hex(0x2a8fd8));
-    // Until the fighters have portrait pictures the frame shows the fighter's initial.
+    // A lighter disc behind the head, then the fighter's own head and shoulders.
+    frame.Child("Halo").Stretch(22, 30, 22, 14).Img("circle", right ? eng::Color{1, 0.78f, 0.74f, 0.35f} : eng::Color{0.75f, 0.9f, 1, 0.35f});
+    auto* portrait = frame.Child("Portrait").Stretch(10, 10, 10, 10).Add<FighterPortrait>();
+    portrait->mirror = right;
+    // The fighter's initial shows only when no portrait can be drawn.
     frame.Child("Initial").Stretch(10, 10, 10, 10).Label("", 110, pal::TextLight);
     if (auto* t = frame.Find("Initial").Get<eng::Text>()) {
         t->bold = true;
@@ -56,16 +85,50 @@ void Side(const Node& root, const char* name, bool right) {
     Bar(s, "KI", {bx, -128}, {460, 26}, pal::Cyan, right);
     Node glow = s.Child("FullKI").Anchors({right ? 1.0f : 0.0f, 1}).Pivot({right ? 1.0f : 0.0f, 1}).Pos({bx - sx * 8, -120}).Size({476, 42});
     glow.Img("", eng::Color{1, 0.85f, 0.3f, 0.45f});
+    // A slow pulse while the bar is full.
+    AddClip(glow, "AnimFullKiBar", 0.9f, true,
+            {{"", Anim::Track::Alpha, {K(0, 0.25f), K(0.45f, 0.8f), K(0.9f, 0.25f)}},
+             {"", Anim::Track::Scale, {K2(0, 1, 1), K2(0.45f, 1.02f, 1.25f), K2(0.9f, 1, 1)}}});
     glow.Active(false);
     s.Child("KiText").Anchors({right ? 1.0f : 0.0f, 1}).Pivot({right ? 1.0f : 0.0f, 1}).Pos({bx + sx * 470, -118}).Size({150, 44})
         .Label("0%", 36, pal::Gold, right ? eng::TextAlign::MiddleRight : eng::TextAlign::MiddleLeft);
-    for (const char* fx : {"KIWarn", "KIPlus"})
-        s.Child(fx).Anchors({right ? 1.0f : 0.0f, 1}).Pivot({right ? 1.0f : 0.0f, 1}).Pos({bx, -160}).Size({300, 40})
-            .Label(std::string(fx) == "KIWarn" ? "NOT ENOUGH KI" : "+KI", 30, std::string(fx) == "KIWarn" ? pal::Red : pal::Gold)
-            .Active(false);
+    for (const char* fx : {"KIWarn", "KIPlus"}) {
+        const bool warn = std::string(fx) == "KIWarn";
+        Node n = s.Child(fx).Anchors({right ? 1.0f : 0.0f, 1}).Pivot({right ? 1.0f : 0.0f, 1}).Pos({bx, -160}).Size({320, 44});
+        n.Child("Text").Stretch().Label(warn ? "NOT ENOUGH KI" : "+KI", warn ? 30 : 36, warn ? eng::Color::Hex(0xff4a3a) : pal::Gold,
+                                         right ? eng::TextAlign::MiddleRight : eng::TextAlign::MiddleLeft);
+        if (auto* t = n.Find("Text").Get<eng::Text>()) {
+            t->bold = true;
+            t->outlineColor = eng::Color::Hex(0x1a0a00);
+            t->outlineWidth = 3;
+        }
+        if (warn) {
+            // Shakes side to side, then fades.
+            AddClip(n, "AnimNotEnoughKiBar", 0.9f, false,
+                    {{"Text", Anim::Track::Pos, {K2(0, 0, 0), K2(0.05f, -10, 0), K2(0.1f, 10, 0), K2(0.15f, -8, 0), K2(0.2f, 8, 0), K2(0.25f, -4, 0), K2(0.3f, 0, 0)}},
+                     {"Text", Anim::Track::Alpha, {K(0, 1), K(0.65f, 1), K(0.9f, 0)}}});
+        } else {
+            // Pops up over the bar, rises and fades.
+            AddClip(n, "PlusKI", 0.8f, false,
+                    {{"Text", Anim::Track::Scale, {K(0, 0.4f), K(0.12f, 1.35f), K(0.24f, 1)}},
+                     {"Text", Anim::Track::Pos, {K2(0, 0, -6), K2(0.8f, 0, 26)}},
+                     {"Text", Anim::Track::Alpha, {K(0, 0), K(0.08f, 1), K(0.55f, 1), K(0.8f, 0)}}});
+        }
+        n.Active(false);
+    }
     // The ultimate portrait that slides in below the bars.
-    s.Child("Assist").Anchors({right ? 1.0f : 0.0f, 1}).Pivot({right ? 1.0f : 0.0f, 1}).Pos({0, -240}).Size({360, 420})
-        .Panel("panel", eng::Color{1, 1, 1, 0.85f}).Active(false);
+    Node assist = s.Child("Assist").Anchors({right ? 1.0f : 0.0f, 1}).Pivot({right ? 1.0f : 0.0f, 1}).Pos({0, -240}).Size({380, 460});
+    assist.Panel("panel", right ? eng::Color{0.62f, 0.12f, 0.18f, 0.92f} : eng::Color{0.1f, 0.32f, 0.66f, 0.92f});
+    assist.Child("Shine").Stretch(14, 70, 14, 14).Img("", eng::Color{1, 1, 1, 0.12f});
+    auto* full = assist.Child("Avatar").Stretch(20, 64, 20, 14).Add<FighterPortrait>();
+    full->mirror = right;
+    assist.Child("Title").Anchors({0, 0}, {1, 0}).Pivot({0.5f, 0}).Pos({0, 10}).Size({0, 50}).Label("ULTIMATE!", 40, pal::Gold);
+    if (auto* t = assist.Find("Title").Get<eng::Text>()) {
+        t->bold = true;
+        t->outlineColor = eng::Color::Hex(0x1a0a00);
+        t->outlineWidth = 4;
+    }
+    assist.Active(false);
     // Hit counter.
     Node hits = root.Child(right ? "HitCount1" : "HitCount0").Anchors({right ? 1.0f : 0.0f, 0.62f}).Pivot({right ? 1.0f : 0.0f, 0.5f}).Pos({sx * 60, 0}).Size({320, 150});
     hits.Child("Number").Anchors({0.5f, 0.6f}).Size({320, 110}).Label("1", 96, pal::Gold);
@@ -112,8 +175,20 @@ void BattleMenu::RegisterTemplate() {
         root.Add<BattleMenu>()->_UILayer = framework::eUILayer::Menu;
         Side(root, "P1", false);
         Side(root, "P2", true);
-        root.Child("X2").Anchors({0.5f, 1}).Pivot({0.5f, 1}).Pos({0, -150}).Size({420, 70}).Label("DAMAGE x2", 52, pal::Red).Active(false);
-        if (auto* t = root.Find("X2").Get<eng::Text>()) t->bold = true;
+        Node x2 = root.Child("X2").Anchors({0.5f, 1}).Pivot({0.5f, 1}).Pos({0, -150}).Size({460, 80});
+        x2.Child("Text").Stretch().Label("DAMAGE x2", 56, eng::Color::Hex(0xff3b2f));
+        if (auto* t = x2.Find("Text").Get<eng::Text>()) {
+            t->bold = true;
+            t->outlineColor = eng::Color::Hex(0x2a0600);
+            t->outlineWidth = 5;
+        }
+        // Slams in, then throbs while the doubled damage lasts.
+        AddClip(x2, "vfx_x2_damage_loop", 0.8f, true, {{"Text", Anim::Track::Scale, {K(0, 1), K(0.4f, 1.08f), K(0.8f, 1)}}});
+        AddClip(x2, "vfx_x2_damage", 0.45f, false,
+                {{"Text", Anim::Track::Scale, {K(0, 2.6f), K(0.16f, 0.9f), K(0.3f, 1.1f), K(0.45f, 1)}},
+                 {"Text", Anim::Track::Alpha, {K(0, 0), K(0.1f, 1)}}})
+            .next = eng::NameHash("vfx_x2_damage_loop");
+        x2.Active(false);
         root.Child("Pause").Anchors({0.5f, 1}).Pivot({0.5f, 1}).Pos({0, -24}).Size({110, 110}).ButtonLook("button_blue", "II", 52);
         root.Child("Controls").Stretch();
         Node fx = root.Child("FX").Stretch();
@@ -147,10 +222,32 @@ void BattleMenu::DrawSide(const BattleSideView& s, const char* name) {
     fill("KI", s.currentKI);
     fill("KIDelay", s.delayKI);
     if (auto* t = side.Find("Name").Get<eng::Text>()) t->SetText(s.name);
-    if (auto* t = side.Find("Frame/Initial").Get<eng::Text>()) t->SetText(s.name.empty() ? "" : s.name.substr(0, 1));
+    bool drawn = false;
+    if (auto* p = side.Find("Frame/Portrait").Get<FighterPortrait>()) {
+        drawn = p->SetFighter(s.portraitId, FighterPortrait::Framing::Head);
+        p->knockedOut = s.knockedOut;
+    }
+    if (auto* t = side.Find("Frame/Initial").Get<eng::Text>()) t->SetText(drawn || s.name.empty() ? "" : s.name.substr(0, 1));
     if (auto* t = side.Find("KiText").Get<eng::Text>()) t->SetText(s.kiText.empty() ? "0%" : s.kiText);
-    if (Node g = side.Find("FullKI")) g.Object()->SetActive(s.fullKI);
-    if (Node a = side.Find("Assist")) a.Object()->SetActive(s.assistShown);
+    if (Node g = side.Find("FullKI")) {
+        if (s.fullKI && !g.Object()->ActiveSelf())
+            if (auto* a = g.Get<eng::UIAnimator>()) a->Play(fighter::AnimationIndex::AnimFullKi);
+        g.Object()->SetActive(s.fullKI);
+    }
+    if (Node a = side.Find("Assist")) {
+        a.Object()->SetActive(s.assistShown);
+        if (auto* p = a.Find("Avatar").Get<FighterPortrait>()) p->SetFighter(s.assistId, FighterPortrait::Framing::Full);
+        // Slides in from beyond the screen's edge, holds, and slides back out.
+        if (auto* rt = eng::RectTransform::Of(*a.Object())) {
+            const bool right = std::string(name) == "P2";
+            const float w = rt->SizeDelta().x + 40;
+            const float t = s.assistTime;
+            float out = 0;  // 1: fully outside
+            if (t < AssistSlideIn) out = 1 - eng::EaseValue(eng::Ease::OutBack, t / AssistSlideIn);
+            else if (t > AssistSlideIn + AssistHold) out = eng::Clamp01((t - AssistSlideIn - AssistHold) / AssistSlideOut);
+            rt->SetAnchoredPosition({(right ? w : -w) * out, rt->AnchoredPosition().y});
+        }
+    }
     if (auto* img = side.Find("HP").Get<eng::Image>())
         img->color = s.currentHP <= 0.15f ? eng::Color::Hex(0xff2d2d) : (std::string(name) == "P1" ? pal::Green : eng::Color::Hex(0xff6a3d));
 }

@@ -17,9 +17,14 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UIAnimator.h"
 #include "engine/ui/UIBuilder.h"
+#include "fighter/FighterPortrait.h"
 #include "framework/CanvasManager.h"
 #include "menus/MainMenu.h"
+#include "services/GameTracking.h"
 
 namespace modes {
 
@@ -44,19 +49,80 @@ std::string FighterName(int32_t id) {
 
 }  // namespace
 
+namespace {
+
+using eng::ui::Node;
+using fighter::FighterPortrait;
+
+// One side of the versus splash: a coloured half with a light streak, the full-body portrait
+// standing on the floor line, and the fighter's name on a plate.
+void SplashSide(PreBattleMenu* menu, const Node& root, bool right) {
+    const eng::Color base = right ? eng::Color::Hex(0x8e1f2c) : eng::Color::Hex(0x173f8f);
+    const eng::Color light = right ? eng::Color::Hex(0xff6b4a) : eng::Color::Hex(0x4fb4ff);
+    Node side = root.Child(right ? "P2" : "P1");
+    side.Anchors({right ? 0.5f : 0.0f, 0}, {right ? 1.0f : 0.5f, 1}).Img("", base);
+    side.Child("Streak").Anchors({right ? 0.0f : 1.0f, 0}, {right ? 0.0f : 1.0f, 1}).Pivot({right ? 0.0f : 1.0f, 0.5f}).Size({70, 0}).Img("", light.WithAlpha(0.55f));
+    side.Child("Glow").Anchors({0.5f, 0.42f}).Size({760, 760}).Img("glow", light.WithAlpha(0.5f));
+    side.Child("Floor").Anchors({0, 0}, {1, 0}).Pivot({0.5f, 0}).Size({0, 170}).Img("", eng::Color{0, 0, 0, 0.35f});
+    // The portrait's frame; the portrait stands on its bottom centre.
+    Node frame = side.Child("Frame").Anchors({0.5f, 0}).Pivot({0.5f, 0}).Pos({0, 150}).Size({10, 10});
+    frame.Child("Shadow").Anchors({0.5f, 0}).Size({300, 60}).Img("shadow", eng::Color{0, 0, 0, 0.5f});
+    Node image = frame.Child("Image").Anchors({0.5f, 0}).Pivot({0.5f, 0});
+    auto* portrait = image.Add<FighterPortrait>();
+    portrait->mirror = right;
+    (right ? menu->P2Image : menu->P1Image) = portrait;
+    Node plate = side.Child("Plate").Anchors({0.5f, 0}).Pivot({0.5f, 0}).Pos({0, 56}).Size({620, 100}).Panel("pill");
+    auto* name = plate.Child("Name").Stretch(20, 0, 20, 0).AddText("", 64);
+    name->bold = true;
+    name->color = eng::Color::Hex(0xfff3d6);
+    name->outlineColor = eng::Color::Hex(0x0b0f24);
+    name->outlineWidth = 4;
+    (right ? menu->NPCNameText : menu->P1NameText) = name;
+    frame.Active(false);
+}
+
+}  // namespace
+
 void PreBattleMenu::RegisterTemplate() {
     eng::ui::RegisterScreen(Identifier, [](eng::ui::Node root) {
         auto* menu = root.Add<PreBattleMenu>();
         menu->_UILayer = framework::eUILayer::AlwaysOnTop;
         root.Img("", eng::Color::Hex(0x10131f));
-        eng::ui::Node p1 = root.Child("P1");
-        p1.Anchors({0, 0}, {0.5f, 1}).Img("", eng::Color::Hex(0x1f4f9c));
-        menu->P1NameText = p1.Child("Name").Anchors({0, 0.5f}, {1, 0.5f}).Size({0, 120}).AddText("", 72);
-        eng::ui::Node p2 = root.Child("P2");
-        p2.Anchors({0.5f, 0}, {1, 1}).Img("", eng::Color::Hex(0x9c2f2f));
-        menu->NPCNameText = p2.Child("Name").Anchors({0, 0.5f}, {1, 0.5f}).Size({0, 120}).AddText("", 72);
-        root.Child("VS").Anchors({0.5f, 0.5f}).Size({300, 200}).Label("VS", 140);
+        SplashSide(menu, root, false);
+        SplashSide(menu, root, true);
+        // The seam and the big VS badge.
+        root.Child("Seam").Anchors({0.5f, 0}, {0.5f, 1}).Size({14, 0}).Img("", eng::Color::Hex(0xfff1c4));
+        Node vs = root.Child("VS").Anchors({0.5f, 0.56f}).Size({360, 360});
+        vs.Child("Ring").Stretch().Img("circle", eng::Color::Hex(0x1a1020));
+        vs.Child("Rim").Stretch(-10, -10, -10, -10).Img("ring", eng::Color::Hex(0xffc21f));
+        vs.Child("Text").Stretch().Label("VS", 190, eng::Color::Hex(0xffd84d));
+        if (auto* t = vs.Find("Text").Get<eng::Text>()) {
+            t->bold = true;
+            t->outlineColor = eng::Color::Hex(0x5a1a00);
+            t->outlineWidth = 8;
+        }
+        auto* a = vs.Add<eng::UIAnimator>();
+        eng::UIAnimator::Clip pulse;
+        pulse.name = "Pulse";
+        pulse.length = 1.0f;
+        pulse.loop = true;
+        pulse.tracks = {{"Text", eng::UIAnimator::Track::Scale, {{0, {1, 1}, ""}, {0.5f, {1.08f, 1.08f}, ""}, {1, {1, 1}, ""}}}};
+        a->AddClip(pulse);
+        root.Child("Loading").Anchors({0.5f, 0}).Pivot({0.5f, 0}).Pos({0, 200}).Size({600, 60}).Label("GET READY!", 44, eng::Color{1, 1, 1, 0.85f});
     });
+}
+
+// Shows fighter `id` full-body in `image`, sized from the full-body picture, and its frame.
+static void ShowPortrait(fighter::FighterPortrait* image, int32_t id) {
+    if (!image) return;
+    image->SetFighter(id, fighter::FighterPortrait::Framing::Full);
+    if (auto* rt = eng::RectTransform::Of(image->Owner())) {
+        rt->SetSizeDelta(fighter::FighterPortrait::NominalSize(fighter::FighterPortrait::Framing::Full) *
+                         PreBattleMenu::kPortraitScale);
+        rt->SetPivot({0.5f, 0});
+        rt->SetAnchoredPosition({0, 0});
+    }
+    if (eng::Transform* frame = image->GetTransform().Parent()) frame->Object().SetActive(true);
 }
 
 double PreBattleMenu::ForceLoadingTime() { return State().forceLoadingTime; }
@@ -126,8 +192,17 @@ void PreBattleMenu::Init(const framework::UIParams& /*initParams*/) {
                       eng::Runtime::Current().rng);
     ChargeFreeTry(game->P1FighterID);
 
-    if (auto* t = P1NameText.Get()) t->SetText(FighterName(game->P1FighterID.empty() ? -1 : game->P1FighterID[0]));
-    if (auto* t = NPCNameText.Get()) t->SetText(FighterName(game->P2FighterID.empty() ? -1 : game->P2FighterID[0]));
+    const int32_t p1 = game->P1FighterID.empty() ? -1 : game->P1FighterID[0];
+    const int32_t p2 = game->P2FighterID.empty() ? -1 : game->P2FighterID[0];
+    for (FighterPortrait* image : {P1Image.Get(), P2Image.Get()})
+        if (image)
+            if (eng::Transform* frame = image->GetTransform().Parent()) frame->Object().SetActive(false);
+    ShowPortrait(P1Image.Get(), p1);
+    if (eng::SceneObject* vs = eng::ui::Node::Wrap(Owner()).Find("VS").Object())
+        if (auto* a = vs->Get<eng::UIAnimator>()) a->Play("Pulse");
+    ShowPortrait(P2Image.Get(), p2);
+    if (auto* t = P1NameText.Get()) t->SetText(FighterName(p1));
+    if (auto* t = NPCNameText.Get()) t->SetText(FighterName(p2));
     State().forceLoadingTime = eng::Time::GameTime() + kMinimumShowSeconds;
 
     if (!drawn) {
@@ -182,6 +257,7 @@ eng::Routine PreBattleMenu::CRLoadBattleScene(eng::Ref<PreBattleMenu> menu) {
     State().lastHandOver = eng::Time::GameTime();
     core::GameManager* game = core::GameManager::I();
     UpdateLastSelectFighter(game->P1FighterID);
+    services::GameTracking::TrackPlayMode();
 
     const double giveUpAt = eng::Time::RealTime() + kStartTimeout;
     eng::Ref<battle::BattleManager> manager(bm);

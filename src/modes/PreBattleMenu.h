@@ -24,6 +24,10 @@ class Rng;
 class Text;
 }  // namespace eng
 
+namespace fighter {
+class FighterPortrait;
+}
+
 namespace modes {
 
 class PreBattleMenu : public framework::BaseUIMenu {
@@ -36,6 +40,11 @@ public:
 
     eng::Ref<eng::Text> P1NameText;
     eng::Ref<eng::Text> NPCNameText;
+    // The two full-body portraits (slot 0 of each side), standing on their frames.
+    eng::Ref<fighter::FighterPortrait> P1Image;
+    eng::Ref<fighter::FighterPortrait> P2Image;
+    // The portraits' size: the full-body picture size x 1.2.
+    static constexpr float kPortraitScale = 1.2f;
 
     static void RegisterTemplate();
 

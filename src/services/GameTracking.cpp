@@ -2,6 +2,8 @@
 
 #include "core/ConfigDataManager.h"
 #include "core/GameData.h"
+#include "core/GameManager.h"
+#include "modes/StoryModeMenu.h"
 #include "framework/SaveGameManager.h"
 
 namespace services {
@@ -86,6 +88,30 @@ void GameTracking::TrackGameSession() {
     core::GameData& profile = core::GameData::I();
     profile.IncreaseCurrentSession();
     I()->TrackEvent("game_session", "num", profile.GetCurrentSessionNumber());
+}
+
+void GameTracking::TrackPlayMode() {
+    core::GameData& profile = core::GameData::I();
+    const core::GameMode mode = profile.CurrentGameMode();
+    int32_t stage = -1;
+    if (mode == core::GameMode::STORY)
+        if (const auto& mission = modes::StoryModeMenu::CurrentMission()) stage = mission->MissionID;
+    int32_t fighterId = -1;
+    if (core::GameManager::IsInstanceValid()) {
+        const auto& p1 = core::GameManager::I()->P1FighterID;
+        if (!p1.empty()) fighterId = p1[0];
+    }
+    TrackingParams p = TrackingParams::object();
+    p["StartPlay_mode"] = core::EnumName(mode);
+    p["StartPlay_difficultly"] = core::EnumName(profile.GetDifficulty(mode));
+    p["StartPlay_stage"] = stage;
+    p["StartPlay_character0"] = fighterId;
+    GameTracking* self = I();
+    if (!self) return;
+    self->CloudSelectContent("fighter", std::to_string(fighterId));
+    p["StartPlay_max_stage"] = profile.GetStoryModeProgress();
+    self->TrackEvent("START_PLAY", std::move(p));
+    self->TrackLimitedEvent("af_play_battle");
 }
 
 void GameTracking::TrackAdsPack(const std::string& packName) { TrackEvent("ADS_PACK_PURCHASE", "name", packName); }

@@ -69,6 +69,11 @@ public:
     static void TrackDailyMission(int32_t id, int32_t num);
     // Counts a session in the profile, then "game_session" with "num" = the new number.
     static void TrackGameSession();
+    // The start of a fight: "select_content" (content_type "fighter", item_id the player's
+    // fighter), then "START_PLAY" with the mode, its difficulty, the story mission (-1 outside
+    // the story), the player's fighter ("StartPlay_character0") and the story progress, then the
+    // limited "af_play_battle".
+    static void TrackPlayMode();
     // "ADS_PACK_PURCHASE" with "name".
     void TrackAdsPack(const std::string& packName);
 
