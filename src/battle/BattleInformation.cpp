@@ -37,10 +37,7 @@ void BattleInformation::SetSide(bool left) {
         if (BattleMenu* m = menu.Get()) left ? m->SetKIP1(ki, maxki) : m->SetKIP2(ki, maxki);
     };
     UpdateCharacterUI = [menu, left](const Roster& roster, int index) {
-        BattleMenu* m = menu.Get();
-        if (!m || index < 0 || size_t(index) >= roster.size()) return;
-        fighter::BaseCharacter* f = roster[size_t(index)].Get();
-        left ? m->ChangeCharacterP1(f) : m->ChangeCharacterP2(f);
+        if (BattleMenu* m = menu.Get()) left ? m->ChangeCharacterP1(roster, index) : m->ChangeCharacterP2(roster, index);
     };
     NotifyAssist = [menu, left](int id) {
         if (BattleMenu* m = menu.Get()) left ? m->NotifyAssistP1(id) : m->NotifyAssistP2(id);

@@ -407,7 +407,7 @@ eng::Routine BattleManager::CRShowNewEnemy() {
         npc->UpdateFacingEnemy();
         player->UpdateFacingEnemy();
     }
-    if (BattleMenu* menu = BattleMenu::I(); menu && npc) menu->ChangeCharacterP2(npc);
+    if (BattleMenu* menu = BattleMenu::I()) menu->UpdateNewNPC();
     if (npc) npc->StartFight();
     co_await eng::WaitSeconds{3};
     for (const auto& old : oldFighters)

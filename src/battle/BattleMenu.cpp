@@ -165,6 +165,15 @@ void BattleMenu::ChangeCharacterP2(const std::vector<eng::Ref<fighter::BaseChara
     if (index >= 0 && size_t(index) < roster.size()) ChangeCharacter(P2, roster[size_t(index)].Get());
 }
 
+void BattleMenu::UpdateNewNPC() {
+    core::GameManager* game = core::GameManager::IsInstanceValid() ? core::GameManager::I() : nullptr;
+    if (!game || game->P2FighterID.empty() || game->P2FighterID[0] < 0) return;
+    const int id = game->P2FighterID[0];
+    P2.name = FighterName(id);
+    P2.portraitId = id;
+    P2.knockedOut = false;
+}
+
 void BattleMenu::PlayMenuSound(core::MenuSoundIndex index) {
     if (index == core::MenuSoundIndex::CLICK) ++mClickSounds;
     if (index == core::MenuSoundIndex::KO) ++mKOSounds;
@@ -246,10 +255,7 @@ void BattleMenu::OnPauseClicked() {
     if (!PauseButtonShown) return;
     ++mPauseCount;
     PlayMenuSound(core::MenuSoundIndex::CLICK);
-    if (BattleManager* bm = BattleManager::I()) {
-        bm->PlayerInfo.AllPause();
-        bm->NPCInfo.AllPause();
-    }
+    if (BattleManager* bm = BattleManager::I()) bm->OnPause();
     framework::CanvasManager::Push("Popup/PausePopup");
 }
 

@@ -106,6 +106,8 @@ public:
     // changes nothing.
     void ChangeCharacterP1(const std::vector<eng::Ref<fighter::BaseCharacter>>& roster, int index);
     void ChangeCharacterP2(const std::vector<eng::Ref<fighter::BaseCharacter>>& roster, int index);
+    // A survival wave's new opponent: its name and portrait on the right.
+    void UpdateNewNPC();
     // The ultimate portrait slides in; the side's cool-down runs 5 s of game time.
     void NotifyAssistP1(int id) { NotifyAssist(P1, id, true); }
     void NotifyAssistP2(int id) { NotifyAssist(P2, id, false); }

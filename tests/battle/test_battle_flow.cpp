@@ -531,6 +531,7 @@ TEST(BattleSides, ASurvivalRunBringsInNewOpponentsUntilTheThirdKnockOut) {
         const float cx = bm->BattleSceneCamera->GetTransform().Position().x;
         EXPECT_NEAR(next->GetTransform().Position().x - cx, cx - p->GetTransform().Position().x, 2.0f);
         EXPECT_EQ(menu->P2.name, battle::BattleMenu::FighterName(next->CharacterId));
+        EXPECT_EQ(menu->P2.portraitId, next->CharacterId);
         EXPECT_FLOAT_EQ(menu->P2.currentHP, 1);
         EXPECT_FLOAT_EQ(bm->NPCInfo.TotalKI, float(int(bm->NPCInfo.TotalMaxKi) / 2));
         EXPECT_EQ(bm->NPCInfo.CharacterList.size(), 1u);
