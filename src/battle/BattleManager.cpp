@@ -267,7 +267,7 @@ void BattleManager::Init2ndTime(bool reinit) {
 eng::Routine BattleManager::StartFight() {
     ++mIntroCount;
     BattleMenu* menu = BattleMenu::I();
-    if (menu) menu->PauseButtonShown = false;
+    if (menu) menu->ShowPauseButton(false);
     eng::App::SetTargetFrameRate(core::GlobalInfo::MaxFPS_AP);
     mFightStarted = true;
     for (BattleInformation* side : {&PlayerInfo, &NPCInfo})
@@ -289,13 +289,14 @@ eng::Routine BattleManager::StartFight() {
         if (auto* bm = self.Get()) bm->StartFightCallback();
     };
     if (ReadyFX) ReadyFX(callback);
+    else if ((menu = BattleMenu::I())) menu->ExcuteReadyFX(callback);
     else StartRoutine([](std::function<void()> cb) -> eng::Routine {
         co_await eng::WaitSeconds{1.5};
         cb();
     }(callback));
     co_await eng::WaitSeconds{1.5};
 
-    if ((menu = BattleMenu::I())) menu->PauseButtonShown = true;
+    if ((menu = BattleMenu::I())) menu->ShowPauseButton(true);
     if ((audio = core::AudioManager::IsInstanceValid() ? core::AudioManager::I() : nullptr))
         audio->PlayMusic(core::MusicIndex::BATTLE);
 }
@@ -308,7 +309,7 @@ void BattleManager::StartFightCallback() {
     }
     if (auto* f = PlayerInfo.CurrentCharacter()) f->StartFight();
     if (auto* f = NPCInfo.CurrentCharacter()) f->StartFight();
-    if (BattleMenu* menu = BattleMenu::I()) menu->PauseButtonShown = true;
+    if (BattleMenu* menu = BattleMenu::I()) menu->ShowPauseButton(true);
 }
 
 void BattleManager::OnDoneTutorial() { StartRoutine(StartFight()); }

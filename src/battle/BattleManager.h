@@ -77,8 +77,8 @@ public:
     // The set-up refused to build the fight; the reason is in SetupError.
     bool SetupFailed() const { return !mSetupError.empty(); }
     const std::string& SetupError() const { return mSetupError; }
-    // The "FIGHT" effect of the battle screen; it calls `done` when it ends. Unset: `done` runs
-    // 1.5 s of game time later.
+    // Plays the "FIGHT" effect and calls `done` when it ends. Unset: the battle screen's own
+    // effect, or without a screen `done` 1.5 s of game time later.
     std::function<void(std::function<void()> done)> ReadyFX;
     // Whether the on-screen touch controls show (hidden for 0.1 s by the continue).
     bool ControlsShown() const { return mControlsShown; }

@@ -24,6 +24,7 @@
 #include "modes/StoryModeMenu.h"
 #include "engine/core/Log.h"
 #include "engine/render/Camera2D.h"
+#include "engine/ui/UIBuilder.h"
 #include "engine/core/Rng.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
@@ -132,7 +133,16 @@ TEST(BattleFlow, AFreshProfilesFirstStoryFightRunsFromStartUpToAKnockOut) {
     const fs::path save = fs::path(g.world.te->dataDir) / framework::SaveGameManager::MANDATORY_SAVE_NAME;
     std::error_code ec;
     fs::remove(save, ec);
+    // The battle screen plays its "FIGHT" effect, and the pause button shows once the fighters go.
+    battle::BattleMenu* menu = battle::BattleMenu::I();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_FALSE(menu->PauseButtonShown);
+    ASSERT_TRUE(g.Until([menu] { return menu->ShownEffect() == battle::BattleMenu::FightClip; }, 3));
     ASSERT_TRUE(g.Until([] { return Game::Released(); }, 10));
+    EXPECT_TRUE(menu->PauseButtonShown);
+    eng::SceneObject* pause = eng::ui::Node::Wrap(menu->Owner()).Find("Pause").Object();
+    ASSERT_NE(pause, nullptr);
+    EXPECT_TRUE(pause->ActiveInHierarchy());
     EXPECT_TRUE(GameData::I().IsDoneTutorial());
     EXPECT_TRUE(fs::exists(save));
     EXPECT_EQ(bm->IntroCount(), 1);
