@@ -255,8 +255,13 @@ void BattleMenu::OnPauseClicked() {
     if (!PauseButtonShown) return;
     ++mPauseCount;
     PlayMenuSound(core::MenuSoundIndex::CLICK);
-    if (BattleManager* bm = BattleManager::I()) bm->OnPause();
-    framework::CanvasManager::Push("Popup/PausePopup");
+    BattleManager* bm = BattleManager::I();
+    if (bm) bm->OnPause();
+    // Without a pause screen to resume from, the fighters must not stay frozen.
+    if (!framework::CanvasManager::Push("Popup/PausePopup")) {
+        eng::Log::Warn("[BattleMenu] No pause screen opened; the fight goes on");
+        if ((bm = BattleManager::I())) bm->OnResume();
+    }
 }
 
 void BattleMenu::HandleSafeChoice() {

@@ -207,6 +207,20 @@ TEST(BattleMenuTest, BackKeyPausesOnlyWithThePauseButtonShownAndNoTutorial) {
     EXPECT_EQ(m->PauseCount(), 1);
 }
 
+TEST(BattleMenuTest, ThePauseButtonPausesBothSidesAndAMissingPauseScreenLetsThemGo) {
+    for (bool withScreen : {true, false}) {
+        SCOPED_TRACE(withScreen);
+        ScreenFight f(withScreen);
+        f.SpawnBoth();
+        f.menu->ShowPauseButton(true);
+        f.menu->OnPauseClicked();
+        EXPECT_EQ(f.menu->PauseCount(), 1);
+        EXPECT_EQ(f.Shown("Popup/PausePopup"), withScreen);
+        for (auto* side : {&f.bm->PlayerInfo, &f.bm->NPCInfo})
+            EXPECT_EQ(side->CurrentCharacter()->IsPaused(), withScreen);
+    }
+}
+
 TEST(BattleMenuTest, IntroCallsBackHalfASecondBeforeTheFightClipEnds) {
     ScreenFight f;
     const float len = f.menu->EffectClipLength(BattleMenu::FightClip);
