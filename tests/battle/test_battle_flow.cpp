@@ -75,6 +75,12 @@ struct Game {
         ASSERT_TRUE(RunUntilStarted(60));
         ASSERT_TRUE(Until([] { return Released(); }, 10));
     }
+    // After the first fight, a fight of these fighters in this mode, run until both are released.
+    void ReleasedFight(std::vector<int32_t> p1, std::vector<int32_t> p2, GameMode mode) {
+        ASSERT_NO_FATAL_FAILURE(FirstFight());
+        ASSERT_NO_FATAL_FAILURE(NextFight(std::move(p1), std::move(p2), mode));
+        ASSERT_TRUE(Until([] { return Released(); }, 10));
+    }
     // Leaves the running fight and opens the next one through the pre-battle screen.
     void NextFight(std::vector<int32_t> p1, std::vector<int32_t> p2, GameMode mode, bool expectStart = true) {
         if (eng::Scenes::IsLoaded(battle::kBattleSceneIndex)) {
@@ -216,9 +222,7 @@ TEST(BattleFlow, TheDamageModifierStepsEveryTwentyUnpausedSecondsAndPausedTimeCo
 
 TEST(BattleFlow, TheKiSplitTheContinueAndTheEndOfTheFightHappenOnce) {
     Game g;
-    g.FirstFight();
-    g.NextFight({0}, {19}, GameMode::VERSUS);
-    ASSERT_TRUE(g.Until([] { return Game::Released(); }, 10));
+    ASSERT_NO_FATAL_FAILURE(g.ReleasedFight({0}, {19}, GameMode::VERSUS));
     BattleManager* bm = Game::Bm();
     auto* p = Game::Player();
     auto* npc = Game::Npc();
@@ -416,9 +420,7 @@ TEST(PreBattle, TrainingCountsNoMatchAndABadFighterIdReturnsToTheMenu) {
 
 TEST(BattleSides, TheSidesDriveTheirHalvesOfTheBattleScreen) {
     Game g;
-    g.FirstFight();
-    g.NextFight({0}, {19}, GameMode::VERSUS);
-    ASSERT_TRUE(g.Until([] { return Game::Released(); }, 10));
+    ASSERT_NO_FATAL_FAILURE(g.ReleasedFight({0}, {19}, GameMode::VERSUS));
     BattleManager* bm = Game::Bm();
     battle::BattleMenu* menu = battle::BattleMenu::I();
     ASSERT_NE(menu, nullptr);
@@ -506,9 +508,7 @@ TEST(BattleSides, TheSidesDriveTheirHalvesOfTheBattleScreen) {
 
 TEST(BattleSides, ASurvivalRunBringsInNewOpponentsUntilTheThirdKnockOut) {
     Game g;
-    g.FirstFight();
-    g.NextFight({0}, {19}, GameMode::SURVIVAL);
-    ASSERT_TRUE(g.Until([] { return Game::Released(); }, 10));
+    ASSERT_NO_FATAL_FAILURE(g.ReleasedFight({0}, {19}, GameMode::SURVIVAL));
     BattleManager* bm = Game::Bm();
     battle::BattleMenu* menu = battle::BattleMenu::I();
     ASSERT_NE(menu, nullptr);
@@ -559,9 +559,7 @@ TEST(BattleSides, ASurvivalRunBringsInNewOpponentsUntilTheThirdKnockOut) {
 
 TEST(BattleSides, ChangePlayerPutsANewFighterInThePlayersPlace) {
     Game g;
-    g.FirstFight();
-    g.NextFight({0}, {19}, GameMode::VERSUS);
-    ASSERT_TRUE(g.Until([] { return Game::Released(); }, 10));
+    ASSERT_NO_FATAL_FAILURE(g.ReleasedFight({0}, {19}, GameMode::VERSUS));
     BattleManager* bm = Game::Bm();
     fighter::BaseCharacter* old = Game::Player();
     bm->ChangePlayer(5);
