@@ -79,17 +79,18 @@ void Side(const Node& root, const char* name, bool right) {
         t->bold = true;
         t->outlineColor = eng::Color::Hex(0x0b0f24);
     }
-    // Energy: track, delayed bar, bar and the percentage.
-    Bar(s, "KITrack", {bx, -128}, {460, 26}, eng::Color::Hex(0x0b0f24), right);
-    Bar(s, "KIDelay", {bx, -128}, {460, 26}, eng::Color::Hex(0x9fdcff), right);
-    Bar(s, "KI", {bx, -128}, {460, 26}, pal::Cyan, right);
+    // Energy: the full glow, track, delayed bar, bar and the percentage.
+    // The full-energy glow is a golden halo behind the bar.
     Node glow = s.Child("FullKI").Anchors({right ? 1.0f : 0.0f, 1}).Pivot({right ? 1.0f : 0.0f, 1}).Pos({bx - sx * 8, -120}).Size({476, 42});
-    glow.Img("", eng::Color{1, 0.85f, 0.3f, 0.45f});
+    glow.Img("", eng::Color{1, 0.78f, 0.18f, 0.85f});
     // A slow pulse while the bar is full.
     AddClip(glow, "AnimFullKiBar", 0.9f, true,
             {{"", Anim::Track::Alpha, {K(0, 0.25f), K(0.45f, 0.8f), K(0.9f, 0.25f)}},
              {"", Anim::Track::Scale, {K2(0, 1, 1), K2(0.45f, 1.02f, 1.25f), K2(0.9f, 1, 1)}}});
     glow.Active(false);
+    Bar(s, "KITrack", {bx, -128}, {460, 26}, eng::Color::Hex(0x0b0f24), right);
+    Bar(s, "KIDelay", {bx, -128}, {460, 26}, eng::Color::Hex(0x9fdcff), right);
+    Bar(s, "KI", {bx, -128}, {460, 26}, pal::Cyan, right);
     s.Child("KiText").Anchors({right ? 1.0f : 0.0f, 1}).Pivot({right ? 1.0f : 0.0f, 1}).Pos({bx + sx * 470, -118}).Size({150, 44})
         .Label("0%", 36, pal::Gold, right ? eng::TextAlign::MiddleRight : eng::TextAlign::MiddleLeft);
     for (const char* fx : {"KIWarn", "KIPlus"}) {
