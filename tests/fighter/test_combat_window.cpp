@@ -27,10 +27,10 @@ TEST(CombatWindow, AComboLandsAndAGuardHolds) {
         battle::BattleManager* bm = fightertest::SetUpFightWorld();
         fightertest::MakeTestCamera(40, 30, 0x6fa8d8, 0xe8d8b0);
 
-        auto* player = fightertest::SpawnFighter<fighter::PlayerControl>(bm, "Characters/PLAYER", -12, true, {"tovi_0"});
-        auto* npc = fightertest::SpawnFighter<fighter::NpcControl>(bm, "Characters/NPC", 10, false, {"ayla_0"});
-        ASSERT_NE(player, nullptr);
-        ASSERT_NE(npc, nullptr);
+        const fightertest::Duel duel = fightertest::SpawnDuel(bm, -12, 10);
+        ASSERT_TRUE(duel);
+        auto* player = duel.player;
+        auto* npc = duel.npc;
         npc->maxHP = 100000;
         npc->HP(100000);
         player->StartFight();

@@ -27,10 +27,10 @@ TEST(FightersWindow, StandWalkAndJumpOnTheTestArena) {
         battle::BattleManager* bm = fightertest::SetUpFightWorld();
         fightertest::MakeTestCamera(45, 32, 0x6fa8d8, 0xe8d8b0);
 
-        auto* player = fightertest::SpawnFighter<fighter::PlayerControl>(bm, "Characters/PLAYER", -45, true, {"tovi_0"});
-        auto* npc = fightertest::SpawnFighter<fighter::NpcControl>(bm, "Characters/NPC", 45, false, {"ayla_0"});
-        ASSERT_NE(player, nullptr);
-        ASSERT_NE(npc, nullptr);
+        const fightertest::Duel duel = fightertest::SpawnDuel(bm, -45, 45);
+        ASSERT_TRUE(duel);
+        auto* player = duel.player;
+        auto* npc = duel.npc;
         player->StartFight();
         npc->StartFight();
 

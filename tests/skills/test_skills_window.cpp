@@ -26,10 +26,10 @@ TEST(SkillsWindow, ChargeAuraKiBlastAndImpact) {
         engine.Frame();
         battle::BattleManager* bm = fightertest::SetUpFightWorld();
         fightertest::MakeTestCamera(40, 30, 0x27305a, 0x8a6f8f);
-        auto* player = fightertest::SpawnFighter<fighter::PlayerControl>(bm, "Characters/PLAYER", -45, true, {"tovi_0"});
-        auto* npc = fightertest::SpawnFighter<fighter::NpcControl>(bm, "Characters/NPC", 45, false, {"ayla_0"});
-        ASSERT_NE(player, nullptr);
-        ASSERT_NE(npc, nullptr);
+        const fightertest::Duel duel = fightertest::SpawnDuel(bm, -45, 45);
+        ASSERT_TRUE(duel);
+        auto* player = duel.player;
+        auto* npc = duel.npc;
         player->StartFight();
         npc->StartFight();
         engine.Frames(5);
