@@ -1,6 +1,8 @@
 // Query cost of a busy fight: 100 box casts a frame against 200 colliders.
 #include <benchmark/benchmark.h>
 
+#include "kiclash/BuildPaths.h"
+
 #include <filesystem>
 #include <memory>
 #include <string>

@@ -2,6 +2,8 @@
 // built, and 2,000 live particles stepped. Each reports heap allocations per iteration.
 #include <benchmark/benchmark.h>
 
+#include "kiclash/BuildPaths.h"
+
 #include <filesystem>
 #include <string>
 

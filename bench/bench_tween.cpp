@@ -1,6 +1,8 @@
 // One frame of 1,000 running tweens.
 #include <benchmark/benchmark.h>
 
+#include "kiclash/BuildPaths.h"
+
 #include <filesystem>
 #include <memory>
 #include <string>

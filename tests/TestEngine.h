@@ -1,5 +1,6 @@
 #pragma once
 // A headless engine with its own temporary data folder, for tests.
+#include "TestPaths.h"
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -35,7 +36,7 @@ inline eng::EngineConfig WindowConfig(const std::string& title, const std::strin
     cfg.headless = false;
     cfg.fixedDelta = 1.0 / 45;
     cfg.dataFolder = dataDir;
-    cfg.assetsFolder = KICLASH_SOURCE_ASSETS;
+    cfg.assetsFolder = testing_support::SourceAssetsDir();
     cfg.screenWidth = 1280;
     cfg.screenHeight = 720;
     cfg.windowTitle = title;
@@ -51,7 +52,7 @@ struct TestEngine {
         cfg.headless = true;
         cfg.fixedDelta = fixedDelta;
         cfg.dataFolder = dataDir;
-        if (cfg.assetsFolder.empty()) cfg.assetsFolder = KICLASH_SOURCE_ASSETS;
+        if (cfg.assetsFolder.empty()) cfg.assetsFolder = testing_support::SourceAssetsDir();
         if (cfg.deviceId.empty()) cfg.deviceId = "0123456789abcdef0123456789abcdef";
         engine = std::make_unique<eng::Engine>(cfg);
     }

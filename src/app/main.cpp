@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/GameSetup.h"
+#include "kiclash/BuildPaths.h"
 #include "engine/core/Log.h"
 #include "engine/platform/CommandLine.h"
 #include "engine/platform/Engine.h"

@@ -1,4 +1,5 @@
 // Arena bounds, floor and ceiling, and the arena templates of the battle-map table.
+#include "TestPaths.h"
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -186,7 +187,7 @@ TEST(ArenaTest, WindowedArenaScreenshots) {
     EngineConfig cfg;
     cfg.headless = false;
     cfg.dataFolder = dir + "/data";
-    cfg.assetsFolder = KICLASH_SOURCE_ASSETS;
+    cfg.assetsFolder = testing_support::SourceAssetsDir();
 
     auto prefabs = std::vector<std::string>{};
     for (auto& a : battle::Arenas()) prefabs.push_back(a.prefab);

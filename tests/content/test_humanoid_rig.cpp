@@ -2,6 +2,7 @@
 // it loads and packs, carries every animation the fighter states play, strikes only at the
 // blow moments of the melee moves, and has a distinct skin for every fighter and power level.
 // The showcase test draws the roster and film strips of the animations into PNGs.
+#include "TestPaths.h"
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -67,7 +68,7 @@ const Strike kStrikes[] = {
     {"attack_basic/counter", 0.25f, 1.0f},
 };
 
-std::string RigText() { return eng::Files::ReadAll(std::string(KICLASH_TESTS_DIR) + "/../rigs/Humanoid.json"); }
+std::string RigText() { return eng::Files::ReadAll(std::string(testing_support::TestsDir()) + "/../rigs/Humanoid.json"); }
 
 std::shared_ptr<eng::SkeletonData> LoadRig() {
     std::string why;
@@ -286,7 +287,7 @@ TEST(HumanoidRigShowcase, DrawsTheRosterAndFilmStrips) {
     eng::EngineConfig cfg;
     cfg.headless = false;
     cfg.dataFolder = data;
-    cfg.assetsFolder = KICLASH_SOURCE_ASSETS;
+    cfg.assetsFolder = testing_support::SourceAssetsDir();
     cfg.screenWidth = 1600;
     cfg.screenHeight = 1000;
     cfg.windowTitle = "Humanoid rig showcase";

@@ -1,6 +1,7 @@
 // The game's sound content: every interface sound, music and fighter sound the audio manager loads
 // by name has a recipe that synthesises, lasts as long as its kind of sound should, never clips,
 // loops without a seam when it loops, and sits at a loudness close to the others of its kind.
+#include "TestPaths.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -91,7 +92,7 @@ struct Rendered {
 
 Rendered Render(const std::string& name) {
     Rendered r;
-    std::ifstream in(std::string(KICLASH_SOURCE_ASSETS) + "/audio/" + name + ".json");
+    std::ifstream in(std::string(testing_support::SourceAssetsDir()) + "/audio/" + name + ".json");
     if (!in) {
         r.error = "no recipe file";
         return r;

@@ -1,4 +1,5 @@
 // Configuration tables: loading, stat derivation, grouping, failures and the shipped data.
+#include "TestPaths.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -45,7 +46,7 @@ void WriteFile(const fs::path& p, const std::string& text) {
 struct TestEngine {
     fs::path data;
     std::unique_ptr<eng::Engine> engine;
-    explicit TestEngine(const std::string& assets = KICLASH_SOURCE_ASSETS) {
+    explicit TestEngine(const std::string& assets = testing_support::SourceAssetsDir()) {
         data = UniqueDir("data");
         eng::EngineConfig cfg;
         cfg.headless = true;

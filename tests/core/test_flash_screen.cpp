@@ -1,5 +1,6 @@
 // The splash screen: opened first on the Popup layer, freed when it closes, closed by the first
 // menu; and how it looks in a window.
+#include "TestPaths.h"
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -76,7 +77,7 @@ TEST(FlashScreenWindow, Screenshot) {
     cfg.headless = false;
     cfg.fixedDelta = 1.0 / 30;
     cfg.dataFolder = dir;
-    cfg.assetsFolder = KICLASH_SOURCE_ASSETS;
+    cfg.assetsFolder = testing_support::SourceAssetsDir();
     cfg.screenWidth = 1280;
     cfg.screenHeight = 720;
     {
@@ -86,7 +87,7 @@ TEST(FlashScreenWindow, Screenshot) {
         ASSERT_NE(CanvasManager::Init("UI/", "FlashScreen"), nullptr);
         engine.Frames(40);
         const char* keep = std::getenv("KICLASH_SHOT_DIR");
-        std::string shots = keep ? keep : std::string(KICLASH_BINARY_DIR) + "/screenshots";
+        std::string shots = keep ? keep : std::string(testing_support::BinaryDir()) + "/screenshots";
         std::filesystem::create_directories(shots);
         EXPECT_TRUE(engine.GetWindow()->SaveScreenshot(shots + "/flash_screen.png"));
     }

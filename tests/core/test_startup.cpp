@@ -1,6 +1,7 @@
 // Game start-up, the first-play fight, the returning player, interruption saves and the
 // auto-save, in the boot scene as the game runs it; and a run of the real executable whose save
 // is decoded outside the game.
+#include "TestPaths.h"
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -230,12 +231,12 @@ std::string ReadAll(const fs::path& p) {
 
 TEST(StartUp, TheGameRunHeadlessWritesASaveThatDecodesOutsideIt) {
     const std::string dir = testing_support::MakeTempDir("kiclash-run");
-    const std::string exe = std::string(KICLASH_BINARY_DIR) + "/kiclash";
+    const std::string exe = std::string(testing_support::BinaryDir()) + "/kiclash";
     const std::string run = exe + " --headless --seconds 7 --data-dir " + dir + " > " + dir + "/out.txt 2>&1";
     ASSERT_EQ(std::system(run.c_str()), 0) << ReadAll(fs::path(dir) / "out.txt");
     const std::string deviceId = ReadAll(fs::path(dir) / "device_id");
     ASSERT_FALSE(deviceId.empty());
-    const std::string decode = std::string("python3 ") + KICLASH_TESTS_DIR + "/tools/decode_save.py " +
+    const std::string decode = std::string("python3 ") + testing_support::TestsDir() + "/tools/decode_save.py " +
                                MainSave(dir).string() + " " + deviceId + " > " + dir + "/decoded.json";
     ASSERT_EQ(std::system(decode.c_str()), 0);
     auto decoded = eng::ParseJson(ReadAll(fs::path(dir) / "decoded.json"));

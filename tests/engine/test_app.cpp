@@ -1,4 +1,5 @@
 // The kiclash executable and the windowed loop.
+#include "TestPaths.h"
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -18,7 +19,7 @@ using testing_support::MakeTempDir;
 
 namespace {
 
-std::string Kiclash() { return std::string(KICLASH_BINARY_DIR) + "/kiclash"; }
+std::string Kiclash() { return std::string(testing_support::BinaryDir()) + "/kiclash"; }
 
 int RunGame(const std::string& args, bool headlessEnv = false) {
     std::string cmd = (headlessEnv ? "env -u DISPLAY -u WAYLAND_DISPLAY " : "") + Kiclash() + " " + args +

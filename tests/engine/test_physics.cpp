@@ -1,3 +1,4 @@
+#include "TestPaths.h"
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -41,7 +42,7 @@ protected:
         cfg.headless = true;
         cfg.fixedDelta = 1.0 / 30;
         cfg.dataFolder = mDir;
-        cfg.assetsFolder = KICLASH_SOURCE_ASSETS;
+        cfg.assetsFolder = testing_support::SourceAssetsDir();
         mEngine = std::make_unique<Engine>(cfg);
     }
     ~PhysicsTest() override {

@@ -1,3 +1,4 @@
+#include "TestPaths.h"
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -43,7 +44,7 @@ protected:
         cfg.headless = headless;
         cfg.fixedDelta = 1.0 / 30;
         cfg.dataFolder = (mDir / "data").string();
-        cfg.assetsFolder = KICLASH_SOURCE_ASSETS;
+        cfg.assetsFolder = testing_support::SourceAssetsDir();
         cfg.screenshots = std::move(shots);
         mEngine = std::make_unique<Engine>(cfg);
     }

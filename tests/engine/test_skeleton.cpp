@@ -1,3 +1,4 @@
+#include "TestPaths.h"
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -230,7 +231,7 @@ TEST(SkeletonData, PackedRoundTrip) {
     EXPECT_EQ(loaded->FindSkin("red")->attachments[0].attachment.points.size(), 3u);
 
     // Asked for the bare binary, the tool writes the same bytes.
-    fs::path tool = fs::path(KICLASH_BINARY_DIR) / "tools/rigpack/rigpack";
+    fs::path tool = fs::path(testing_support::BinaryDir()) / "tools/rigpack/rigpack";
     if (!fs::exists(tool)) GTEST_SKIP() << "rigpack not built";
     std::string pattern = (fs::temp_directory_path() / "kiclash-rig-XXXXXX").string();
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr) << std::strerror(errno);

@@ -1,6 +1,7 @@
 #pragma once
 // Runs outside programs (python3, openssl) from tests, so that file formats are checked by code
 // that is not ours.
+#include "TestPaths.h"
 #include <array>
 #include <cstdio>
 #include <string>
@@ -36,6 +37,6 @@ inline std::string ShellQuote(const std::string& text) {
     return out + "'";
 }
 
-inline std::string ToolScript(const std::string& name) { return std::string(KICLASH_TESTS_DIR) + "/tools/" + name; }
+inline std::string ToolScript(const std::string& name) { return std::string(testing_support::TestsDir()) + "/tools/" + name; }
 
 }  // namespace testing_support

@@ -1,4 +1,5 @@
 // Shipped rigs are enciphered by rigpack and deciphered by the game's rig loader.
+#include "TestPaths.h"
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -26,7 +27,7 @@ TEST(RigCipher, RigpackOutputLoadsThroughTheGameAndDamageIsALoadError) {
     std::string assets = testing_support::MakeTempDir("rigs");
     fs::create_directories(assets + "/Rigs");
     eng::Files::WriteAll(assets + "/tiny.json", rigtest::TinyRigJson());
-    std::string cmd = std::string(KICLASH_BINARY_DIR) + "/tools/rigpack/rigpack " + assets + "/tiny.json " + assets +
+    std::string cmd = std::string(testing_support::BinaryDir()) + "/tools/rigpack/rigpack " + assets + "/tiny.json " + assets +
                       "/Rigs/Tiny.rig >/dev/null";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     std::string packed = eng::Files::ReadAll(assets + "/Rigs/Tiny.rig");

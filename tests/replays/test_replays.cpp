@@ -1,5 +1,6 @@
 // Every recording in tests/replays plays as its own test; a recording named "must_fail_*" pins a
 // fact that cannot hold, so the harness must report it failed.
+#include "TestPaths.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,7 +14,7 @@ namespace {
 
 std::vector<std::string> Recordings() {
     std::vector<std::string> paths;
-    for (const auto& e : std::filesystem::directory_iterator(KICLASH_TESTS_DIR "/replays"))
+    for (const auto& e : std::filesystem::directory_iterator(testing_support::TestsDir() + "/replays"))
         if (e.path().extension() == ".replay") paths.push_back(e.path().filename().string());
     std::sort(paths.begin(), paths.end());
     return paths;
@@ -26,7 +27,7 @@ class Replays : public ::testing::TestWithParam<std::string> {};
 TEST_P(Replays, PlaysAsRecorded) {
     const std::string name = GetParam();
     std::string error;
-    auto rec = replay::LoadRecording(std::string(KICLASH_TESTS_DIR "/replays/") + name, &error);
+    auto rec = replay::LoadRecording(std::string(testing_support::TestsDir() + "/replays/") + name, &error);
     ASSERT_TRUE(rec) << error;
     replay::Result result = replay::Play(*rec);
     const bool mustFail = name.rfind("must_fail_", 0) == 0;

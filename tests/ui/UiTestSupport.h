@@ -1,5 +1,6 @@
 #pragma once
 // A headless (or windowed) engine with its own data folder for interface tests.
+#include "TestPaths.h"
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -23,7 +24,7 @@ struct EngineHolder {
         cfg.headless = headless;
         cfg.fixedDelta = 1.0 / 30;
         cfg.dataFolder = dir;
-        cfg.assetsFolder = KICLASH_SOURCE_ASSETS;
+        cfg.assetsFolder = testing_support::SourceAssetsDir();
         cfg.screenWidth = w;
         cfg.screenHeight = h;
         cfg.input = std::move(input);

@@ -1,4 +1,5 @@
 // Windowed interface tests (under xvfb-run); skipped when no display can be opened.
+#include "TestPaths.h"
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -22,7 +23,7 @@ namespace {
 
 std::string ShotPath(const std::string& name) {
     const char* keep = std::getenv("KICLASH_SHOT_DIR");
-    std::string dir = keep ? keep : std::string(KICLASH_BINARY_DIR) + "/screenshots";
+    std::string dir = keep ? keep : std::string(testing_support::BinaryDir()) + "/screenshots";
     std::filesystem::create_directories(dir);
     return dir + "/" + name;
 }
