@@ -355,6 +355,9 @@ void BattleManager::BattleEnd(bool isWin) {
         core::GameData::I().LoseBattle();
     }
     eng::App::SetTargetFrameRate(core::GlobalInfo::MaxFPS_Menu);
+    // The result is kept at once, whatever screen follows: the auto-save waits for the battle to
+    // unload, and a player may quit from the result screen.
+    framework::SaveGameManager::I().Save(true, true, true);
 }
 
 bool BattleManager::LatchFightEnd() {

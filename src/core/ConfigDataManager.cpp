@@ -22,6 +22,9 @@ struct ConfigTables {
     eng::Ref<ConfigDailyMission> dailyMission;
     std::vector<int32_t> availableFighters;
     ConfigDataManager::FighterGroups fighterTypes;
+    // Why a table's file could not be read, by path.
+    std::map<std::string, std::string, std::less<>> readErrors;
+    ConfigDataManager::FighterDataCheck fighterDataCheck;
 };
 
 ConfigTables& Tables() { return eng::Runtime::Current().Slot<ConfigTables>(); }
@@ -53,6 +56,7 @@ void RegisterTable(std::string_view path) {
             }
         } catch (const std::exception& e) {
             eng::Log::Error("table \"{}\" cannot be read: {}", requested, e.what());
+            Tables().readErrors[std::string(requested)] = e.what();
             return nullptr;
         }
         return table;
@@ -63,9 +67,12 @@ template <class Table>
 bool LoadTable(std::string_view path, eng::Ref<Table>& slot, std::string& error) {
     if (!slot) slot = eng::Assets::Load<Table>(path);
     if (slot) return true;
-    error = eng::Assets::Exists(path)
-                ? fmt::format("configuration table \"{}\" is not a table of its kind", path)
-                : fmt::format("configuration table \"{}\" is missing", path);
+    const auto& reasons = Tables().readErrors;
+    if (auto it = reasons.find(path); it != reasons.end())
+        error = fmt::format("configuration table \"{}\" cannot be read: {}", path, it->second);
+    else
+        error = eng::Assets::Exists(path) ? fmt::format("configuration table \"{}\" is not a table of its kind", path)
+                                          : fmt::format("configuration table \"{}\" is missing", path);
     return false;
 }
 
@@ -87,6 +94,8 @@ void ConfigDataManager::RegisterLoaders() {
     RegisterTable<ConfigAI>(ConfigAIPath);
     RegisterTable<ConfigDailyMission>(ConfigDailyMissionPath);
 }
+
+void ConfigDataManager::SetFighterDataCheck(FighterDataCheck check) { Tables().fighterDataCheck = std::move(check); }
 
 void ConfigDataManager::UpdateCharacterType() {
     ConfigTables& t = Tables();
@@ -191,6 +200,12 @@ eng::Routine ConfigDataManager::CRInit() {
     for (size_t i = 0; i < set.gameModes.size(); ++i) set.gameModes[i] = info._ConfigGameMode[i].Get();
     set.dailyReward = info._ConfigDailyReward.Get();
     std::vector<std::string> faults = ConfigValidator::Validate(set);
+    if (faults.empty() && t.fighterDataCheck) {
+        for (const ConfigFighterRecord& r : t.fighter->records) {
+            std::vector<std::string> own = t.fighterDataCheck(r);
+            faults.insert(faults.end(), own.begin(), own.end());
+        }
+    }
     if (!faults.empty()) {
         for (const std::string& f : faults) eng::Log::Error("[ConfigDataManager] data error: {}", f);
         Fail(fmt::format("the configuration data has {} error(s); the first: {}", faults.size(), faults.front()));

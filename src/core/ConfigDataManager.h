@@ -3,8 +3,10 @@
 // the whole configuration, and holds it for the rest of the run. The tables belong to the running
 // engine (a new engine starts without them).
 //
-// A table that is missing or of the wrong kind, a fighter whose base power level cannot be read,
-// or data that fails the check ends the load as failed: every fault is logged, LoadFailed() turns
+// A table that is missing or of the wrong kind (a row that does not fit its record, a number out
+// of its member's range: the log names the table, the row and the member), a fighter whose base
+// power level cannot be read, or data that fails the checks (the tables' and every fighter's own
+// data) ends the load as failed: every fault is logged, LoadFailed() turns
 // true, LoadError() says what went wrong, and the failure callbacks run instead of the ready ones.
 #include <functional>
 #include <map>
@@ -56,6 +58,12 @@ public:
 
     // Registers the typed loaders of the four tables with the running engine (once per engine).
     static void RegisterLoaders();
+
+    // The check of one fighter's own data (its power levels and their rigs), installed for the
+    // running engine by the layer that owns fighter data. Every fault it gives fails the load,
+    // like a fault of the tables: a fighter that cannot be fought is refused at start-up.
+    using FighterDataCheck = std::function<std::vector<std::string>(const ConfigFighterRecord&)>;
+    static void SetFighterDataCheck(FighterDataCheck check);
 
 private:
     eng::Routine CRInit();

@@ -1,6 +1,7 @@
 #include "core/ConfigValidator.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <set>
 
 #include <fmt/format.h>
@@ -133,9 +134,11 @@ void CheckAI(Errors& e, const ConfigAI& t) {
             {"charge_rate", r.charge_rate}, {"transorm_rate", r.transorm_rate}};
         for (auto [field, v] : used)
             if (v <= 0) e.push_back(fmt::format("{}: {} is 0, so the opponent never takes that action", row, field));
-        if (r.atk_combo_rate + r.atk_strong_rate >= 100)
+        // In 64 bits: two rates near the 32-bit limit must not wrap into a plausible sum.
+        const int64_t comboAndStrong = int64_t(r.atk_combo_rate) + int64_t(r.atk_strong_rate);
+        if (comboAndStrong >= 100)
             e.push_back(fmt::format("{}: atk_combo_rate + atk_strong_rate is {}, leaving no chance of a counter", row,
-                                    r.atk_combo_rate + r.atk_strong_rate));
+                                    comboAndStrong));
         if (!(r.melee_range > ConfigValidator::FighterCapsuleWidth))
             e.push_back(fmt::format("{}: melee_range {} must lie above the fighter capsule width {}: two fighters "
                                     "never come closer",
@@ -223,6 +226,8 @@ std::vector<std::string> ConfigValidator::Validate(const ConfigSet& s) {
             if (m.MapId < 0 || size_t(m.MapId) >= maps)
                 e.push_back(fmt::format("{}: MapId {} is outside the arenas table ({} rows)", row, m.MapId, maps));
             if (!HasAILevel(s.ai, m.AILevel)) e.push_back(fmt::format("{}: AILevel {} has no ConfigAI row", row, m.AILevel));
+            // The opponent's hit points are scaled by it: 0 or less would end the fight at once.
+            if (!(m.HPScale > 0)) e.push_back(fmt::format("{}: HPScale {} must be above 0", row, m.HPScale));
             CheckReward(e, row + " Reward", m.Reward, fighterIds, false);
             CheckReward(e, row + " AlternativeReward", m.AlternativeReward, fighterIds, false);
         }

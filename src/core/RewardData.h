@@ -40,8 +40,8 @@ private:
     template <typename BasicJsonType>
     friend void from_json(const BasicJsonType& json, RewardData& reward) {
         if (!json.is_object()) throw BasicJsonType::type_error::create(302, "a reward must be a JSON object", &json);
-        if (auto it = json.find("_Type"); it != json.end()) it->get_to(reward.mType);
-        if (auto it = json.find("_Amount"); it != json.end()) it->get_to(reward.mAmount);
+        if (auto it = json.find("_Type"); it != json.end()) eng::json_detail::ReadMember(*it, reward.mType, "_Type");
+        if (auto it = json.find("_Amount"); it != json.end()) eng::json_detail::ReadMember(*it, reward.mAmount, "_Amount");
     }
 };
 

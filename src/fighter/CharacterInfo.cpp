@@ -1,8 +1,10 @@
 #include "fighter/CharacterInfo.h"
 
+#include "core/ConfigDataManager.h"
 #include "core/ConfigFighter.h"
 #include "core/DataAssetLoader.h"
 #include "engine/core/Log.h"
+#include "fighter/FighterDataValidator.h"
 
 namespace fighter {
 
@@ -51,6 +53,11 @@ void CharacterInfo::RegisterLoader() {
         auto json = core::ReadAssetJson(path);
         if (!json) return nullptr;
         return core::ParseDataAsset<CharacterInfo>(path, *json);
+    });
+    // Start-up refuses a fighter whose own data cannot be fought (a level or rig that does not
+    // load, no hit points, ...), with the exit status of broken data.
+    core::ConfigDataManager::SetFighterDataCheck([](const core::ConfigFighterRecord& record) {
+        return FighterDataValidator::ValidateFighter(record.name, record.GetLevelData());
     });
     // The fighter table reads its display statistics from the typed records.
     core::ConfigFighterRecord::SetStatReader([](const eng::Asset& asset) -> std::optional<core::FighterBaseStats> {

@@ -40,6 +40,8 @@ std::vector<std::string> FighterDataValidator::ValidateLevel(const std::string& 
     if (hasFurtherLevel && info.maxKI < PowerUpCost)
         out.push_back(fmt::format("{}: maxKI {} is below the power-up cost {}", at, info.maxKI, PowerUpCost));
     if (info.animatorController.empty()) out.push_back(fmt::format("{}: animatorController is empty", at));
+    // A fighter without hit points would lose (or win) the moment the fight starts.
+    if (info.maxHP <= 0) out.push_back(fmt::format("{}: maxHP {} must be above 0", at, info.maxHP));
     return out;
 }
 

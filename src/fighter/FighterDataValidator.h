@@ -3,7 +3,9 @@
 // by index, so the stun entry sits at position 13), the counter entries cannot be countered,
 // four combo steps, enough energy to power up where a further level exists, a rig with every
 // animation the states play and at least one "GameHitPoint", a capsule without offset, and no
-// empty level name. Each fault is one message naming the fighter, the level and the field.
+// empty level name, and hit points above 0. Start-up runs ValidateFighter on every fighter of the
+// table (installed with the fighter data loader) and refuses the game when any fault is found.
+// Each fault is one message naming the fighter, the level and the field.
 #include <string>
 #include <vector>
 

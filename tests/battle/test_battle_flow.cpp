@@ -99,6 +99,16 @@ struct Game {
     }
 };
 
+// The profile record in the save file on disk.
+eng::Json SavedProfile() {
+    framework::SaveGameManager::Bytes bytes;
+    if (!framework::SaveGameManager::I().LoadFromFile(framework::SaveGameManager::MANDATORY_SAVE_NAME, bytes)) return {};
+    auto container = framework::SaveGameManager::ParseContainer(std::string(bytes.begin(), bytes.end()));
+    const std::string* record = container ? container->Find("SaveGameData") : nullptr;
+    auto json = record ? eng::ParseJson(*record) : std::nullopt;
+    return json ? *json : eng::Json{};
+}
+
 }  // namespace
 
 TEST(BattleFlow, AFreshProfilesFirstStoryFightRunsFromStartUpToAKnockOut) {
@@ -166,6 +176,11 @@ TEST(BattleFlow, AFreshProfilesFirstStoryFightRunsFromStartUpToAKnockOut) {
     EXPECT_TRUE(bm->IsFightEnded());
     EXPECT_EQ(GameData::I().GetWinCount(), 1);
     EXPECT_EQ(bm->GetDefeatNumber(), 1);
+    // The result is on disk before any next screen (the battle is still loaded).
+    ASSERT_TRUE(BattleManager::IsInstanceValid());
+    EXPECT_FALSE(GameData::I().DataChanged());
+    EXPECT_EQ(SavedProfile()["WinRecord"], 1);
+    EXPECT_EQ(SavedProfile()["MatchCount"], 1);
     bm->BattleEnd(true);  // a second end is ignored
     bm->BattleEnd(false);
     EXPECT_EQ(GameData::I().GetWinCount(), 1);

@@ -236,8 +236,16 @@ TEST(ConfigData, MissingOrWrongTablesFailVisiblyInsteadOfHanging) {
     const std::string goodMap = R"({"primaryKeyName":"id","records":[{"id":0,"name":"P","prefab":"P"}]})";
     const Case cases[] = {
         {"missing", "", "", "\"DataTable/ConfigBattleMap\" is missing"},
-        {"wrong kind", R"({"primaryKeyName":"id","records":{"id":0}})", "", "\"DataTable/ConfigBattleMap\" is not a table"},
-        {"bad key field", R"({"primaryKeyName":"name","records":[]})", "", "\"DataTable/ConfigBattleMap\" is not a table"},
+        {"wrong kind", R"({"primaryKeyName":"id","records":{"id":0}})", "",
+         "\"DataTable/ConfigBattleMap\" cannot be read: \"records\" is not an array"},
+        {"bad key field", R"({"primaryKeyName":"name","records":[]})", "",
+         "\"DataTable/ConfigBattleMap\" cannot be read: the key field must be \"id\""},
+        // A number its member cannot hold is refused, never wrapped (4294967346 would become 50).
+        {"id beyond 32 bits", R"({"primaryKeyName":"id","records":[{"id":0,"name":"P","prefab":"P"},{"id":4294967346}]})",
+         "", "\"DataTable/ConfigBattleMap\" cannot be read: row 1: id: 4294967346 is outside -2147483648..2147483647"},
+        {"a price below the 32-bit range", goodMap,
+         R"({"primaryKeyName":"id","records":[{"id":7,"name":"Seven","unlock_price":-2147483649}]})",
+         "\"DataTable/ConfigFighter\" cannot be read: row 0: unlock_price: -2147483649 is outside"},
         {"missing base level", goodMap,
          R"({"primaryKeyName":"id","records":[{"id":7,"name":"Seven","level_data":"nothing_here","price_type":0}]})",
          "fighter 7 (\"Seven\"): base power level \"CharacterInfo/nothing_here\" is missing"},

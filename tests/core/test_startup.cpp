@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "ProfileWorld.h"
@@ -190,6 +191,79 @@ TEST(StartUp, AMissingTableEndsAHeadlessRunWithStatusThree) {
     EXPECT_EQ(eng::App::ExitCode(), 3);
     EXPECT_TRUE(log.Contains(eng::Log::Level::Error, "The game cannot start"));
     fs::remove_all(emptyAssets);
+}
+
+// A copy of the game's data, changed by `change`, in a fresh folder.
+std::string BrokenAssets(const std::function<void(const fs::path&)>& change) {
+    const fs::path dir = testing_support::MakeTempDir("kiclash-broken");
+    fs::copy(testing_support::SourceAssetsDir(), dir, fs::copy_options::recursive);
+    change(dir);
+    return dir.string();
+}
+
+void EditJson(const fs::path& file, const std::function<void(eng::Json&)>& edit) {
+    std::ifstream in(file);
+    eng::Json json = eng::Json::parse(in);
+    edit(json);
+    std::ofstream(file) << json.dump();
+}
+
+TEST(StartUp, BrokenDataEndsAHeadlessRunWithStatusThreeAndNamesTheFault) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> change;
+        const char* expected;
+    };
+    auto ai = [](const fs::path& d) { return d / "DataTable/ConfigAI.json"; };
+    auto level = [](const fs::path& d) { return d / "CharacterInfo/tovi_0.json"; };
+    const Case cases[] = {
+        {"two rates whose sum overflows",
+         [&](const fs::path& d) {
+             EditJson(ai(d), [](eng::Json& j) {
+                 j["records"][0]["atk_combo_rate"] = 2147483647;
+                 j["records"][0]["atk_strong_rate"] = 2147483647;
+             });
+         },
+         "atk_combo_rate + atk_strong_rate is 4294967294"},
+        {"a rate beyond 32 bits",
+         [&](const fs::path& d) { EditJson(ai(d), [](eng::Json& j) { j["records"][0]["atk_combo_rate"] = 4294967346u; }); },
+         "\"DataTable/ConfigAI\" cannot be read: row 0: atk_combo_rate: 4294967346 is outside"},
+        {"a fighter without hit points",
+         [&](const fs::path& d) { EditJson(level(d), [](eng::Json& j) { j["maxHP"] = 0; }); },
+         "fighter \"Tovi Brand\" level \"tovi_0\": maxHP 0 must be above 0"},
+        {"a story opponent scaled to nothing",
+         [](const fs::path& d) {
+             EditJson(d / "DataTable/ConfigStoryMode.json", [](eng::Json& j) { j["Data"][3]["HPScale"] = -1; });
+         },
+         "ConfigStoryMode mission 3: HPScale -1 must be above 0"},
+        {"a fighter whose rig does not load",
+         [&](const fs::path& d) {
+             std::ofstream(d / "Rigs/Broken.json") << "{ not a rig";
+             EditJson(level(d), [](eng::Json& j) { j["animatorController"] = "Rigs/Broken"; });
+         },
+         "rig \"Rigs/Broken\" is missing or unreadable"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string assets = BrokenAssets(c.change);
+        {
+            World world;
+            world.te.reset();
+            eng::EngineConfig cfg;
+            cfg.assetsFolder = assets;
+            world.te = std::make_unique<testing_support::TestEngine>(1.0 / 30, cfg);
+            core::SetupGame(*world.te->engine);
+            core::LoadBootScene();
+            eng::LogCapture log;
+            world.te->engine->Frames(5);
+            EXPECT_TRUE(eng::App::QuitRequested());
+            EXPECT_EQ(eng::App::ExitCode(), GameManager::kTableLoadFailedExitCode);
+            EXPECT_TRUE(log.Contains(eng::Log::Level::Error, c.expected));
+            // Nothing was loaded or saved in place of the refused data.
+            EXPECT_EQ(framework::SaveGameManager::I().MandatoryModules().Size(), 0u);
+        }
+        fs::remove_all(assets);
+    }
 }
 
 TEST(GameManagerServices, InterstitialsDragThresholdAndOpponentLevels) {

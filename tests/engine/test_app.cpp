@@ -12,6 +12,7 @@
 #include "../TestEngine.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/CommandLine.h"
+#include "engine/input/TouchControls.h"
 #include "engine/platform/InputScript.h"
 
 namespace fs = std::filesystem;
@@ -96,8 +97,46 @@ TEST(InputScriptFormat, ParsesPlaysAndRejects) {
     EXPECT_TRUE(in.KeyHeld(eng::Key::Escape));
     EXPECT_FALSE(in.KeyPressed(eng::Key::Escape));
     EXPECT_EQ(te->Run(), 0);  // the script's quit ends the run
-    for (const char* bad : {"0 quit", "x quit", "4 jump", "4 axis Horizontal", "4 key_down NoSuchKey", "4 touch_down 1 a b"})
-        EXPECT_FALSE(eng::InputScript::Parse(bad, &err)) << bad;
+}
+
+TEST(InputScriptFormat, BadLinesAreRefusedWithTheirNumber) {
+    struct Case {
+        const char* line;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"0 quit", "the frame must be a whole number"},
+        {"x quit", "the frame must be a whole number"},
+        {"4 jump", "unknown action \"jump\""},
+        {"4 axis Horizontal", "takes 2 arguments"},
+        {"4 key_down NoSuchKey", "unknown key"},
+        {"4 touch_down 1 a b", "touch arguments must be finite numbers"},
+        {"4 button_tap ATTACK", "unknown button \"ATTACK\""},
+        {"4 button_down atk", "unknown button \"atk\""},
+        {"4 axis Sideways 1", "unknown axis \"Sideways\""},
+        {"4 axis Horizontal nan", "the axis value must be a finite number"},
+        {"4 axis Vertical -inf", "the axis value must be a finite number"},
+        {"4 axis Horizontal 1e999", "the axis value must be a finite number"},
+        {"4 touch_move 1 inf 3", "touch arguments must be finite numbers"},
+    };
+    for (const Case& c : cases) {
+        std::string err;
+        // The bad line is the third: the message names it.
+        EXPECT_FALSE(eng::InputScript::Parse(std::string("# start\n1 button_tap KI\n") + c.line + "\n", &err)) << c.line;
+        EXPECT_EQ(err.rfind("line 3: ", 0), 0u) << c.line << " -> " << err;
+        EXPECT_NE(err.find(c.why), std::string::npos) << c.line << " -> " << err;
+    }
+    // Every touch-control name is accepted.
+    std::string all;
+    for (const char* b : eng::TouchControls::kButtons) all += std::string("1 button_down ") + b + "\n";
+    for (const char* a : eng::TouchControls::kAxes) all += std::string("1 axis ") + a + " -0.5\n";
+    std::string err;
+    EXPECT_TRUE(eng::InputScript::Parse(all, &err)) << err;
+
+    // A file that never ends is refused at the size limit, and the game exits with status 2.
+    EXPECT_FALSE(eng::InputScript::Load("/dev/zero", &err));
+    EXPECT_NE(err.find("16 MB"), std::string::npos) << err;
+    EXPECT_EQ(RunGame("--headless --seconds 1 --input-script /dev/zero"), 2);
 }
 
 TEST(Determinism, SameSeedSameRun) {

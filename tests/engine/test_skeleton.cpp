@@ -393,3 +393,19 @@ TEST_F(RigEngine, GhostTrailKeepsAtMostMaximumAndFades) {
     mEngine->Frames(40);  // 5 s at fade speed 1: 0.8 * e^-5 is below the visible limit
     EXPECT_EQ(trail->LiveCount(), 0);
 }
+
+TEST_F(RigEngine, ARigThatFailsToLoadIsReportedOnceAndNotReadAgain) {
+    Files::WriteAll(mDir / "assets/Rigs/broken.json", "{ \"bones\": [");
+    Files::WriteAll(mDir / "assets/Rigs/garbled.rig", "not a packed rig at all");
+    for (const char* path : {"Rigs/broken", "Rigs/garbled", "Rigs/missing"}) {
+        SCOPED_TRACE(path);
+        LogCapture cap;
+        EXPECT_EQ(SkeletonData::FromAssets(path), nullptr);
+        const size_t first = cap.Count(Log::Level::Error);
+        EXPECT_GE(first, 1u);
+        // Asked again every frame (as a portrait on screen would): no further reads, no further lines.
+        for (int frame = 0; frame < 100; ++frame) EXPECT_EQ(SkeletonData::FromAssets(path), nullptr);
+        EXPECT_EQ(cap.Count(Log::Level::Error), first);
+    }
+    EXPECT_TRUE(SkeletonData::FromAssets("Rigs/tiny"));
+}

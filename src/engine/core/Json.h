@@ -11,7 +11,13 @@
 //   Profile loaded;
 //   bool ok = eng::FromJsonText(text, loaded);   // false on malformed text, never throws
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <stdexcept>
+#include <type_traits>
+#include <utility>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -45,7 +51,8 @@ std::string ToJsonText(const T& value) {
 
 // Fills `out` from `json`. Members missing from `json` keep the value they
 // had in `out`. Returns false (leaving `out` unchanged) when the JSON does not
-// fit the type, e.g. a string where a number belongs.
+// fit the type, e.g. a string where a number belongs, or a number that the
+// member's type cannot hold (records refuse those instead of wrapping).
 template <typename T>
 bool FromJson(const Json& json, T& out) noexcept {
     try {
@@ -189,6 +196,141 @@ struct adl_serializer<std::optional<T>> {
 };
 NLOHMANN_JSON_NAMESPACE_END
 
+namespace eng {
+
+// A member of a record that could not be read. Path() names it from the
+// outermost record in: "Data[3].Reward._Amount".
+class JsonFieldError : public std::runtime_error {
+public:
+    JsonFieldError(std::string path, std::string reason)
+        : std::runtime_error(path + ": " + reason), mPath(std::move(path)), mReason(std::move(reason)) {}
+    const std::string& Path() const { return mPath; }
+    const std::string& Reason() const { return mReason; }
+
+private:
+    std::string mPath;
+    std::string mReason;
+};
+
+namespace json_detail {
+
+template <typename T>
+struct IsVector : std::false_type {};
+template <typename T, typename A>
+struct IsVector<std::vector<T, A>> : std::true_type {};
+template <typename T>
+struct IsOptional : std::false_type {};
+template <typename T>
+struct IsOptional<std::optional<T>> : std::true_type {};
+
+template <typename T>
+constexpr bool kIsWhole = (std::is_integral_v<T> && !std::is_same_v<T, bool>) || std::is_enum_v<T>;
+
+template <typename T>
+struct Whole {
+    using type = T;
+};
+template <typename T>
+    requires std::is_enum_v<T>
+struct Whole<T> {
+    using type = std::underlying_type_t<T>;
+};
+
+template <typename U>
+[[noreturn]] void ThrowRange(const std::string& number) {
+    throw std::out_of_range(number + " is outside " + std::to_string(std::numeric_limits<U>::lowest()) + ".." +
+                            std::to_string(std::numeric_limits<U>::max()));
+}
+
+// Reads a whole number into U, refusing one it cannot hold.
+template <typename U, typename BasicJsonType>
+U ReadWhole(const BasicJsonType& json) {
+    if (json.is_number_unsigned()) {
+        const auto v = json.template get<std::uint64_t>();
+        if (!std::in_range<U>(v)) ThrowRange<U>(json.dump());
+        return static_cast<U>(v);
+    }
+    if (json.is_number_integer()) {
+        const auto v = json.template get<std::int64_t>();
+        if (!std::in_range<U>(v)) ThrowRange<U>(json.dump());
+        return static_cast<U>(v);
+    }
+    // A float: its whole part, when U holds it.
+    const double d = std::trunc(json.template get<double>());
+    const double low = double(std::numeric_limits<U>::lowest());
+    const double end = double(std::numeric_limits<U>::max()) + 1.0;  // just past the largest (2^digits)
+    if (!(d >= low && d < end)) ThrowRange<U>(json.dump());
+    return static_cast<U>(d);
+}
+
+// Fills `out` from `json` as the library does, except that numbers which do not
+// fit the target type are refused, and errors inside arrays name the index.
+template <typename BasicJsonType, typename T>
+void ReadChecked(const BasicJsonType& json, T& out) {
+    if constexpr (kIsWhole<T>) {
+        if (json.is_number()) {
+            out = static_cast<T>(ReadWhole<typename Whole<T>::type>(json));
+            return;
+        }
+        json.get_to(out);
+    } else if constexpr (std::is_floating_point_v<T>) {
+        if (json.is_number()) {
+            const double d = json.template get<double>();
+            if (!std::isfinite(d) || std::fabs(d) > double(std::numeric_limits<T>::max()))
+                throw std::out_of_range(json.dump() + " is outside the range of a " +
+                                        (sizeof(T) == sizeof(float) ? "float" : "double"));
+            out = static_cast<T>(d);
+            return;
+        }
+        json.get_to(out);
+    } else if constexpr (IsVector<T>::value && !std::is_same_v<T, std::vector<bool>>) {
+        if (!json.is_array()) {
+            json.get_to(out);  // the library's type error
+            return;
+        }
+        T result;
+        result.reserve(json.size());
+        for (std::size_t i = 0; i < json.size(); ++i) {
+            typename T::value_type element{};
+            try {
+                ReadChecked(json[i], element);
+            } catch (const JsonFieldError& e) {
+                throw JsonFieldError("[" + std::to_string(i) + "]" + (e.Path().starts_with("[") ? "" : ".") + e.Path(),
+                                     e.Reason());
+            } catch (const std::exception& e) {
+                throw JsonFieldError("[" + std::to_string(i) + "]", e.what());
+            }
+            result.push_back(std::move(element));
+        }
+        out = std::move(result);
+    } else if constexpr (IsOptional<T>::value) {
+        if (json.is_null()) {
+            out.reset();
+            return;
+        }
+        typename T::value_type value{};
+        ReadChecked(json, value);
+        out = std::move(value);
+    } else {
+        json.get_to(out);
+    }
+}
+
+// Reads one member of a record; a fault is a JsonFieldError that names it.
+template <typename BasicJsonType, typename T>
+void ReadMember(const BasicJsonType& json, T& out, const char* name) {
+    try {
+        ReadChecked(json, out);
+    } catch (const JsonFieldError& e) {
+        throw JsonFieldError(std::string(name) + (e.Path().starts_with("[") ? "" : ".") + e.Path(), e.Reason());
+    } catch (const std::exception& e) {
+        throw JsonFieldError(name, e.what());
+    }
+}
+
+}  // namespace json_detail
+}  // namespace eng
+
 // ---- record macros ----------------------------------------------------------
 // Members are written in the order listed; reading fills the members present
 // and leaves the others as they were. Work with eng::Json and nlohmann::json.
@@ -197,7 +339,7 @@ NLOHMANN_JSON_NAMESPACE_END
 #define ENG_JSON_DETAIL_FROM(member)                              \
     {                                                             \
         auto engFound = engJson.find(#member);                    \
-        if (engFound != engJson.end()) engFound->get_to(engRecord.member); \
+        if (engFound != engJson.end()) ::eng::json_detail::ReadMember(*engFound, engRecord.member, #member); \
     }
 
 #define ENG_JSON_DETAIL_FUNCTIONS(Prefix, Type, ...)                                              \

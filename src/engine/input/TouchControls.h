@@ -40,6 +40,7 @@ class TouchControls {
 public:
     static constexpr std::array<const char*, 8> kButtons = {"ATK", "KI", "TELEPORT", "ULTIMATE", "ASSIST-ULTIMATE",
                                                             "BLOCK", "CHARGE", "SCREEN_TAB"};
+    static constexpr std::array<const char*, 2> kAxes = {"Horizontal", "Vertical"};
     // The current engine's controls (made and hooked on first use).
     static TouchControls& Get();
 

@@ -1,10 +1,14 @@
 #include "engine/platform/InputScript.h"
 
 #include <algorithm>
+#include <array>
+#include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <sstream>
 
 #include "engine/core/Files.h"
+#include "engine/input/TouchControls.h"
 
 namespace eng {
 
@@ -18,14 +22,20 @@ constexpr ActionSpec kActions[] = {
     {"key_up", 1},      {"touch_down", 3}, {"touch_move", 3}, {"touch_up", 1}, {"quit", 0},
 };
 
+// A finite number and nothing else ("nan" and "inf" are refused).
 bool ToFloat(const std::string& s, float& out) {
     try {
         size_t used = 0;
         out = std::stof(s, &used);
-        return used == s.size();
+        return used == s.size() && std::isfinite(out);
     } catch (...) {
         return false;
     }
+}
+
+template <size_t N>
+bool IsOneOf(const std::string& name, const std::array<const char*, N>& names) {
+    return std::any_of(names.begin(), names.end(), [&](const char* n) { return name == n; });
 }
 }  // namespace
 
@@ -58,12 +68,17 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, std::stri
         ev.args.assign(words.begin() + 2, words.end());
         if (ev.args.size() != spec->args) return fail("\"" + ev.action + "\" takes " + std::to_string(spec->args) + " arguments");
         float f;
-        if (ev.action == "axis" && !ToFloat(ev.args[1], f)) return fail("the axis value must be a number");
+        const bool buttonAction = ev.action.rfind("button_", 0) == 0;
+        if (buttonAction && !IsOneOf(ev.args[0], TouchControls::kButtons))
+            return fail("unknown button \"" + ev.args[0] + "\"");
+        if (ev.action == "axis" && !IsOneOf(ev.args[0], TouchControls::kAxes))
+            return fail("unknown axis \"" + ev.args[0] + "\"");
+        if (ev.action == "axis" && !ToFloat(ev.args[1], f)) return fail("the axis value must be a finite number");
         if ((ev.action == "key_down" || ev.action == "key_up") && KeyFromName(ev.args[0]) == Key::None)
             return fail("unknown key \"" + ev.args[0] + "\"");
         if (ev.action.rfind("touch_", 0) == 0) {
             for (auto& a : ev.args)
-                if (!ToFloat(a, f)) return fail("touch arguments must be numbers");
+                if (!ToFloat(a, f)) return fail("touch arguments must be finite numbers");
         }
         script.mEvents.push_back(std::move(ev));
     }
@@ -74,7 +89,12 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, std::stri
 
 std::optional<InputScript> InputScript::Load(const std::string& path, std::string* error) {
     try {
-        return Parse(Files::ReadAll(path), error);
+        return Parse(Files::ReadAll(path, kMaxBytes), error);
+    } catch (const FileError& e) {
+        if (error)
+            *error = e.Error() == EFBIG ? "larger than the " + std::to_string(kMaxBytes >> 20) + " MB a script may hold"
+                                        : std::string(e.what());
+        return std::nullopt;
     } catch (const std::exception& e) {
         if (error) *error = e.what();
         return std::nullopt;

@@ -8,7 +8,10 @@
 //   151 key_up Escape
 //   160 touch_down 1 640 360   a finger (id, window pixels); touch_move, touch_up ID
 //   900 quit
-// Blank lines and lines starting with '#' are skipped. Frames count from 1.
+// Blank lines and lines starting with '#' are skipped. Frames count from 1. Buttons and axes are
+// the touch-control names (eng::TouchControls); numbers must be finite. A bad line is refused
+// with its number, and a file larger than kMaxBytes is refused before it is parsed.
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,6 +32,7 @@ public:
     // Parses the text; on a bad line, nullopt and the reason in error.
     static std::optional<InputScript> Parse(const std::string& text, std::string* error = nullptr);
     static std::optional<InputScript> Load(const std::string& path, std::string* error = nullptr);
+    static constexpr std::size_t kMaxBytes = 16u << 20;
 
     void Poll(uint64_t frame, InputState& state) override;
     bool QuitRequested() const override { return mQuit; }

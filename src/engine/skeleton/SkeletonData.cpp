@@ -522,6 +522,8 @@ SkeletonData::Decipher& DecipherHook() {
     return hook;
 }
 
+// Loaded rigs by path; a rig that failed to load is held as null, so that it is read, deciphered
+// and reported once per engine, however often it is asked for.
 struct RigCache {
     std::unordered_map<std::string, std::shared_ptr<SkeletonData>> rigs;
 };
@@ -546,7 +548,8 @@ std::shared_ptr<SkeletonData> SkeletonData::FromAssets(std::string_view path) {
         Log::Error("rig \"{}\" not found", path);
     }
     if (d) d->name = d->name.empty() ? std::string(path) : d->name;
-    if (cache && d) cache->rigs[std::string(path)] = d;
+    else Log::Error("rig \"{}\" cannot be used; it is not loaded again in this run", path);
+    if (cache) cache->rigs[std::string(path)] = d;
     return d;
 }
 

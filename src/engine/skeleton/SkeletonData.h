@@ -166,7 +166,8 @@ public:
     static std::shared_ptr<SkeletonData> FromJsonText(std::string_view text, std::string* error = nullptr);
     // Passes the bytes through the installed decipher (when one is installed), then parses them.
     static std::shared_ptr<SkeletonData> FromBinary(const Bytes& bytes, std::string* error = nullptr);
-    // Loads "<path>.rig" (binary) or else "<path>.json" from the assets folder, once per engine.
+    // Loads "<path>.rig" (binary) or else "<path>.json" from the assets folder, once per engine;
+    // a rig that fails to load is reported once and stays null for the rest of the run.
     static std::shared_ptr<SkeletonData> FromAssets(std::string_view path);
 
     // The plain binary form (what rigpack writes before any cipher).
