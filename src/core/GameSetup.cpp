@@ -20,8 +20,9 @@
 #include "framework/MainThreadDispatcher.h"
 #include "framework/RigCipher.h"
 #include "framework/TimeServer.h"
-#include "menus/MainMenu.h"
+#include "menus/MenusSetup.h"
 #include "modes/PreBattleMenu.h"
+#include "services/CloudMessaging.h"
 #include "services/GameAds.h"
 #include "services/GameIAP.h"
 #include "services/GameRemoteConfig.h"
@@ -40,11 +41,13 @@ void PopulateBootScene(eng::Scene& /*scene*/) {
 
     framework::CanvasManager::Create();
     eng::SceneObject::Create("GlobalInfo")->Add<GlobalInfo>();
+    menus::CreateBootInterface();
     eng::SceneObject::Create("ConfigDataManager")->Add<ConfigDataManager>();
     eng::SceneObject::Create("MainThreadDispatcher")->Add<framework::MainThreadDispatcher>();
     eng::SceneObject::Create("TimeServer")->Add<framework::TimeServer>();
     eng::SceneObject::Create("GameTracking")->Add<services::GameTracking>();
     eng::SceneObject::Create("GameRemoteConfig")->Add<services::GameRemoteConfig>();
+    eng::SceneObject::Create("CloudMessaging")->Add<services::CloudMessaging>();
     eng::SceneObject::Create("GameAds")->Add<services::GameAds>();
     eng::SceneObject::Create("GameIAP")->Add<services::GameIAP>();
     eng::SceneObject::Create("DailyTaskManager")->Add<DailyTaskManager>();
@@ -60,7 +63,7 @@ void SetupGame(eng::Engine& /*engine*/) {
     for (const char* layer : {"MAP", "WALL", "PLAYER", "NPC"}) eng::Layers::Register(layer);
     framework::InstallRigCipher();
     RegisterFlashScreen();
-    menus::MainMenu::RegisterTemplate();
+    menus::RegisterMenus();
     fighter::CharacterInfo::RegisterLoader();
     fighter::FighterTemplates::Register();
     battle::RegisterArenas();

@@ -132,7 +132,8 @@ public:
     static inline int IgnoreRaycastMask = -1;
 
     // ---- scene settings ----
-    float speedAddCurrent = 2000;
+    // Count-up progress of the top bar per second (2: half a second from old to new balance).
+    float speedAddCurrent = 2;
     int chance = 100;
     int lengthMoneyObject = 5;
     float Push = 0.2f;
@@ -160,6 +161,10 @@ public:
     eng::Ref<ConfigStoryMode> _ConfigStoryMode;
     eng::Ref<ConfigStoryMode> _ConfigStoryMode02;
     std::array<eng::Ref<ConfigGameMode>, 5> _ConfigGameMode;
+
+    // Seconds from now (device UTC) until the profile's special-offer time, rounded up to a whole
+    // number; negative once that time has passed.
+    static double GetRemainSecondsStarterPack();
 
     ConfigStoryMode* GetConfigStoryMode() const;
     ConfigGameMode* GetConfigGameMode(GameMode mode) const;
