@@ -15,6 +15,7 @@
 #include "skills/ChangeColorOnHitCombo.h"
 #include "skills/KiBlast.h"
 #include "skills/UltimateControlSkill.h"
+#include "skills/UltimateStore.h"
 
 namespace skills {
 
@@ -198,6 +199,7 @@ void Register(const std::string& path, std::function<void(eng::SceneObject&)> bu
 
 void RegisterSkillTemplates() {
     SkillLayer();
+    UltimateStore::Register();
     Register("Skills/KiBlast", [](eng::SceneObject& r) { BuildKiBlast(r, 0.32f, 420, Color(0.35f, 0.75f, 1, 0.9f)); });
     Register("Skills/SuperRush",
              [](eng::SceneObject& r) { BuildKiBlast(r, 0.6f, 560, Color(1, 0.55f, 0.2f, 0.95f)); });
