@@ -1,5 +1,7 @@
 #include "services/GameTracking.h"
 
+#include <cmath>
+
 #include "core/ConfigDataManager.h"
 #include "core/GameData.h"
 #include "core/GameManager.h"
@@ -112,6 +114,40 @@ void GameTracking::TrackPlayMode() {
     p["StartPlay_max_stage"] = profile.GetStoryModeProgress();
     self->TrackEvent("START_PLAY", std::move(p));
     self->TrackLimitedEvent("af_play_battle");
+}
+
+void GameTracking::TrackPlayEnd(const std::string& result, const PlayEndStats& stats) {
+    GameTracking* self = I();
+    if (!self) return;
+    core::GameData& profile = core::GameData::I();
+    const core::GameMode mode = profile.CurrentGameMode();
+    int32_t stage = -1;
+    if (mode == core::GameMode::STORY)
+        if (const auto& mission = modes::StoryModeMenu::CurrentMission()) stage = mission->MissionID;
+    int32_t fighterId = -1;
+    if (core::GameManager::IsInstanceValid()) {
+        const auto& p1 = core::GameManager::I()->P1FighterID;
+        if (!p1.empty()) fighterId = p1[0];
+    }
+    TrackingParams p = TrackingParams::object();
+    p["EndPlay_mode"] = core::EnumName(mode);
+    p["EndPlay_time"] = int32_t(std::lround(stats.fightTime));
+    p["EndPlay_difficultly"] = core::EnumName(profile.GetDifficulty(mode));
+    p["EndPlay_stage"] = stage;
+    p["EndPlay_revive"] = stats.revived ? "Yes" : "No";
+    p["EndPlay_character0"] = fighterId;
+    p["EndPlay_result"] = result;
+    p["EndPlay_stars"] = result == "win" ? stats.stars : 0;
+    self->TrackEvent("END_PLAY", std::move(p));
+    TrackingParams a = TrackingParams::object();
+    for (size_t i = 0; i < stats.combo.size(); ++i) a["Battle_Combo" + std::to_string(i + 1)] = stats.combo[i];
+    a["Battle_Shot_skill"] = stats.shotSkill;
+    a["Battle_Ulti_skill"] = stats.ultiSkill;
+    a["Battle_Enemy_combo"] = stats.enemyCombo;
+    a["Battle_Enemy_shot_skill"] = stats.enemyShotSkill;
+    a["Battle_Enemy_Ulti_skill"] = stats.enemyUltiSkill;
+    a["Battle_Enemy_Defend"] = stats.enemyDefend;
+    self->TrackEvent("BATTLE_ACTIONS", std::move(a));
 }
 
 void GameTracking::TrackAdsPack(const std::string& packName) { TrackEvent("ADS_PACK_PURCHASE", "name", packName); }

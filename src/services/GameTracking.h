@@ -3,6 +3,7 @@
 // call, two framework events given the player's story level, and the save module "tracking"
 // that keeps the remotely delivered custom rule data. GameTracking::I() and TrackingManager::I()
 // reach the same object.
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -12,6 +13,16 @@
 #include "services/TrackingManager.h"
 
 namespace services {
+
+// What the end-of-fight events report of the fight just played; the battle fills it in.
+struct PlayEndStats {
+    float fightTime = 0;          // seconds of fight
+    bool revived = false;         // the single continue has been spent
+    int32_t stars = 0;            // stars of a won fight
+    std::array<int32_t, 4> combo{};  // the player's blows per combo step
+    int32_t shotSkill = 0, ultiSkill = 0;
+    int32_t enemyCombo = 0, enemyShotSkill = 0, enemyUltiSkill = 0, enemyDefend = 0;
+};
 
 class GameTracking : public TrackingManager, public framework::ISaveData {
 public:
@@ -74,6 +85,14 @@ public:
     // the story), the player's fighter ("StartPlay_character0") and the story progress, then the
     // limited "af_play_battle".
     static void TrackPlayMode();
+    // The end of a fight: "END_PLAY" with the mode, the fight time in whole seconds, the
+    // difficulty, the story mission (-1 outside the story), whether the continue was spent
+    // ("Yes"/"No"), the player's fighter, the result and the stars ("win" only, else 0); then
+    // "BATTLE_ACTIONS" with the fight's counters.
+    static void TrackPlayEnd(const std::string& result, const PlayEndStats& stats);
+    static void TrackWinMode(const PlayEndStats& stats) { TrackPlayEnd("win", stats); }
+    static void TrackLoseMode(const PlayEndStats& stats) { TrackPlayEnd("lose", stats); }
+    static void TrackExitMode(const PlayEndStats& stats) { TrackPlayEnd("exit", stats); }
     // "ADS_PACK_PURCHASE" with "name".
     void TrackAdsPack(const std::string& packName);
 
