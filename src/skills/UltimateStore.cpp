@@ -5,6 +5,7 @@
 #include <map>
 #include <mutex>
 
+#include "core/GlobalInfo.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Json.h"
 #include "engine/core/Layers.h"
@@ -106,47 +107,62 @@ void UnknownMembers(const Json& given, const Json& known, const std::string& at,
     }
 }
 
-// The first member of an object that does not fit record T, with the reason; descends into
-// objects and the arrays of records, so the message names the innermost member.
-template <class T>
-std::string FirstBadMember(const Json& j, const std::string& at);
+char Kind(const Json& j) {
+    if (j.is_number()) return 'n';
+    if (j.is_boolean()) return 'b';
+    if (j.is_string()) return 's';
+    if (j.is_array()) return 'a';
+    if (j.is_object()) return 'o';
+    return '-';
+}
 
-std::string BadInArray(const Json& arr, const std::string& key, const std::string& path) {
-    for (size_t i = 0; i < arr.size(); ++i) {
-        const std::string p = fmt::format("{}[{}]", path, i);
+const char* KindName(char k) {
+    switch (k) {
+        case 'n': return "a number";
+        case 'b': return "true or false";
+        case 's': return "a text";
+        case 'a': return "an array";
+        case 'o': return "an object";
+    }
+    return "a value";
+}
+
+// The first member of `given` whose kind of value differs from the record's (written out with
+// its defaults as `known`), with the arrays of records followed element by element; empty when
+// every member the record has fits.
+std::string KindMismatch(const Json& given, const Json& known, const std::string& at) {
+    if (Kind(given) != Kind(known))
+        return fmt::format("{}: must be {}, is {}", at.empty() ? "the file" : at, KindName(Kind(known)),
+                           KindName(Kind(given)));
+    if (given.is_array()) {
+        if (known.empty()) return {};
+        for (size_t i = 0; i < given.size(); ++i) {
+            std::string why = KindMismatch(given[i], known[0], fmt::format("{}[{}]", at, i));
+            if (!why.empty()) return why;
+        }
+        return {};
+    }
+    if (!given.is_object()) return {};
+    static const std::map<std::string, Json> kElements = {
+        {"ControlStates", Json(ControlStateUltimate{})},
+        {"bullet", Json(UltimateSkillBulletMoveState{})},
+        {"CheckNameAnims", Json(UltimateCheckNameAnim{})},
+    };
+    for (auto it = given.begin(); it != given.end(); ++it) {
+        auto k = known.find(it.key());
+        if (k == known.end()) continue;
+        const std::string path = at.empty() ? it.key() : at + "." + it.key();
         std::string why;
-        if (key == "ControlStates") why = FirstBadMember<ControlStateUltimate>(arr[i], p);
-        else if (key == "bullet") why = FirstBadMember<UltimateSkillBulletMoveState>(arr[i], p);
-        else if (key == "CheckNameAnims") why = FirstBadMember<UltimateCheckNameAnim>(arr[i], p);
+        auto e = kElements.find(it.key());
+        if (e != kElements.end() && it->is_array()) {
+            for (size_t i = 0; i < it->size() && why.empty(); ++i)
+                why = KindMismatch((*it)[i], e->second, fmt::format("{}[{}]", path, i));
+        } else {
+            why = KindMismatch(*it, *k, path);
+        }
         if (!why.empty()) return why;
     }
     return {};
-}
-
-template <class T>
-std::string FirstBadMember(const Json& j, const std::string& at) {
-    if (!j.is_object()) return fmt::format("{}: must be an object", at.empty() ? "the file" : at);
-    for (auto it = j.begin(); it != j.end(); ++it) {
-        const std::string path = at.empty() ? it.key() : at + "." + it.key();
-        T scratch{};
-        Json one = Json::object();
-        one[it.key()] = *it;
-        try {
-            one.get_to(scratch);
-        } catch (const std::exception& e) {
-            if (it->is_array()) {
-                std::string inner = BadInArray(*it, it.key(), path);
-                if (!inner.empty()) return inner;
-            }
-            if (it->is_object()) {
-                std::string inner;
-                if (it.key() == "CheckStateManager") inner = FirstBadMember<UltimateCheckStateManager>(*it, path);
-                if (!inner.empty()) return inner;
-            }
-            return fmt::format("{}: {}", path, e.what());
-        }
-    }
-    return fmt::format("{}: does not fit", at.empty() ? "the file" : at);
 }
 
 struct Checker {
@@ -240,19 +256,21 @@ int SkillLayer() {
 }
 
 // The sequencer object: invisible, on the skill layer, its hit box and a deep copy of the data.
+// The file gives the hit box in arena units; templates are authored at 1/20 of their world size.
 void Build(eng::SceneObject& root, const UltimateSequence& data) {
     root.SetLayer(SkillLayer());
+    constexpr float k = 1.0f / core::GlobalInfo::CharacterScale;
     const UltimateCheckCollider& c = data.CheckStateManager.CheckCollider;
     if (c.isCircleCollider && c.radius > 0) {
         auto* circle = root.Add<eng::CircleCollider2D>();
-        circle->SetRadius(c.radius);
-        circle->SetOffset(c.offsetCollider);
+        circle->SetRadius(c.radius * k);
+        circle->SetOffset(c.offsetCollider * k);
         circle->isTrigger = true;
     } else {
         auto* box = root.Add<eng::BoxCollider2D>();
         const bool sized = c.sizeCollider.x > 0 && c.sizeCollider.y > 0;
-        box->SetSize(sized ? c.sizeCollider : UltimateStore::DefaultHitBox);
-        box->SetOffset(c.offsetCollider);
+        box->SetSize((sized ? c.sizeCollider : UltimateStore::DefaultHitBox) * k);
+        box->SetOffset(c.offsetCollider * k);
         box->isTrigger = true;
     }
     auto* skill = root.Add<UltimateControlSkill>();
@@ -280,7 +298,8 @@ std::shared_ptr<const UltimateSequence> UltimateStore::Parse(const std::string& 
     for (const std::string& u : unknown) errors.push_back(fmt::format("{}: {}", file, u));
     auto sequence = std::make_shared<UltimateSequence>();
     if (!eng::FromJson(*json, *sequence)) {
-        errors.push_back(fmt::format("{}: {}", file, FirstBadMember<UltimateSequence>(*json, "")));
+        std::string why = KindMismatch(*json, Json(UltimateSequence{}), "");
+        errors.push_back(fmt::format("{}: {}", file, why.empty() ? std::string("does not fit the ultimate records") : why));
         return nullptr;
     }
     std::vector<std::string> faults = Validate(file, *sequence);
@@ -344,6 +363,15 @@ std::vector<std::string> UltimateStore::CheckForOwner(std::string_view path, con
         out.insert(out.end(), more.begin(), more.end());
     }
     return out;
+}
+
+std::vector<std::string> UltimateStore::Add(const std::string& path, std::string_view text) {
+    Entry e;
+    e.sequence = Parse(path + ".json", text, e.errors);
+    std::vector<std::string> errors = e.errors;
+    std::lock_guard<std::mutex> lock(gStoreMutex);
+    Stored()[path] = std::move(e);
+    return errors;
 }
 
 void UltimateStore::Clear() {

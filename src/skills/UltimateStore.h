@@ -96,7 +96,10 @@ public:
     // the animations the rig lacks. Empty for a path that is no ultimate.
     static std::vector<std::string> CheckForOwner(std::string_view path, const eng::SkeletonData* rig,
                                                   const std::string& rigPath);
-    // Forgets what was loaded (tests that rewrite files).
+    // Stores an ultimate from text under a template path, replacing what the path held (a
+    // refused text leaves the path refused); returns the faults.
+    static std::vector<std::string> Add(const std::string& path, std::string_view text);
+    // Forgets what was loaded.
     static void Clear();
 };
 
