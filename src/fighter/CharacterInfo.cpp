@@ -52,7 +52,13 @@ void CharacterInfo::RegisterLoader() {
     eng::Assets::RegisterLoader("CharacterInfo/", [](std::string_view path) -> std::unique_ptr<eng::Asset> {
         auto json = core::ReadAssetJson(path);
         if (!json) return nullptr;
-        return core::ParseDataAsset<CharacterInfo>(path, *json);
+        auto asset = core::ParseDataAsset<CharacterInfo>(path, *json);
+        if (auto* info = dynamic_cast<CharacterInfo*>(asset.get()); info && ExtraChecks) {
+            const std::vector<std::string> faults = ExtraChecks(*info);
+            for (const std::string& f : faults) eng::Log::Error("fighter data \"{}\": {}", path, f);
+            if (!faults.empty()) return nullptr;
+        }
+        return asset;
     });
     // Start-up refuses a fighter whose own data cannot be fought (a level or rig that does not
     // load, no hit points, ...), with the exit status of broken data.
