@@ -287,7 +287,7 @@ TEST(HumanoidRigShowcase, DrawsTheRosterAndFilmStrips) {
     eng::EngineConfig cfg;
     cfg.headless = false;
     cfg.dataFolder = data;
-    cfg.assetsFolder = testing_support::SourceAssetsDir();
+    cfg.assetsFolder = testing_support::AssetsDir();
     cfg.screenWidth = 1600;
     cfg.screenHeight = 1000;
     cfg.windowTitle = "Humanoid rig showcase";

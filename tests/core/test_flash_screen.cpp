@@ -77,7 +77,7 @@ TEST(FlashScreenWindow, Screenshot) {
     cfg.headless = false;
     cfg.fixedDelta = 1.0 / 30;
     cfg.dataFolder = dir;
-    cfg.assetsFolder = testing_support::SourceAssetsDir();
+    cfg.assetsFolder = testing_support::AssetsDir();
     cfg.screenWidth = 1280;
     cfg.screenHeight = 720;
     {
