@@ -34,6 +34,7 @@ inline std::string ShotFolder(const char* envVar, const std::string& tag) {
 inline eng::EngineConfig WindowConfig(const std::string& title, const std::string& dataDir) {
     eng::EngineConfig cfg;
     cfg.headless = false;
+    cfg.followWindowFocus = false;  // other tests share the display
     cfg.fixedDelta = 1.0 / 45;
     cfg.dataFolder = dataDir;
     cfg.assetsFolder = testing_support::AssetsDir();

@@ -60,4 +60,25 @@ void AdsManager::OnRewardAdsViewed(bool result) {
     SetDataChanged(true);
 }
 
+void AdsManager::ShowBanner() {}
+
+void AdsManager::HideBanner() {}
+
+bool AdsManager::ShowInterstitial(std::function<void(bool)> callback, const std::string& /*reason*/,
+                                  const std::string& /*placement*/) {
+    if (callback) callback(false);
+    return false;
+}
+
+bool AdsManager::ShowRewardVideo(std::function<void(bool)> /*callback*/, const std::string& /*location*/,
+                                 const std::string& /*itemType*/, const std::string& /*placement*/,
+                                 bool /*rewardAdOnly*/) {
+    return false;
+}
+
+bool AdsManager::IsRewardAvailable(const std::string& /*location*/, const std::string& /*placement*/,
+                                   bool /*rewardAdOnly*/) {
+    return false;
+}
+
 }  // namespace services

@@ -7,6 +7,7 @@
 // No ad-mediation service is wired into this build, so initialisation finds no advert
 // configuration, creates no adapter, and every show fails quietly.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,22 @@ public:
     int32_t GetRewardAdsViewNumber() const { return mSaveData.RewardAdsViewed; }
     // Completion hook of every rewarded video.
     virtual void OnRewardAdsViewed(bool result);
+
+    // ---- showing adverts ----
+    // The callback of a show gets true when the advert ran to its end (a rewarded video: the
+    // reward was earned). Without an adapter the banner does nothing, interstitials fail (the
+    // callback gets false at once), rewarded videos are refused (false, the callback is never
+    // called) and nothing is available. Virtual so that an advert source can stand behind them.
+    void ShowBanner();
+    void HideBanner();
+    virtual bool ShowInterstitial(std::function<void(bool)> callback, const std::string& reason,
+                                  const std::string& placement = "");
+    virtual bool ShowRewardVideo(std::function<void(bool)> callback, const std::string& location,
+                                 const std::string& itemType, const std::string& placement = "",
+                                 bool rewardAdOnly = false);
+    virtual bool IsRewardAvailable(const std::string& location = "", const std::string& placement = "",
+                                   bool rewardAdOnly = false);
+    virtual bool IsFullscreenAdShowing() const { return false; }
 
 private:
     SaveData mSaveData;

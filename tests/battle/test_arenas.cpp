@@ -186,6 +186,7 @@ TEST(ArenaTest, WindowedArenaScreenshots) {
     std::string dir = testing_support::MakeTempDir("kiclash-arenas");
     EngineConfig cfg;
     cfg.headless = false;
+    cfg.followWindowFocus = false;  // other tests share the display
     cfg.dataFolder = dir + "/data";
     cfg.assetsFolder = testing_support::AssetsDir();
 

@@ -286,6 +286,7 @@ TEST(HumanoidRigShowcase, DrawsTheRosterAndFilmStrips) {
     auto shots = ShowcaseShots();
     eng::EngineConfig cfg;
     cfg.headless = false;
+    cfg.followWindowFocus = false;  // other tests share the display
     cfg.dataFolder = data;
     cfg.assetsFolder = testing_support::AssetsDir();
     cfg.screenWidth = 1600;

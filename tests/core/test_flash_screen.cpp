@@ -75,6 +75,7 @@ TEST(FlashScreenWindow, Screenshot) {
     std::string dir = testing_support::MakeTempDir("kiclash-splash");
     eng::EngineConfig cfg;
     cfg.headless = false;
+    cfg.followWindowFocus = false;  // other tests share the display
     cfg.fixedDelta = 1.0 / 30;
     cfg.dataFolder = dir;
     cfg.assetsFolder = testing_support::AssetsDir();

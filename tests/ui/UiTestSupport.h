@@ -28,6 +28,7 @@ struct EngineHolder {
         cfg.screenWidth = w;
         cfg.screenHeight = h;
         cfg.input = std::move(input);
+        cfg.followWindowFocus = false;  // other tests share the display
         engine = std::make_unique<eng::Engine>(cfg);
     }
     ~EngineHolder() {

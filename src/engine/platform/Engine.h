@@ -55,6 +55,10 @@ struct EngineConfig {
     std::vector<std::pair<uint64_t, std::string>> screenshots;
     // Draws the frame counter and the frame rate in a corner.
     bool showStats = false;
+    // A window that loses the keyboard focus tells the game, which pauses as a phone app does.
+    // Tests that share one display turn this off: another test's new window takes the focus at
+    // any moment, and a test must not depend on that.
+    bool followWindowFocus = true;
 };
 
 enum class AppEventKind { FocusLost, FocusGained, Paused, Resumed, Quit };

@@ -108,8 +108,12 @@ void Window::PollEvents(Engine& engine, InputState& input) {
             case SDL_QUIT: engine.AppEvent(AppEventKind::Quit); break;
             case SDL_WINDOWEVENT:
                 switch (e.window.event) {
-                    case SDL_WINDOWEVENT_FOCUS_LOST: engine.AppEvent(AppEventKind::FocusLost); break;
-                    case SDL_WINDOWEVENT_FOCUS_GAINED: engine.AppEvent(AppEventKind::FocusGained); break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                        if (engine.Config().followWindowFocus) engine.AppEvent(AppEventKind::FocusLost);
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED:
+                        if (engine.Config().followWindowFocus) engine.AppEvent(AppEventKind::FocusGained);
+                        break;
                     case SDL_WINDOWEVENT_MINIMIZED: engine.AppEvent(AppEventKind::Paused); break;
                     case SDL_WINDOWEVENT_RESTORED: engine.AppEvent(AppEventKind::Resumed); break;
                     case SDL_WINDOWEVENT_SIZE_CHANGED:
