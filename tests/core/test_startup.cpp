@@ -196,7 +196,10 @@ TEST(StartUp, AMissingTableEndsAHeadlessRunWithStatusThree) {
 // A copy of the game's data, changed by `change`, in a fresh folder.
 std::string BrokenAssets(const std::function<void(const fs::path&)>& change) {
     const fs::path dir = testing_support::MakeTempDir("kiclash-broken");
-    fs::copy(testing_support::SourceAssetsDir(), dir, fs::copy_options::recursive);
+    // The build's folder links to the source tree's data: copy what the links point to, never the
+    // links (the changes must not reach the source tree).
+    for (const auto& entry : fs::directory_iterator(testing_support::AssetsDir()))
+        fs::copy(fs::canonical(entry.path()), dir / entry.path().filename(), fs::copy_options::recursive);
     change(dir);
     return dir.string();
 }
@@ -252,8 +255,8 @@ TEST(StartUp, BrokenDataEndsAHeadlessRunWithStatusThreeAndNamesTheFault) {
             eng::EngineConfig cfg;
             cfg.assetsFolder = assets;
             world.te = std::make_unique<testing_support::TestEngine>(1.0 / 30, cfg);
-            core::SetupGame(*world.te->engine);
-            core::LoadBootScene();
+            app::SetupGame(*world.te->engine);
+            app::LoadBootScene();
             eng::LogCapture log;
             world.te->engine->Frames(5);
             EXPECT_TRUE(eng::App::QuitRequested());
