@@ -30,6 +30,7 @@
 #include "modes/StoryModeMenu.h"
 #include "services/AdsManager.h"
 #include "services/GameRemoteConfig.h"
+#include "services/GameTracking.h"
 
 namespace battle {
 
@@ -303,8 +304,10 @@ void WinStoryPopup::SaveProgress() {
         profile.SetStoryModeProgress(m + 1);
         profile.SetActiveCommingSoonPopup(m + 1 >= core::GlobalInfo::MissionCommingSoon);
         if (m == kTournamentMission) mShowTournamentUnlocked = true;
+        if (services::GameTracking* tracking = services::GameTracking::I()) tracking->CloudLevelUp("story", m + 1);
     }
     profile.SetStoryMissionRank(m, uint8_t(std::clamp(MissionStar(), 0, 3)));
+    if (services::GameTracking* tracking = services::GameTracking::I()) tracking->CloudPostScore("story", m, MissionStar());
     framework::SaveGameManager::I().Save(true, true, true);
 }
 
