@@ -11,7 +11,7 @@
 #include "battle/BattleScene.h"
 #include "core/GameData.h"
 #include "core/GameManager.h"
-#include "core/GameSetup.h"
+#include "app/GameSetup.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "fighter/AllStates.h"
@@ -32,9 +32,9 @@ struct Game {
     // `beforeBoot` runs once the game is set up, before the boot scene loads (to put test
     // doubles of the boot scene's managers in first).
     explicit Game(const std::function<void()>& beforeBoot = {}) {
-        core::SetupGame(*world.te->engine);
+        app::SetupGame(*world.te->engine);
         if (beforeBoot) beforeBoot();
-        core::LoadBootScene();
+        app::LoadBootScene();
     }
     eng::Engine& E() { return *world.te->engine; }
     // Runs until the condition holds, for at most that many seconds of 30-frame steps.

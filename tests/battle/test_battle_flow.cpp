@@ -19,7 +19,7 @@
 #include "core/DailyTaskManager.h"
 #include "core/GameData.h"
 #include "core/GameManager.h"
-#include "core/GameSetup.h"
+#include "app/GameSetup.h"
 #include "core/GlobalInfo.h"
 #include "modes/StoryModeMenu.h"
 #include "engine/core/Log.h"
