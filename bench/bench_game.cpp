@@ -120,6 +120,11 @@ void TimeFrames(benchmark::State& state, Game& g) {
         Game::KeepAlive();
         g.engine->Frame();
     }
+    if (std::getenv("KICLASH_BENCH_TRACE")) {
+        bench::gTrace = true;
+        for (int i = 0; i < 2; ++i) g.engine->Frame();
+        bench::gTrace = false;
+    }
     const uint64_t before = bench::Allocations();
     for (auto _ : state) {
         Game::KeepAlive();
