@@ -13,9 +13,9 @@
 #include <string>
 
 #include "AllocCounter.h"
+#include "app/GameSetup.h"
 #include "battle/BattleManager.h"
 #include "core/GameData.h"
-#include "core/GameSetup.h"
 #include "engine/core/App.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -54,11 +54,11 @@ struct Game {
         cfg.followWindowFocus = false;
         cfg.fixedDelta = fixedDelta;
         cfg.dataFolder = dataDir;
-        cfg.assetsFolder = KICLASH_SOURCE_ASSETS;
+        cfg.assetsFolder = KICLASH_BUILD_ASSETS;
         cfg.deviceId = "0123456789abcdef0123456789abcdef";
         engine = std::make_unique<eng::Engine>(cfg);
-        core::SetupGame(*engine);
-        core::LoadBootScene();
+        app::SetupGame(*engine);
+        app::LoadBootScene();
     }
     ~Game() {
         engine.reset();
