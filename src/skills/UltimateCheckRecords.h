@@ -13,9 +13,11 @@
 #include "core/Enums.h"
 #include "engine/core/Math.h"
 #include "fighter/HitData.h"
-#include "skills/Projectile.h"
+#include "fighter/Projectile.h"
 
 namespace skills {
+
+using fighter::Projectile;
 
 struct UltimateCheckNameAnim {
     std::string nameAnim;
@@ -74,7 +76,7 @@ struct UltimateCheckMove {
     bool isMoveAmplitudeY = false;
     float moveSpeed = 0;
     float currentMoveSpeed = 0;
-    float percentMoveSlow = 0;
+    float percentMoveSlow = 1;  // 1 keeps the authored speed (0 would freeze every move)
 };
 
 struct UltimateCheckMovePosAmplitudeY {
