@@ -1,7 +1,8 @@
 #include "app/GameSetup.h"
 
-#include "battle/BattleScene.h"
+#include "battle/BattleFight.h"
 #include "battle/BattleMenu.h"
+#include "battle/BattleScene.h"
 #include "battle/arenas/Arenas.h"
 #include "core/AudioManager.h"
 #include "core/ConfigDataManager.h"
@@ -70,6 +71,7 @@ void SetupGame(eng::Engine& /*engine*/) {
     modes::PreBattleMenu::RegisterTemplate();
     battle::BattleMenu::RegisterTemplate();
     battle::RegisterBattleScene();
+    battle::InstallFight();
     eng::Scenes::Register(kBootSceneIndex, kBootSceneName, PopulateBootScene);
 }
 
