@@ -2,6 +2,7 @@
 
 #include "core/GameData.h"
 #include "engine/core/Runtime.h"
+#include "engine/platform/Haptics.h"
 #include "fighter/AllStates.h"
 #include "fighter/BattleInformation.h"
 #include "fighter/Fight.h"
@@ -42,19 +43,13 @@ void PlayerControl::OnDead() {
     }
 }
 
-namespace {
-struct HapticSlot {
-    int count = 0;
-};
-}  // namespace
-
-int PlayerControl::LightImpactCount() { return eng::Runtime::Current().Slot<HapticSlot>().count; }
+int PlayerControl::LightImpactCount() { return eng::Haptics::LightImpactCount(); }
 
 void PlayerControl::OnGetHit(const HitData& hit, eng::Vec3 position) {
     const bool over = IsFightOver();
     BaseCharacter::OnGetHit(hit, position);
     if (over || hit.hitDirection == HitDirection::None || !core::GameData::I().GetVibrationStatus()) return;
-    ++eng::Runtime::Current().Slot<HapticSlot>().count;
+    eng::Haptics::LightImpact();
 }
 
 void PlayerControl::LoadLevelPower() {
