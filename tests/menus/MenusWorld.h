@@ -1,0 +1,70 @@
+#pragma once
+// An engine (headless, or a window of a chosen size) with the shipped tables, the screen stack,
+// the menus' templates and the flying-coin layer, without the boot scene's start-up.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../TestEngine.h"
+#include "../core/ProfileWorld.h"
+#include "core/ConfigDataManager.h"
+#include "core/GameData.h"
+#include "core/GameSetup.h"
+#include "core/GlobalInfo.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Time.h"
+#include "engine/platform/Engine.h"
+#include "engine/ui/UIBuilder.h"
+#include "framework/CanvasManager.h"
+#include "menus/EffectMoneyJumps.h"
+
+namespace menus_test {
+
+// Stand-ins for the screens other issues build.
+using profile_test::RecordingScreen;
+inline void RegisterRecordingScreen(const std::string& id) {
+    profile_test::RegisterRecordingScreen(id, framework::eUILayer::Popup);
+}
+inline RecordingScreen* Recorded(const std::string& id) { return profile_test::Screen(id); }
+
+struct World {
+    std::string dataDir = testing_support::MakeTempDir("kiclash-menus");
+    std::shared_ptr<eng::ManualClock> clock = std::make_shared<eng::ManualClock>(1773144000000LL);  // 2026-03-10 12:00 UTC
+    std::unique_ptr<eng::Engine> engine;
+
+    explicit World(bool window = false, int width = 1280, int height = 720) {
+        eng::EngineConfig cfg = testing_support::WindowConfig("menus", dataDir);
+        cfg.headless = !window;
+        cfg.fixedDelta = 1.0 / 30;
+        cfg.screenWidth = width;
+        cfg.screenHeight = height;
+        cfg.clock = clock;
+        cfg.deviceId = "0123456789abcdef0123456789abcdef";
+        engine = std::make_unique<eng::Engine>(cfg);
+        core::SetupGame(*engine);
+        framework::CanvasManager::Create();
+        core::GlobalInfo::I();
+        bool ready = false;
+        core::ConfigDataManager::I()->Init([&] { ready = true; });
+        engine->RunUntil([&] { return ready; }, 10);
+        effect = menus::EffectMoneyJumps::Create();
+        core::GlobalInfo::isActiveBackButton = true;
+    }
+    ~World() {
+        core::GlobalInfo::isActiveBackButton = true;
+        engine.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(dataDir, ec);
+    }
+    bool Headless() const { return engine->IsHeadless(); }
+    void Frames(int n) { engine->Frames(n); }
+    void Seconds(double s) { engine->Frames(int(s * 30 + 0.5)); }
+    core::GameData& Profile() { return core::GameData::I(); }
+
+    menus::EffectMoneyJumps* effect = nullptr;
+};
+
+}  // namespace menus_test
