@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/GameSetup.h"
+#include "app/GameSetup.h"
 #include "kiclash/BuildPaths.h"
 #include "engine/core/Log.h"
 #include "engine/platform/CommandLine.h"
@@ -30,7 +30,7 @@ std::string DefaultAssetsDir(const char* argv0) {
     if (ec) exe = std::filesystem::absolute(argv0, ec);
     auto beside = exe.parent_path() / "assets";
     if (std::filesystem::is_directory(beside, ec)) return beside.string();
-    return KICLASH_SOURCE_ASSETS;
+    return KICLASH_BUILD_ASSETS;
 }
 
 bool HasDisplay() {
@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
     if (!cl->remoteConfigUrl.empty()) services::CloudRemoteConfig::SetServerAddress(cl->remoteConfigUrl);
 
     eng::Engine engine(cfg);
-    core::SetupGame(engine);
-    core::LoadBootScene();
+    app::SetupGame(engine);
+    app::LoadBootScene();
     return engine.Run(cl->frames, cl->seconds);
 }
