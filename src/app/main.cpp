@@ -1,6 +1,8 @@
 // Ki Clash: the game's entry point.
+// SDL.h renames main on the platforms that need their own entry point (phones).
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -68,7 +70,7 @@ int main(int argc, char** argv) {
     cfg.assetsFolder = cl->assetsDir.empty() ? DefaultAssetsDir(argv[0]) : cl->assetsDir;
     cfg.deviceId = cl->deviceId;
     if (cl->seed) cfg.seed = *cl->seed;
-    else if (!cfg.headless) cfg.seed = SDL_GetPerformanceCounter();
+    else if (!cfg.headless) cfg.seed = uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
     cfg.screenshots = cl->screenshots;
     cfg.showStats = cl->showStats;
     if (!cl->inputScript.empty()) {
