@@ -19,6 +19,9 @@
 
 namespace {
 
+constexpr const char* kGameName = "Ki Clash";
+constexpr const char* kProgram = "kiclash";
+
 std::string DefaultDataDir() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/kiclash";
     if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/kiclash";
@@ -47,16 +50,18 @@ int main(int argc, char** argv) {
     std::string error;
     auto cl = eng::ParseCommandLine(args, &error);
     if (!cl) {
-        std::fprintf(stderr, "kiclash: %s\n\n%s", error.c_str(), eng::CommandLineUsage().c_str());
+        std::fprintf(stderr, "kiclash: %s\n\n%s", error.c_str(), eng::CommandLineUsage(kProgram).c_str());
         return 2;
     }
     if (cl->help) {
-        std::fputs(eng::CommandLineUsage().c_str(), stdout);
+        std::fputs(eng::CommandLineUsage(kProgram).c_str(), stdout);
         return 0;
     }
     eng::Log::SetLevel(cl->logLevel);
 
     eng::EngineConfig cfg;
+    cfg.windowTitle = kGameName;
+    cfg.version = KICLASH_VERSION_TEXT;
     cfg.headless = cl->headless;
     if (!cfg.headless && !HasDisplay()) {
         std::fprintf(stderr, "kiclash: no display found; running headless\n");

@@ -26,10 +26,12 @@ enum class Phase { PlatformEvents, Input, FixedStep, Frame, Routines, Tweens, La
 
 struct RuntimeConfig {
     bool headless = true;
+    // Seconds of game time per physics step.
     double fixedStep = 0.02;
     std::string dataFolder;
     std::string assetsFolder;
     std::string deviceId;
+    // The game's version text, read through App::Version.
     std::string version;
     uint64_t seed = 1;
     std::shared_ptr<Clock> clock;
