@@ -1,7 +1,8 @@
 #pragma once
 // The engine loop, headless or in a window.
 //
-// Frame order (every frame, in this order; pinned by a test):
+// Frame order (every frame, in this order; pinned by a test). Within a phase the hooks run by
+// the orders named in engine/core/Phases.h:
 //   0. platform events: scene loads started last frame complete, window and app events
 //      (focus loss is delivered before pause; quit), then PlatformEvents hooks;
 //   1. clocks: Time::Delta = unscaled delta x time scale (headless uses a fixed delta);

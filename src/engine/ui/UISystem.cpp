@@ -35,9 +35,9 @@ void UISystem::Hook() {
     rt.AddHook(Phase::Input, [this] {
         UpdateLayout();
         mEvents.Route();
-    }, -10);
-    rt.AddHook(Phase::LateFrame, [this] { UpdateLayout(); }, 100);
-    rt.AddHook(Phase::Render, [this] { Render(); }, 100);
+    }, HookOrder::InterfaceEvents);
+    rt.AddHook(Phase::LateFrame, [this] { UpdateLayout(); }, HookOrder::InterfaceLayout);
+    rt.AddHook(Phase::Render, [this] { Render(); }, HookOrder::Interface);
 }
 
 Vec2 UISystem::ScreenSize() const {
