@@ -133,6 +133,8 @@ public:
     void ShowPauseButton(bool on);
     // The on-screen stick and buttons (shown by the intro, hidden by the end of the fight).
     void ShowControls(bool on);
+    // Whether the on-screen button of that name ("ULTIMATE") is greyed as unavailable.
+    static bool ControlUnavailable(const std::string& button);
     // The pause button's action: pauses both sides and opens "Popup/PausePopup".
     void OnPauseClicked();
     int PauseCount() const { return mPauseCount; }
@@ -181,6 +183,7 @@ private:
     void ShowEffect(const std::string& clip, bool on);
     void OpenPopup(const std::string& id);
     void BindWidgets();
+    static void GreyOutControl(const std::string& button);
     // A descendant by slash-separated path; null when missing.
     eng::SceneObject* FindPath(const std::string& path) const;
     void DrawSide(const BattleSideView& s, const char* root);

@@ -15,6 +15,7 @@
 #include "engine/ui/UIAnimator.h"
 #include "engine/ui/UIBuilder.h"
 #include "fighter/AnimationIndex.h"
+#include "fighter/CharacterUltimateSkillState.h"
 #include "fighter/FighterPortrait.h"
 
 namespace battle {
@@ -210,6 +211,27 @@ void BattleMenu::BindWidgets() {
     if (Node p = root.Find("Pause"))
         if (auto* b = p.Get<eng::Button>()) b->OnClick.Connect([this] { OnPauseClicked(); });
     if (Node c = root.Find("Controls")) eng::TouchControls::Get().BuildPanel(&c.Object()->GetTransform());
+    // Buttons that can do nothing in this game are greyed: a side has no assist partner, and the
+    // ultimate waits until its state plays a move through to the end.
+    GreyOutControl("ASSIST-ULTIMATE");
+    if (!fighter::CharacterUltimateSkillState::Playable) GreyOutControl("ULTIMATE");
+}
+
+void BattleMenu::GreyOutControl(const std::string& button) {
+    eng::RectTransform* rt = eng::TouchControls::Get().FindControl(button + "-Button");
+    if (!rt) return;
+    Node b = Node::Wrap(rt->Object());
+    if (auto* img = b.Get<eng::Image>()) {
+        img->grey = true;
+        img->color = eng::Color(0.42f, 0.42f, 0.46f, 0.5f);
+    }
+    if (auto* t = b.Find("Label").Get<eng::Text>()) t->color = eng::Color(0.8f, 0.8f, 0.82f, 0.5f);
+}
+
+bool BattleMenu::ControlUnavailable(const std::string& button) {
+    eng::RectTransform* rt = eng::TouchControls::Get().FindControl(button + "-Button");
+    auto* img = rt ? rt->Object().Get<eng::Image>() : nullptr;
+    return img && img->grey;
 }
 
 void BattleMenu::DrawSide(const BattleSideView& s, const char* name) {

@@ -88,7 +88,8 @@ void AIControl::ApplyRow(const core::ConfigAIRecord& row) {
         aiParam.melee_range = closest + kMeleeReachMargin;
     }
     mDelayThink = -1;
-    current_Super_skill_rate = UltimateStateReady ? aiParam.super_skill_rate : 0;
+    // Until the ultimate state plays its move to the end the opponent never chooses it.
+    current_Super_skill_rate = CharacterUltimateSkillState::Playable ? aiParam.super_skill_rate : 0;
 }
 
 // ---- rolls and measures ------------------------------------------------------------------------

@@ -51,10 +51,6 @@ public:
     // distance.
     static constexpr float kMeleeReachMargin = 1;
 
-    // Whether the fighters' ultimate state plays the move through to its end. Until it does the
-    // opponent never chooses the ultimate (its chance is 0), as it could never leave the state.
-    static inline bool UltimateStateReady = false;
-
     // Whether the battle tutorial runs; the decisions hold still while it does. Unset: never.
     static inline std::function<bool()> OnTutorial;
     static bool TutorialRunning() { return OnTutorial && OnTutorial(); }

@@ -71,6 +71,7 @@ void CharacterUltimateSkillState::LoadData() {
 }
 
 bool CharacterUltimateSkillState::CanEnterState() {
+    if (!Playable) return false;
     if (_parent->KI() >= data.kiCost) return true;
     battle::BattleMenu::RaiseNotEnoughKI(NoticeOnPlayerBar());
     return false;

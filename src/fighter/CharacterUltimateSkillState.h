@@ -1,5 +1,10 @@
 #pragma once
 // The ultimate move. It may be entered only with at least its energy cost in the side's pool.
+//
+// Playable is the one switch that says whether this state plays an ultimate through to its end.
+// While it is false the state is never entered (CanEnterState refuses, without the energy notice),
+// the computer opponent never chooses it and the battle screen greys the ULTIMATE button, so no
+// fighter can be stranded in a move that never finishes. Turn it on once the state really ends.
 #include <cstdint>
 
 #include "fighter/BasicState.h"
@@ -11,6 +16,8 @@ class CharacterUltimateSkillState : public CharacterState {
 public:
     explicit CharacterUltimateSkillState(BaseCharacter* parent)
         : CharacterState(parent, StateID::UltimateSkillStateID) {}
+    static inline bool Playable = false;
+
     void EnterState() override { StopWalkSound(); }
     void LoadData() override;
     bool CanEnterState() override;

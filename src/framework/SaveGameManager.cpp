@@ -1,7 +1,12 @@
 #include "framework/SaveGameManager.h"
 
+#include <algorithm>
+#include <chrono>
+#include <ctime>
 #include <exception>
 #include <filesystem>
+
+#include <fmt/format.h>
 
 #include "engine/core/Crypto.h"
 #include "engine/core/Files.h"
@@ -39,6 +44,13 @@ bool SaveGameManager::SaveGroup(const char* fileName, SaveGameDictionary& module
     bool changed = false;
     for (auto& [name, module] : modules) changed = (module && module->DataChanged()) || changed;
     if (!changed) return true;
+    if (mWriteBlocked.contains(fileName)) {
+        ++mSavesFailed;
+        eng::Log::Error("[SaveGameManager] '{}' is not written: the device identifier is a stand-in and the files "
+                        "it cannot read are kept for the real one",
+                        fileName);
+        return false;
+    }
 
     LoadGameDictionary dictionary;
     for (auto& [name, module] : modules) {
@@ -49,6 +61,7 @@ bool SaveGameManager::SaveGroup(const char* fileName, SaveGameDictionary& module
             // Writing the group without this record would lose it: keep the file as it is.
             eng::Log::Error("[SaveGameManager] Module '{}' could not give its record ({}); '{}' not saved", name,
                             e.what(), fileName);
+            ++mSavesFailed;
             return false;
         }
     }
@@ -56,8 +69,10 @@ bool SaveGameManager::SaveGroup(const char* fileName, SaveGameDictionary& module
     Bytes bytes(text.begin(), text.end());
     if (!SaveToFile(fileName, bytes, hasBackup)) {
         eng::Log::Error("[SaveGameManager] '{}' was not written; its changes stay pending for the next save", fileName);
+        ++mSavesFailed;
         return false;
     }
+    ++mSavesWritten;
     for (auto& [name, module] : modules)
         if (module) module->SetDataChanged(false);
     return true;
@@ -86,51 +101,105 @@ void SaveGameManager::Load(bool mandatory, bool optional, bool notification) {
 void SaveGameManager::LoadGroup(const char* fileName, SaveGameDictionary& modules) {
     const std::string mainName = fileName;
     const std::string backupName = BackupName(mainName);
+    // What an interrupted save left behind is never a save.
+    for (const std::string& name : {mainName, backupName})
+        if (size_t n = eng::Files::RemoveLeftoverTemporaries(Path(name)))
+            eng::Log::Warn("[SaveGameManager] Removed {} temporary file(s) an interrupted save of '{}' left", n, name);
+
+    const bool standIn = Utility::IsUDIDTemporary();
     LoadGameDictionary dictionary;
-    ReadResult main = ReadContainer(mainName, dictionary);
-    if (main != ReadResult::Ok) {
+    std::string source;  // the file the dictionary came from ("" for none)
+    const ReadResult main = ReadContainer(mainName, dictionary);
+    LoadGameDictionary backupDictionary;
+    ReadResult backup = ReadResult::Missing;
+    bool backupRead = false;
+    auto readBackup = [&] {
+        if (!backupRead) backup = ReadContainer(backupName, backupDictionary);
+        backupRead = true;
+        return backup == ReadResult::Ok;
+    };
+    if (main == ReadResult::Ok) {
+        source = mainName;
+    } else {
         dictionary.Clear();
-        ReadResult backup = ReadContainer(backupName, dictionary);
-        if (backup == ReadResult::Ok) {
-            if (main == ReadResult::Damaged) {
-                eng::Log::Error("[SaveGameManager] '{}' is damaged; loaded its backup", mainName);
-                mUnreadableMain.insert(mainName);
-            }
+        if (readBackup()) {
+            dictionary = backupDictionary;
+            source = backupName;
+        } else if (!standIn) {
+            source = LoadSetAside(mainName, dictionary);
+        }
+        if (main == ReadResult::Damaged) mUnreadableMain.insert(mainName);
+    }
+    const bool damaged = main == ReadResult::Damaged || (backupRead && backup == ReadResult::Damaged);
+    if (damaged) {
+        if (source.empty())
+            eng::Log::Error("[SaveGameManager] '{}' and its backup cannot be read; starting from defaults", mainName);
+        else if (source != mainName)
+            eng::Log::Error("[SaveGameManager] '{}' cannot be read; loaded '{}' instead", mainName, source);
+        if (standIn) {
+            // They may well read with the real identifier: leave them, and write nothing over them.
+            mWriteBlocked.insert(mainName);
+            eng::Log::Error("[SaveGameManager] The device identifier is a stand-in: '{}' is left as it is and this "
+                            "run's progress will not be saved",
+                            mainName);
         } else {
-            dictionary.Clear();
-            if (main == ReadResult::Damaged || backup == ReadResult::Damaged) {
-                eng::Log::Error("[SaveGameManager] '{}' and its backup cannot be read; starting from defaults",
-                                mainName);
-                if (main == ReadResult::Damaged) MoveAside(mainName);
-                if (backup == ReadResult::Damaged) MoveAside(backupName);
+            if (main == ReadResult::Damaged) MoveAside(mainName);
+            if (backupRead && backup == ReadResult::Damaged) MoveAside(backupName);
+        }
+    } else if (!source.empty() && source != mainName && source != backupName) {
+        eng::Log::Warn("[SaveGameManager] '{}' and its backup are missing; restored '{}'", mainName, source);
+    }
+    if (!source.empty() && dictionary.Empty()) eng::Log::Warn("[SaveGameManager] '{}' holds no records", source);
+
+    for (auto& [name, module] : modules) {
+        if (!module) continue;
+        const std::string* text = dictionary.Find(name);
+        if (!text) {
+            if (!source.empty() && !dictionary.Empty())
+                eng::Log::Warn("[SaveGameManager] '{}' has no record of module '{}'; it starts from defaults", source,
+                               name);
+            StartFromDefaults(name, *module);
+            continue;
+        }
+        std::string why;
+        if (TryRecord(name, *module, *text, why)) continue;
+        if (text->empty()) {
+            eng::Log::Error("[SaveGameManager] Module '{}' failed to start from defaults: {}", name, why);
+            continue;
+        }
+        if (source == mainName) {
+            // One bad record makes the main file damaged: it must not be rotated over the backup.
+            mUnreadableMain.insert(mainName);
+            std::string backupWhy;
+            const std::string* backupText = readBackup() ? backupDictionary.Find(name) : nullptr;
+            if (backupText && !backupText->empty() && TryRecord(name, *module, *backupText, backupWhy)) {
+                eng::Log::Error("[SaveGameManager] Module '{}' cannot read its record in '{}' ({}); took its record "
+                                "from the backup",
+                                name, mainName, why);
+                continue;
             }
         }
+        eng::Log::Error("[SaveGameManager] Module '{}' cannot read its record ({}); starting it from defaults", name,
+                        why);
+        StartFromDefaults(name, *module);
     }
-    for (auto& [name, module] : modules)
-        if (module) GiveRecord(name, *module, dictionary.Find(name));
 }
 
-void SaveGameManager::GiveRecord(const std::string& name, ISaveData& module, const std::string* text) {
-    const std::string empty;
-    const std::string& data = text ? *text : empty;
-    bool ok = false;
-    std::string why = "unreadable record";
+bool SaveGameManager::TryRecord(const std::string& name, ISaveData& module, const std::string& text, std::string& why) {
+    (void)name;
+    why = "unreadable record";
     try {
-        ok = module.SetData(data);
+        return module.SetData(text);
     } catch (const std::exception& e) {
         why = e.what();
     }
-    if (ok) return;
-    if (data.empty()) {
+    return false;
+}
+
+void SaveGameManager::StartFromDefaults(const std::string& name, ISaveData& module) {
+    std::string why;
+    if (!TryRecord(name, module, "", why))
         eng::Log::Error("[SaveGameManager] Module '{}' failed to start from defaults: {}", name, why);
-        return;
-    }
-    eng::Log::Error("[SaveGameManager] Module '{}' cannot read its record ({}); starting it from defaults", name, why);
-    try {
-        if (!module.SetData("")) eng::Log::Error("[SaveGameManager] Module '{}' failed to start from defaults", name);
-    } catch (const std::exception& e) {
-        eng::Log::Error("[SaveGameManager] Module '{}' failed to start from defaults: {}", name, e.what());
-    }
 }
 
 SaveGameManager::ReadResult SaveGameManager::ReadContainer(const std::string& fileName, LoadGameDictionary& out) {
@@ -154,12 +223,112 @@ SaveGameManager::ReadResult SaveGameManager::ReadContainer(const std::string& fi
     return ReadResult::Ok;
 }
 
-void SaveGameManager::MoveAside(const std::string& fileName) {
+namespace {
+
+// "<name>.bad" (older games) or "<name>.bad-<stamp>-<n>": the part after ".bad", which sorts
+// in the order the copies were made.
+std::optional<std::string> AsideStamp(const std::string& file, const std::string& name) {
+    const std::string prefix = name + SaveGameManager::kBadSuffix;
+    if (file.rfind(prefix, 0) != 0) return std::nullopt;
+    std::string rest = file.substr(prefix.size());
+    if (!rest.empty() && rest[0] != '-') return std::nullopt;
+    return rest;
+}
+
+struct AsideCopy {
+    std::string stamp;
+    bool isBackup;
+    std::string file;
+};
+
+// The set-aside copies of a group's main file and backup, newest first, main before backup.
+std::vector<AsideCopy> ListAside(const std::string& mainName) {
+    std::vector<AsideCopy> copies;
+    std::vector<std::filesystem::path> files;
     try {
-        eng::Files::Move(Path(fileName), Path(fileName + kBadSuffix));
+        files = eng::Files::ListFiles(Utility::GetSavePath());
     } catch (const std::exception& e) {
         eng::Log::Error("[SaveGameManager] {}", e.what());
+        return copies;
     }
+    for (const auto& path : files) {
+        const std::string file = path.filename().string();
+        if (auto stamp = AsideStamp(file, mainName)) copies.push_back({*stamp, false, file});
+        else if (auto backupStamp = AsideStamp(file, BackupName(mainName))) copies.push_back({*backupStamp, true, file});
+    }
+    std::sort(copies.begin(), copies.end(), [](const AsideCopy& a, const AsideCopy& b) {
+        if (a.stamp != b.stamp) return a.stamp > b.stamp;
+        return !a.isBackup && b.isBackup;
+    });
+    return copies;
+}
+
+std::string UtcStamp() {
+    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%dT%H%M%S", &utc);
+    return text;
+}
+
+}  // namespace
+
+std::string SaveGameManager::LoadSetAside(const std::string& mainName, LoadGameDictionary& out) {
+    for (const AsideCopy& copy : ListAside(mainName)) {
+        LoadGameDictionary dictionary;
+        if (ReadContainer(copy.file, dictionary) != ReadResult::Ok) continue;
+        out = std::move(dictionary);
+        return copy.file;
+    }
+    return "";
+}
+
+void SaveGameManager::MoveAside(const std::string& fileName) {
+    const std::string stamp = UtcStamp();
+    for (int n = 0; n < 1000; ++n) {
+        const std::string aside = fmt::format("{}{}-{}-{:03}", fileName, kBadSuffix, stamp, n);
+        if (eng::Files::Exists(Path(aside))) continue;
+        try {
+            eng::Files::Move(Path(fileName), Path(aside));
+            eng::Log::Warn("[SaveGameManager] '{}' kept aside as '{}'", fileName, aside);
+        } catch (const std::exception& e) {
+            eng::Log::Error("[SaveGameManager] {}", e.what());
+            return;
+        }
+        PruneAside(fileName);
+        return;
+    }
+    eng::Log::Error("[SaveGameManager] No free name to keep '{}' aside; left in place", fileName);
+}
+
+void SaveGameManager::PruneAside(const std::string& fileName) {
+    std::vector<std::filesystem::path> files;
+    try {
+        files = eng::Files::ListFiles(Utility::GetSavePath());
+    } catch (const std::exception&) {
+        return;
+    }
+    std::vector<std::string> mine;
+    for (const auto& path : files)
+        if (AsideStamp(path.filename().string(), fileName)) mine.push_back(path.filename().string());
+    std::sort(mine.begin(), mine.end(), [&](const std::string& a, const std::string& b) {
+        return *AsideStamp(a, fileName) > *AsideStamp(b, fileName);
+    });
+    for (size_t i = kKeptAsideCopies; i < mine.size(); ++i) {
+        try {
+            eng::Files::Remove(Path(mine[i]));
+        } catch (const std::exception& e) {
+            eng::Log::Error("[SaveGameManager] {}", e.what());
+        }
+    }
+}
+
+SaveGameManager::~SaveGameManager() {
+    if (mSavesFailed > 0 && mSavesWritten == 0)
+        eng::Log::Error("[SaveGameManager] Every save of this run failed ({} attempt(s)); this run's progress is not "
+                        "on disk",
+                        mSavesFailed);
 }
 
 // ---------------------------------------------------------------- container
@@ -230,6 +399,7 @@ void SaveGameManager::DeleteAll() {
     mMandatory.Clear();
     mOptional.Clear();
     mUnreadableMain.clear();
+    mWriteBlocked.clear();
 }
 
 // ---------------------------------------------------------------- scramble

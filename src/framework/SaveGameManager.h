@@ -12,12 +12,20 @@
 //  - a module's changed flag is cleared only after its group was written; a failed write leaves
 //    the flags set, is logged, and the next save retries;
 //  - the main file is replaced crash-safely (temporary file, flush, rename); a rotation moves the
-//    previous main file to the backup name first;
-//  - a main file that cannot be read as scrambled UTF-8 JSON falls back to the backup, and is
-//    never rotated over that backup; when neither can be read both are moved aside as
-//    "<name>.bad" (the newest bad copy kept), an error is logged and every module starts from
-//    defaults;
-//  - a module that cannot read its record is logged and starts from defaults.
+//    previous main file to the backup name first; temporary files an interrupted save left are
+//    removed when the group loads, never read;
+//  - a file that cannot be read as scrambled UTF-8 JSON (damaged, or scrambled with another
+//    device identifier) is moved aside as "<name>.bad-<UTC time>-<n>", never overwritten, the
+//    newest few kept. Loading takes the first that reads of: the main file, the backup, the
+//    set-aside copies (newest first, main before backup); only then does every module start
+//    from defaults;
+//  - a module whose record in the main file cannot be read takes its record from the backup
+//    when the backup's reads, else starts from defaults; such a main file counts as damaged, so
+//    the next rotation does not move it over the backup;
+//  - an empty container, or one missing a module, is logged;
+//  - while the device identifier is a stand-in (the stored one could not be read), files that
+//    do not read are left where they are and the group is not written over them;
+//  - a run in which saves were attempted and none succeeded says so when the manager goes.
 // Main thread only.
 #include <cstdint>
 #include <optional>
@@ -46,6 +54,13 @@ public:
     static constexpr const char* OPTIONAL_SAVE_NAME = "nalgowuthvnapqyewngoapwvz";
     static constexpr const char* kBackupPrefix = "_";
     static constexpr const char* kBadSuffix = ".bad";
+    // Set-aside copies kept per file name.
+    static constexpr size_t kKeptAsideCopies = 5;
+
+    SaveGameManager() = default;
+    ~SaveGameManager();
+    SaveGameManager(const SaveGameManager&) = delete;
+    SaveGameManager& operator=(const SaveGameManager&) = delete;
 
     // Puts the module into the group under `name`; a name registered again keeps its place and
     // holds the new module. The module must outlive the manager's use of it.
@@ -88,14 +103,24 @@ private:
     bool SaveGroup(const char* fileName, SaveGameDictionary& modules, bool hasBackup);
     void LoadGroup(const char* fileName, SaveGameDictionary& modules);
     ReadResult ReadContainer(const std::string& fileName, LoadGameDictionary& out);
+    // Tries the set-aside copies of a group, newest first; the name of the one loaded, or "".
+    std::string LoadSetAside(const std::string& mainName, LoadGameDictionary& out);
     void MoveAside(const std::string& fileName);
-    static void GiveRecord(const std::string& name, ISaveData& module, const std::string* text);
+    void PruneAside(const std::string& fileName);
+    // Gives the module its record; false when the module could not read it (it is left as it was).
+    static bool TryRecord(const std::string& name, ISaveData& module, const std::string& text, std::string& why);
+    static void StartFromDefaults(const std::string& name, ISaveData& module);
 
     SaveGameDictionary mMandatory;
     SaveGameDictionary mOptional;
     // Groups whose main file could not be read this run: their next write must not rotate the
     // damaged file over the backup that was loaded instead.
     std::set<std::string> mUnreadableMain;
+    // Groups that must not be written this run: files that did not read are present and the
+    // device identifier is a stand-in.
+    std::set<std::string> mWriteBlocked;
+    int mSavesWritten = 0;
+    int mSavesFailed = 0;
 };
 
 }  // namespace framework

@@ -99,6 +99,8 @@ std::string Utility::GetUDID() {
     return cache.deviceUdid;
 }
 
+bool Utility::IsUDIDTemporary() { return eng::Runtime::Current().device.IsTemporary(); }
+
 std::string Utility::GetSavePath() {
     UtilityCache& cache = Cache();
     if (cache.savePath.empty()) cache.savePath = eng::App::DataFolder() + "/";

@@ -47,6 +47,8 @@ public:
     static int GetVersionNumber();
     // The engine's device identifier (never empty while an engine runs); cached per engine.
     static std::string GetUDID();
+    // The identifier is a stand-in for this run: the stored one could not be read.
+    static bool IsUDIDTemporary();
     // The private data folder followed by "/"; cached per engine.
     static std::string GetSavePath();
     // Cuts the URL at its first "?", then gives the text after the last "/"; nullopt for no URL

@@ -16,6 +16,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIBuilder.h"
+#include "fighter/AllStates.h"
 #include "framework/CanvasManager.h"
 
 using namespace eng;
@@ -162,6 +163,68 @@ TEST(BattleMenuTest, HitCounterCountsWithinTwoSecondsAndHides) {
     f.Run(2.1);
     f.menu->OnHitCount(false);
     EXPECT_EQ(f.menu->HitCounts[1].count, 1);
+}
+
+// Neither ultimate button may strand the player's fighter: with a full pool, a press (from
+// standing or while charging) leaves the fighter free to walk and attack within a second, or,
+// once the ultimate state is playable, within a second after the move's own length. While the
+// state is not playable its button is greyed; the assist button always is (no partner).
+TEST(BattleMenuTest, TheUltimateButtonsCannotStrandTheFighter) {
+    struct Case {
+        const char* name;
+        const char* button;
+        bool whileCharging;
+    };
+    const Case cases[] = {
+        {"ultimate standing", "ULTIMATE", false},
+        {"assist standing", "ASSIST-ULTIMATE", false},
+        {"ultimate while charging", "ULTIMATE", true},
+        {"ki while charging", "KI", true},
+    };
+    const bool playable = fighter::CharacterUltimateSkillState::Playable;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScreenFight f;
+        EXPECT_EQ(BattleMenu::ControlUnavailable("ULTIMATE"), !playable);
+        EXPECT_TRUE(BattleMenu::ControlUnavailable("ASSIST-ULTIMATE"));
+        EXPECT_FALSE(BattleMenu::ControlUnavailable("ATK"));
+        f.SpawnBoth(-40, 40);
+        auto* p = f.player;
+        battle::BattleInformation* side = p->BattleInfo;
+        side->TotalKI = side->TotalMaxKi;
+        const int limit = 45 + (playable ? int(std::ceil(p->ultimateSkillState->data.endTime * 45)) : 0);
+        InputState& in = f.Input();
+        if (c.whileCharging) {
+            // A player charges after the last combo step; the step is not what is tested here.
+            p->ChangeState(p->chargeEnergyState.get());
+            in.SetButton("CHARGE", true);
+            f.te->Frames(5);
+            ASSERT_EQ(p->stateID(), fighter::StateID::ChargeEnergyStateID);
+        }
+        in.SetButton(c.button, true);
+        f.te->Frame();
+        in.SetButton(c.button, false);
+        in.SetButton("CHARGE", false);
+        if (!playable) {
+            EXPECT_NE(p->stateID(), fighter::StateID::UltimateSkillStateID);
+        }
+        // Walk right until the fighter has moved, then attack.
+        const float x0 = p->GetTransform().Position().x;
+        int frames = 1;
+        for (; frames < limit && p->GetTransform().Position().x < x0 + 1; ++frames) {
+            in.SetAxis("Horizontal", 1);
+            f.te->Frame();
+        }
+        in.SetAxis("Horizontal", 0);
+        EXPECT_GT(p->GetTransform().Position().x, x0 + 1);
+        for (; frames < limit && p->stateID() != fighter::StateID::AtkComboStateID; ++frames) {
+            in.SetButton("ATK", frames % 2 == 0);
+            f.te->Frame();
+        }
+        in.SetButton("ATK", false);
+        EXPECT_EQ(p->stateID(), fighter::StateID::AtkComboStateID);
+        EXPECT_LT(frames, limit);
+    }
 }
 
 TEST(BattleMenuTest, UltimatePortraitCoolsDownForFiveSecondsOfGameTime) {

@@ -132,6 +132,8 @@ TEST_F(DeviceTest, OverrideDamagedFileAndStorageFailure) {
     repaired.Init(Dir());
     EXPECT_TRUE(eng::Device::IsValidId(repaired.Id()));
     EXPECT_EQ(eng::Files::ReadAll(Dir() / "device_id"), repaired.Id());
+    EXPECT_EQ(eng::Files::ReadAll(Dir() / "device_id.backup"), repaired.Id());
+    EXPECT_EQ(eng::Files::ReadAll(Dir() / "device_id.bad-1"), "garbage\n");  // kept aside
 
     // The data folder is a regular file: nothing can be stored, the id still exists.
     const fs::path notAFolder = Dir() / "plain";
@@ -150,6 +152,79 @@ TEST_F(DeviceTest, OverrideDamagedFileAndStorageFailure) {
 
     unstored.SetId("");
     EXPECT_FALSE(unstored.Id().empty());
+}
+
+TEST_F(DeviceTest, TheStoredIdIsKeptWithABackupAndNeverReplacedWhenUnreadable) {
+    const std::string id = "0123456789abcdef0123456789abcdef";
+    const fs::path main = Dir() / eng::Device::kIdFileName;
+    const fs::path backup = Dir() / eng::Device::kIdBackupFileName;
+    enum class F { Missing, Id, Garbage, Unreadable };
+    auto put = [](const fs::path& p, F f, const std::string& value) {
+        std::error_code ec;
+        fs::remove_all(p, ec);
+        if (f == F::Id) eng::Files::WriteAll(p, value + "\n");
+        if (f == F::Garbage) eng::Files::WriteAll(p, "garbage");
+        if (f == F::Unreadable) fs::create_directory(p);  // reading it fails, whoever runs the test
+    };
+    struct Case {
+        const char* what;
+        F main, backup;
+        bool sameId, temporary;
+        F mainAfter, backupAfter;
+    };
+    const Case cases[] = {
+        {"both good", F::Id, F::Id, true, false, F::Id, F::Id},
+        {"no backup yet: one is made", F::Id, F::Missing, true, false, F::Id, F::Id},
+        {"damaged main: restored from the backup", F::Garbage, F::Id, true, false, F::Id, F::Id},
+        {"missing main: restored from the backup", F::Missing, F::Id, true, false, F::Id, F::Id},
+        {"unreadable main: the backup, main left alone", F::Unreadable, F::Id, true, false, F::Unreadable, F::Id},
+        {"unreadable, no backup: a stand-in", F::Unreadable, F::Missing, false, true, F::Unreadable, F::Missing},
+        {"unreadable, damaged backup: a stand-in", F::Unreadable, F::Garbage, false, true, F::Unreadable, F::Garbage},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& entry : fs::directory_iterator(Dir())) fs::remove_all(entry.path());
+        put(main, c.main, id);
+        put(backup, c.backup, id);
+        eng::Files::WriteAll(Dir() / "device_id.tmp-2147483647-0", "leftover");
+        eng::Device device;
+        device.Init(Dir());
+        EXPECT_EQ(device.Id() == id, c.sameId) << device.Id();
+        EXPECT_TRUE(eng::Device::IsValidId(device.Id()));
+        EXPECT_EQ(device.IsTemporary(), c.temporary);
+        auto state = [&](const fs::path& p) {
+            if (fs::is_directory(p)) return F::Unreadable;
+            if (!fs::exists(p)) return F::Missing;
+            const std::string text = eng::Files::ReadAll(p);
+            return text.find(id) == 0 ? F::Id : F::Garbage;
+        };
+        EXPECT_EQ(state(main), c.mainAfter);
+        EXPECT_EQ(state(backup), c.backupAfter);
+        EXPECT_EQ(fs::exists(Dir() / "device_id.bad-1"), c.main == F::Garbage);
+        EXPECT_FALSE(fs::exists(Dir() / "device_id.tmp-2147483647-0"));
+    }
+}
+
+TEST_F(FilesTest, LimitedReadsAndLeftoverTemporaries) {
+    eng::Files::WriteAll(Dir() / "small", "12345");
+    EXPECT_EQ(eng::Files::ReadAll(Dir() / "small", 5), "12345");
+    try {
+        eng::Files::ReadAll(Dir() / "small", 4);
+        ADD_FAILURE() << "no error";
+    } catch (const eng::FileError& e) {
+        EXPECT_EQ(e.Error(), EFBIG);
+    }
+    // A device that never ends stops at the limit.
+    EXPECT_THROW(eng::Files::ReadAll("/dev/zero", 1 << 20), eng::FileError);
+
+    const fs::path save = Dir() / "save";
+    for (const char* leftover : {"save.tmp-2147483647-0", "save.tmp-2147483646-12", "save.tmp-1-0", "save.tmp-x",
+                                 "saved.tmp-2147483647-0"})
+        eng::Files::WriteAll(Dir() / leftover, "x");
+    EXPECT_EQ(eng::Files::RemoveLeftoverTemporaries(save), 2u);
+    // Kept: a running process's (pid 1), names not of that form, another file's.
+    EXPECT_EQ(eng::Files::ListFiles(Dir()), (std::vector<fs::path>{Dir() / "save.tmp-1-0", Dir() / "save.tmp-x",
+                                                                    Dir() / "saved.tmp-2147483647-0", Dir() / "small"}));
 }
 
 TEST_F(DeviceTest, RegionAndLanguageFromLocale) {

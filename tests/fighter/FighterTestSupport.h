@@ -14,12 +14,22 @@
 #include "engine/core/SceneObject.h"
 #include "engine/skeleton/SkeletonData.h"
 #include "fighter/CharacterInfo.h"
+#include "fighter/CharacterUltimateSkillState.h"
 #include "fighter/FighterTemplates.h"
 #include "fighter/NpcControl.h"
 #include "fighter/PlayerControl.h"
 #include "framework/RigCipher.h"
 
 namespace fightertest {
+
+// Lets the ultimate state be entered while it lives (tests of the state's own rules).
+struct UltimatePlayable {
+    bool old = fighter::CharacterUltimateSkillState::Playable;
+    UltimatePlayable() { fighter::CharacterUltimateSkillState::Playable = true; }
+    ~UltimatePlayable() { fighter::CharacterUltimateSkillState::Playable = old; }
+    UltimatePlayable(const UltimatePlayable&) = delete;
+    UltimatePlayable& operator=(const UltimatePlayable&) = delete;
+};
 
 // The main camera of a window test: an orthographic view of the test arena with a sky gradient.
 inline eng::SceneObject* MakeTestCamera(float size, float y, uint32_t top, uint32_t bottom) {

@@ -116,9 +116,10 @@ TEST_F(AI, TaskChoiceTable) {
         auto* ai1 = npc->GetAIControl();
         core::ConfigAIRecord row = ZeroRow();
         c.row(row);
-        AIControl::UltimateStateReady = true;
-        ai1->SetParam(row);
-        AIControl::UltimateStateReady = false;
+        {
+            fightertest::UltimatePlayable playable;
+            ai1->SetParam(row);
+        }
         npc->levelPowerInfo.resize(1);
         if (!c.npcAtLastLevel) npc->levelPowerInfo.push_back(npc->levelPowerInfo[0]);
         player1->levelPowerInfo.resize(1);
@@ -417,6 +418,7 @@ TEST_F(AI, LeavingTheUltimateClearsTheTaskAndARefusalShowsOnTheOpponentsBar) {
     auto* menu = eng::SceneObject::Create("BattleMenu")->Add<battle::BattleMenu>();
     std::vector<bool> notices;
     menu->eventNotEnougtKI = [&](bool onPlayerBar) { notices.push_back(onPlayerBar); };
+    fightertest::UltimatePlayable playable;
     Spawn(80);
     fight.npc->KI(0);
     EXPECT_FALSE(fight.npc->ultimateSkillState->CanEnterState());

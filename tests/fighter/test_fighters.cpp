@@ -245,6 +245,7 @@ struct TransitionCase {
 }  // namespace
 
 TEST_F(Fighters, IdleAndMoveChooseTheirSuccessorsInOrder) {
+    fightertest::UltimatePlayable playable;
     fight.SpawnBoth(-40, 40);
     auto* p = fight.player;
     bool notice = false;

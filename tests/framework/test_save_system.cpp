@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -8,6 +10,7 @@
 
 #include "../TestEngine.h"
 #include "ExternalTools.h"
+#include "engine/core/Device.h"
 #include "engine/core/Files.h"
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"
@@ -101,6 +104,16 @@ protected:
         std::vector<uint8_t> bytes(plain.begin(), plain.end());
         SaveGameManager::SimpleEncrypt(bytes);
         return std::string(bytes.begin(), bytes.end());
+    }
+    // The set-aside copies of a file, oldest first (the legacy "<name>.bad" is not listed).
+    std::vector<std::string> Aside(const std::string& name) const {
+        std::vector<std::string> out;
+        for (const auto& entry : fs::directory_iterator(te.dataDir)) {
+            const std::string file = entry.path().filename().string();
+            if (file.rfind(name + ".bad-", 0) == 0) out.push_back(file);
+        }
+        std::sort(out.begin(), out.end());
+        return out;
     }
     // Loads the files into a fresh manager with fresh modules; returns the levels in game order.
     std::vector<int> Reload() {
@@ -222,42 +235,77 @@ TEST_F(SaveTest, DamagedFilesFallBackToTheBackupOrToDefaults) {
         const char* what;
         std::optional<std::string> main, backup;
         std::vector<int> levels;  // ads, dailytask
-        bool badFiles;
+        bool mainAside, backupAside;
     };
     const std::string truncated = good.substr(0, good.size() / 2);
     std::string foreign = R"({"_keys":["ads"],"_values":["{\"level\":5}"]})";
     for (size_t i = 0; i < foreign.size(); ++i) foreign[i] ^= "another-device-id"[i % 17];
     const std::vector<Case> cases{
-        {"main missing, backup present", std::nullopt, good, {8, 9}, false},
-        {"truncated main, good backup", truncated, good, {8, 9}, false},
-        {"empty main, good backup", "", good, {8, 9}, false},
-        {"main of another device, good backup", foreign, good, {8, 9}, false},
-        {"main not a container, good backup", Scrambled("[1,2]"), good, {8, 9}, false},
-        {"good main wins over backup", other, good, {5, 1}, false},
-        {"both damaged", truncated, Scrambled("{\"_keys\":"), {1, 1}, true},
-        {"damaged main, no backup", "\xff\xfe garbage", std::nullopt, {1, 1}, true},
-        {"neither present", std::nullopt, std::nullopt, {1, 1}, false},
+        {"main missing, backup present", std::nullopt, good, {8, 9}, false, false},
+        {"truncated main, good backup", truncated, good, {8, 9}, true, false},
+        {"empty main, good backup", "", good, {8, 9}, true, false},
+        {"main of another device, good backup", foreign, good, {8, 9}, true, false},
+        {"main not a container, good backup", Scrambled("[1,2]"), good, {8, 9}, true, false},
+        {"good main wins over backup", other, good, {5, 1}, false, false},
+        {"both damaged", truncated, Scrambled("{\"_keys\":"), {1, 1}, true, true},
+        {"damaged main, no backup", "\xff\xfe garbage", std::nullopt, {1, 1}, true, false},
+        {"neither present", std::nullopt, std::nullopt, {1, 1}, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        for (const char* f : {"mwovjtpamcjaytifnhyqlbprths", "_mwovjtpamcjaytifnhyqlbprths",
-                              "mwovjtpamcjaytifnhyqlbprths.bad", "_mwovjtpamcjaytifnhyqlbprths.bad"})
-            fs::remove(File(f));
+        for (const auto& entry : fs::directory_iterator(te.dataDir)) fs::remove(entry.path());
         if (c.main) WriteRaw(kMain, *c.main);
         if (c.backup) WriteRaw(kBackup, *c.backup);
-        if (c.badFiles && c.main) WriteRaw(kMain + ".bad", "an older bad copy");  // the newest is kept
+        WriteRaw(kMain + ".bad", "an older bad copy");  // never overwritten
         eng::LogCapture capture;
         std::vector<int> levels = Reload();
         EXPECT_EQ(levels[0], c.levels[0]);
         EXPECT_EQ(levels[6], c.levels[1]);
         // Every module had its SetData, then the notice.
         EXPECT_EQ(events.size(), 14u);
-        EXPECT_EQ(Exists(kMain + ".bad"), c.badFiles && c.main.has_value());
-        EXPECT_EQ(Exists(kBackup + ".bad"), c.badFiles && c.backup.has_value());
-        if (c.badFiles) {
-            EXPECT_TRUE(capture.Contains(eng::Log::Level::Error, "cannot be read"));
+        EXPECT_EQ(Raw(kMain + ".bad"), "an older bad copy");
+        const std::vector<std::string> mainAside = Aside(kMain), backupAside = Aside(kBackup);
+        ASSERT_EQ(mainAside.size(), c.mainAside ? 1u : 0u);
+        ASSERT_EQ(backupAside.size(), c.backupAside ? 1u : 0u);
+        if (c.mainAside) {
             EXPECT_FALSE(Exists(kMain));
-            EXPECT_EQ(Raw(kMain + ".bad"), *c.main);
+            EXPECT_EQ(Raw(mainAside[0]), *c.main);
+        }
+        if (c.backupAside) {
+            EXPECT_EQ(Raw(backupAside[0]), *c.backup);
+        }
+        if (c.mainAside && c.levels[0] == 1) {
+            EXPECT_TRUE(capture.Contains(eng::Log::Level::Error, "cannot be read"));
+        }
+    }
+}
+
+TEST_F(SaveTest, OneBadRecordTakesTheBackupsRecordThroughTwoRuns) {
+    WriteRaw(kMain, Scrambled(R"({"_keys":["ads","tournament","dailytask"],)"
+                              R"("_values":["{\"level\":4}","not json {","{\"level\":6}"]})"));
+    const std::string backup = Scrambled(R"({"_keys":["ads","tournament","dailytask"],)"
+                                         R"("_values":["{\"level\":3}","{\"level\":7}","{\"level\":5}"]})");
+    WriteRaw(kBackup, backup);
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        SaveGameManager manager;
+        RegisterGameModules(manager);
+        eng::LogCapture capture;
+        manager.Load(true, true, true);
+        // The main file's good records stand; the bad one comes from the backup.
+        EXPECT_EQ(M("ads").record.level, run == 1 ? 4 : 10);
+        EXPECT_EQ(M("tournament").record.level, 7);
+        EXPECT_EQ(M("dailytask").record.level, 6);
+        if (run == 1) {
+            EXPECT_TRUE(capture.Contains(eng::Log::Level::Error, "took its record from the backup"));
+        }
+        M("ads").Change(10);
+        ASSERT_TRUE(manager.Save(true, true, true));
+        // The damaged main was not rotated over the good backup; the next run's readable one is.
+        if (run == 1) {
+            EXPECT_EQ(Raw(kBackup), backup);
+        } else {
+            EXPECT_NE(Plain(kBackup).find("{\\\"level\\\":7,"), std::string::npos);
         }
     }
 }
@@ -309,15 +357,43 @@ TEST_F(SaveTest, UnreadableModuleRecordStartsFromDefaults) {
     EXPECT_TRUE(capture.Contains(eng::Log::Level::Error, "record from the future"));
 }
 
+TEST_F(SaveTest, TemporaryFilesOfAnInterruptedSaveAreRemovedNeverLoaded) {
+    const std::string newer = Scrambled(R"({"_keys":["ads"],"_values":["{\"level\":99}"]})");
+    const std::string leftovers[] = {kMain + ".tmp-2147483647-0", kBackup + ".tmp-" + std::to_string(::getpid()) + "-3"};
+    for (const std::string& f : leftovers) WriteRaw(f, newer);
+    WriteRaw(kMain + ".tmp-1-0", newer);   // a process that still runs may be writing it
+    WriteRaw("notes.tmp-2147483647-0", "someone else's");
+    eng::LogCapture capture;
+    EXPECT_EQ(Reload()[0], 1);
+    for (const std::string& f : leftovers) EXPECT_FALSE(Exists(f)) << f;
+    EXPECT_TRUE(Exists(kMain + ".tmp-1-0"));
+    EXPECT_TRUE(Exists("notes.tmp-2147483647-0"));
+    EXPECT_TRUE(capture.Contains(eng::Log::Level::Warn, "interrupted save"));
+}
+
 TEST_F(SaveTest, ContainerEdgeCases) {
     // "_values" shorter than "_keys": the names without a value load as if absent; a repeated
     // name keeps its last text; a name no module registered is ignored and not written back.
     WriteRaw(kMain, Scrambled(R"({"_keys":["ads","ads","stranger","tracking"],)"
                               R"("_values":["{\"level\":2}","{\"level\":3}","{\"level\":4}"]})"));
-    std::vector<int> levels = Reload();
+    std::vector<int> levels;
+    {
+        eng::LogCapture capture;
+        levels = Reload();
+        // A module the file lacks is logged.
+        EXPECT_TRUE(capture.Contains(eng::Log::Level::Warn, "no record of module 'dailytask'"));
+    }
     EXPECT_EQ(levels[0], 3);
     EXPECT_EQ(levels[2], 1);
     EXPECT_EQ(events[2], "tracking.SetData()");
+    {
+        WriteRaw(kMain, Scrambled(R"({"_keys":[],"_values":[]})"));
+        eng::LogCapture capture;
+        Reload();
+        EXPECT_TRUE(capture.Contains(eng::Log::Level::Warn, "holds no records"));
+    }
+    WriteRaw(kMain, Scrambled(R"({"_keys":["ads","ads","stranger","tracking"],)"
+                              R"("_values":["{\"level\":2}","{\"level\":3}","{\"level\":4}"]})"));
 
     SaveGameManager manager;
     RegisterGameModules(manager);
@@ -431,4 +507,101 @@ TEST_F(SaveTest, IndependentDecoderReadsTheSaveFile) {
     EXPECT_EQ((*json)["records"][5], eng::Json::parse(R"({"level":12,"note":"quote \" and caf\u00e9"})"));
     EXPECT_EQ((*json)["records"][6]["level"], 3);
     EXPECT_TRUE((*json)["compact"].get<bool>());
+}
+
+namespace {
+
+// One start of the game's save system on `dir`: a new engine whose device identifier is `deviceId`
+// ("" for the stored one), the game's modules loaded, `play` run, one save with rotation. Gives
+// the levels loaded, in game order.
+struct RunResult {
+    std::vector<int> loaded;
+    bool saved = false;
+};
+RunResult StartOnce(const std::string& dir, const std::string& deviceId,
+              const std::function<void(std::vector<std::unique_ptr<FakeModule>>&)>& play) {
+    eng::EngineConfig cfg;
+    cfg.dataFolder = dir;
+    cfg.assetsFolder = testing_support::SourceAssetsDir();
+    cfg.deviceId = deviceId;
+    eng::Engine engine(cfg);
+    std::vector<std::string> events;
+    std::vector<std::unique_ptr<FakeModule>> modules;
+    for (const std::string& name : kGameOrder) {
+        modules.push_back(std::make_unique<FakeModule>(name, &events));
+        SaveGameManager::I().RegisterMandatoryData(name, modules.back().get());
+    }
+    SaveGameManager::I().Load(true, true, true);
+    RunResult run;
+    for (auto& m : modules) run.loaded.push_back(m->record.level);
+    if (play) play(modules);
+    run.saved = SaveGameManager::I().Save(true, true, true);
+    return run;
+}
+
+auto SetProfile(int level) {
+    return [level](std::vector<std::unique_ptr<FakeModule>>& m) { m[5]->Change(level); };
+}
+
+std::vector<std::string> FilesIn(const std::string& dir) {
+    std::vector<std::string> out;
+    for (const auto& entry : fs::directory_iterator(dir)) out.push_back(entry.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+}  // namespace
+
+TEST(SaveAcrossRuns, ARunWithAnotherDeviceIdIsFollowedByTheOriginalProfile) {
+    const std::string dir = testing_support::MakeTempDir("kiclash-otherid");
+    StartOnce(dir, "", SetProfile(42));
+    StartOnce(dir, "", SetProfile(43));  // a backup exists too
+
+    // Another identifier reads neither file: both are kept aside, the run starts from defaults.
+    RunResult other = StartOnce(dir, "another-device", SetProfile(7));
+    EXPECT_EQ(other.loaded[5], 1);
+    EXPECT_TRUE(other.saved);
+
+    // The normal identifier again: the other run's file is kept aside too, and the newest copy that
+    // reads, the original main file, is the profile.
+    RunResult back = StartOnce(dir, "", SetProfile(44));
+    EXPECT_EQ(back.loaded[5], 43);
+    EXPECT_EQ(StartOnce(dir, "", {}).loaded[5], 44);
+    // And the other identifier still finds its own run kept aside.
+    EXPECT_EQ(StartOnce(dir, "another-device", {}).loaded[5], 7);
+    fs::remove_all(dir);
+}
+
+TEST(SaveAcrossRuns, AStandInDeviceIdLeavesTheSavesAloneAndSaysSoAtTheEnd) {
+    const std::string dir = testing_support::MakeTempDir("kiclash-standin");
+    StartOnce(dir, "", SetProfile(42));
+    StartOnce(dir, "", SetProfile(43));
+    const fs::path idFile = fs::path(dir) / eng::Device::kIdFileName;
+    const fs::path idBackup = fs::path(dir) / eng::Device::kIdBackupFileName;
+    const std::string id = eng::Files::ReadAll(idFile);
+    ASSERT_EQ(eng::Files::ReadAll(idBackup), id);
+
+    // Neither copy of the identifier can be read (folders stand in their place).
+    fs::rename(idFile, fs::path(dir) / "id.keep");
+    fs::remove(idBackup);
+    fs::create_directory(idFile);
+    fs::create_directory(idBackup);
+    const std::vector<std::string> before = FilesIn(dir);
+    std::string mainBefore = eng::Files::ReadAll(fs::path(dir) / kMain);
+    {
+        eng::LogCapture capture;
+        RunResult standIn = StartOnce(dir, "", SetProfile(9));
+        EXPECT_EQ(standIn.loaded[5], 1);
+        EXPECT_FALSE(standIn.saved);
+        EXPECT_EQ(FilesIn(dir), before);  // nothing moved, nothing written, the id not replaced
+        EXPECT_EQ(eng::Files::ReadAll(fs::path(dir) / kMain), mainBefore);
+        const auto entries = capture.Entries();
+        ASSERT_FALSE(entries.empty());
+        EXPECT_NE(entries.back().text.find("Every save of this run failed"), std::string::npos) << entries.back().text;
+    }
+    // The identifier readable again: the profile is there.
+    fs::remove(idFile);
+    fs::rename(fs::path(dir) / "id.keep", idFile);
+    EXPECT_EQ(StartOnce(dir, "", {}).loaded[5], 43);
+    fs::remove_all(dir);
 }

@@ -1,6 +1,7 @@
 #include "engine/core/Device.h"
 
 #include <array>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -46,7 +47,58 @@ Device::Device() {
     if (mLanguage.empty()) mLanguage = "en";
 }
 
+namespace {
+
+enum class Stored { Missing, Valid, Damaged, Unreadable };
+
+// Reads an identifier file; `id` is set when it is valid.
+Stored ReadStored(const std::filesystem::path& file, std::string& id) {
+    std::error_code ec;
+    const auto status = std::filesystem::symlink_status(file, ec);
+    if (status.type() == std::filesystem::file_type::not_found) return Stored::Missing;
+    if (ec) {
+        Log::Error("[Device] Cannot reach '{}': {}", file.string(), ec.message());
+        return Stored::Unreadable;
+    }
+    try {
+        std::string stored = Trim(Files::ReadAll(file, 4096));
+        if (!Device::IsValidId(stored)) return Stored::Damaged;
+        id = std::move(stored);
+        return Stored::Valid;
+    } catch (const FileError& e) {
+        if (e.Error() == EFBIG) return Stored::Damaged;
+        Log::Error("[Device] {}", e.what());
+        return Stored::Unreadable;
+    }
+}
+
+void StoreDurably(const std::filesystem::path& file, const std::string& id) {
+    try {
+        Files::WriteAllDurable(file, id);
+    } catch (const FileError& e) {
+        Log::Error("[Device] Cannot store the identifier: {}", e.what());
+    }
+}
+
+// Moves a damaged identifier file to the first free "<file>.bad-N".
+void KeepAside(const std::filesystem::path& file) {
+    for (int n = 1; n < 1000; ++n) {
+        std::filesystem::path aside = file;
+        aside += ".bad-" + std::to_string(n);
+        if (Files::Exists(aside)) continue;
+        try {
+            Files::Move(file, aside);
+        } catch (const FileError& e) {
+            Log::Error("[Device] {}", e.what());
+        }
+        return;
+    }
+}
+
+}  // namespace
+
 void Device::Init(const std::filesystem::path& dataFolder, std::string_view overrideId) {
+    mTemporary = false;
     if (!overrideId.empty()) {
         mId = overrideId;
         return;
@@ -58,28 +110,57 @@ void Device::Init(const std::filesystem::path& dataFolder, std::string_view over
         return;
     }
     const std::filesystem::path file = dataFolder / kIdFileName;
-    try {
-        if (Files::Exists(file)) {
-            std::string stored = Trim(Files::ReadAll(file));
-            if (IsValidId(stored)) {
-                mId = std::move(stored);
-                return;
-            }
-            Log::Warn("[Device] Stored identifier in '{}' is damaged; making a new one", file.string());
-        }
-    } catch (const FileError& e) {
-        // Keep the file: it may be readable next time, and it is the key of the saves.
-        mId = GenerateId();
-        Log::Error("[Device] {}; using a temporary identifier for this run", e.what());
+    const std::filesystem::path backup = dataFolder / kIdBackupFileName;
+    Files::RemoveLeftoverTemporaries(file);
+    Files::RemoveLeftoverTemporaries(backup);
+
+    std::string mainId, backupId;
+    const Stored main = ReadStored(file, mainId);
+    const Stored copy = ReadStored(backup, backupId);
+    if (main == Stored::Valid) {
+        mId = std::move(mainId);
+        if (copy == Stored::Missing || copy == Stored::Damaged) StoreDurably(backup, mId);
+        else if (copy == Stored::Valid && backupId != mId)
+            Log::Warn("[Device] '{}' and its backup hold different identifiers; using the main one", file.string());
         return;
     }
+    if (copy == Stored::Valid) {
+        mId = std::move(backupId);
+        if (main == Stored::Unreadable) {
+            // Never replace a file that could not be read: it may read again next time.
+            Log::Warn("[Device] Using the backup identifier; '{}' is left as it is", file.string());
+            return;
+        }
+        if (main == Stored::Damaged) {
+            Log::Warn("[Device] Stored identifier in '{}' is damaged; restored from its backup", file.string());
+            KeepAside(file);
+        }
+        StoreDurably(file, mId);
+        return;
+    }
+    if (main == Stored::Unreadable || copy == Stored::Unreadable) {
+        mId = GenerateId();
+        mTemporary = true;
+        Log::Error("[Device] The stored identifier cannot be read; using a temporary identifier for this run "
+                   "(the saves are left untouched)");
+        return;
+    }
+    // First run, or both copies damaged: a new identifier.
+    if (main == Stored::Damaged || copy == Stored::Damaged)
+        Log::Error("[Device] Stored identifier in '{}' and its backup are damaged; making a new one (the damaged "
+                   "files are kept aside)",
+                   file.string());
+    if (main == Stored::Damaged) KeepAside(file);
+    if (copy == Stored::Damaged) KeepAside(backup);
     mId = GenerateId();
     try {
         Files::CreateDirectories(dataFolder);
-        Files::WriteAllDurable(file, mId);
     } catch (const FileError& e) {
         Log::Error("[Device] Cannot store the identifier: {}", e.what());
+        return;
     }
+    StoreDurably(file, mId);
+    StoreDurably(backup, mId);
 }
 
 void Device::SetId(std::string_view id) {

@@ -14,11 +14,23 @@ public:
 
     // Sets the unique identifier: `overrideId` when it is not empty (nothing is
     // stored then); otherwise the one stored in dataFolder/"device_id", which
-    // is generated and stored on the first run. When the file cannot be read
-    // or written the failure is logged and a fresh identifier is used for
-    // this run, so the identifier is never empty after Init. An empty
-    // `dataFolder` also gives an identifier for this run only.
+    // is generated and stored on the first run. The identifier is the key of
+    // the player's saves, so it is kept with care:
+    //  - it is written durably, together with a backup copy "device_id.backup";
+    //  - a damaged file (not an identifier) is restored from the backup; only
+    //    when both are damaged is a new identifier made, and the damaged file
+    //    is kept aside as "device_id.bad-N" first;
+    //  - a file that exists but cannot be read is never replaced: the backup
+    //    is used when it reads, else a temporary identifier for this run
+    //    (IsTemporary), and nothing is written;
+    //  - leftover temporary files of an interrupted write are removed.
+    // The identifier is never empty after Init. An empty `dataFolder` gives an
+    // identifier for this run only (not temporary: there is nothing to keep).
     void Init(const std::filesystem::path& dataFolder, std::string_view overrideId = "");
+
+    // The stored identifier could not be read this run: the identifier is a
+    // stand-in, and files scrambled with the real one must be left alone.
+    bool IsTemporary() const { return mTemporary; }
 
     // Empty only before Init.
     const std::string& Id() const { return mId; }
@@ -44,12 +56,14 @@ public:
     static std::string SystemLocale();
 
     static constexpr const char* kIdFileName = "device_id";
+    static constexpr const char* kIdBackupFileName = "device_id.backup";
 
 private:
     std::string mId;
     std::string mModel;
     std::string mRegion;
     std::string mLanguage;
+    bool mTemporary = false;
 };
 
 }  // namespace eng

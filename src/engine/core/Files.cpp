@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <limits>
 #include <system_error>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -93,11 +96,16 @@ FileError::FileError(std::string_view message, const std::filesystem::path& path
     : std::runtime_error(Describe(message, path, error)), mPath(path), mError(error) {}
 
 std::string Files::ReadAll(const std::filesystem::path& path) {
+    return ReadAll(path, std::numeric_limits<std::size_t>::max());
+}
+
+std::string Files::ReadAll(const std::filesystem::path& path, std::size_t maxBytes) {
     Fd fd(OpenRetry(path.c_str(), O_RDONLY));
     if (fd.Get() < 0) throw FileError("Cannot open", path, errno);
     std::string data;
     struct stat info {};
     if (::fstat(fd.Get(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+        if (static_cast<uint64_t>(info.st_size) > maxBytes) throw FileError("Cannot read", path, EFBIG);
         data.reserve(static_cast<std::size_t>(info.st_size));
     }
     char buffer[65536];
@@ -108,6 +116,7 @@ std::string Files::ReadAll(const std::filesystem::path& path) {
             throw FileError("Cannot read", path, errno);
         }
         if (n == 0) break;
+        if (static_cast<std::size_t>(n) > maxBytes - data.size()) throw FileError("Cannot read", path, EFBIG);
         data.append(buffer, static_cast<std::size_t>(n));
     }
     return data;
@@ -141,6 +150,37 @@ void Files::WriteAllDurable(const std::filesystem::path& path, std::string_view 
     Fd dir(OpenRetry(folder.c_str(), O_RDONLY | O_DIRECTORY));
     if (dir.Get() < 0) throw FileError("Cannot open folder", folder, errno);
     SyncFd(dir.Get(), folder);
+}
+
+std::size_t Files::RemoveLeftoverTemporaries(const std::filesystem::path& path) {
+    const std::string prefix = path.filename().string() + ".tmp-";
+    std::error_code ec;
+    std::filesystem::directory_iterator it(ParentOf(path), ec);
+    if (ec) return 0;
+    std::size_t removed = 0;
+    for (const std::filesystem::directory_iterator end; it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.rfind(prefix, 0) != 0) continue;
+        // "<pid>-<counter>", both decimal.
+        const std::string rest = name.substr(prefix.size());
+        const auto dash = rest.find('-');
+        if (dash == 0 || dash == std::string::npos || dash + 1 == rest.size()) continue;
+        if (!std::all_of(rest.begin(), rest.end(), [](char c) { return (c >= '0' && c <= '9') || c == '-'; })) continue;
+        long long pid = 0;
+        try {
+            pid = std::stoll(rest.substr(0, dash));
+        } catch (const std::exception&) {
+            continue;
+        }
+        // This process writes its files synchronously, so a file under its own id is a leftover of
+        // an earlier run that had the same id (containers often do).
+        const bool otherRunning = pid != ::getpid() && pid > 0 && pid <= std::numeric_limits<pid_t>::max() &&
+                                  (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
+        if (otherRunning) continue;
+        std::error_code removeError;
+        if (std::filesystem::remove(it->path(), removeError)) ++removed;
+    }
+    return removed;
 }
 
 bool Files::Exists(const std::filesystem::path& path) {

@@ -28,12 +28,20 @@ public:
     Files() = delete;
 
     static std::string ReadAll(const std::filesystem::path& path);
+    // The same, refusing (FileError, EFBIG) a file longer than maxBytes: for files a user names,
+    // which may be a device that never ends.
+    static std::string ReadAll(const std::filesystem::path& path, std::size_t maxBytes);
     // Replaces the file's content (creating it when missing).
     static void WriteAll(const std::filesystem::path& path, std::string_view data);
     // Crash-safe replace: writes a temporary file in the same folder, flushes
     // it to disk, renames it over `path` and flushes the folder. The target
     // holds either its old or its new content, never a mix.
     static void WriteAllDurable(const std::filesystem::path& path, std::string_view data);
+
+    // Removes the temporary files that interrupted WriteAllDurable calls for `path` left behind
+    // ("<path>.tmp-PID-N"), except those of another process that still runs (it may be writing).
+    // Returns the number removed; failures to remove are ignored (the next start tries again).
+    static std::size_t RemoveLeftoverTemporaries(const std::filesystem::path& path);
 
     // False also when the state cannot be read.
     static bool Exists(const std::filesystem::path& path);
