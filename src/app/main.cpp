@@ -16,6 +16,7 @@
 #include "engine/platform/CommandLine.h"
 #include "engine/platform/Engine.h"
 #include "engine/platform/InputScript.h"
+#include "services/CloudRemoteConfig.h"
 
 namespace {
 
@@ -86,6 +87,8 @@ int main(int argc, char** argv) {
         }
         cfg.input = std::make_shared<eng::InputScript>(std::move(*script));
     }
+
+    if (!cl->remoteConfigUrl.empty()) services::CloudRemoteConfig::SetServerAddress(cl->remoteConfigUrl);
 
     eng::Engine engine(cfg);
     core::SetupGame(engine);

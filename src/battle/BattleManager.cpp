@@ -141,14 +141,7 @@ bool BattleManager::WantsStartInterstitial(bool featureOn, int draw, int rate, b
     return featureOn && draw < rate && canShowInterstitial;
 }
 
-int BattleManager::PrebattleAdsRate() {
-    const std::vector<int32_t>& rates = services::GameRemoteConfig::I()->mPrebattleAdsRate;
-    if (rates.empty()) return 0;
-    core::DailyTaskManager* daily = core::DailyTaskManager::I();
-    int d = daily->GetDailyRewardClaimedTime() - (daily->HasDailyReward() ? 0 : 1);
-    if (d < 1) return rates.front() * 1000;
-    return rates[std::min(size_t(d - 1), rates.size() - 1)] * 1000;
-}
+int BattleManager::PrebattleAdsRate() { return services::GameRemoteConfig::I()->GetPrebattleAdsRate(); }
 
 void BattleManager::SetInterstitialRequest(InterstitialRequest request) { Request() = std::move(request); }
 

@@ -22,6 +22,7 @@
 #include "framework/TimeServer.h"
 #include "menus/MainMenu.h"
 #include "modes/PreBattleMenu.h"
+#include "services/CloudMessaging.h"
 #include "services/GameAds.h"
 #include "services/GameIAP.h"
 #include "services/GameRemoteConfig.h"
@@ -45,6 +46,7 @@ void PopulateBootScene(eng::Scene& /*scene*/) {
     eng::SceneObject::Create("TimeServer")->Add<framework::TimeServer>();
     eng::SceneObject::Create("GameTracking")->Add<services::GameTracking>();
     eng::SceneObject::Create("GameRemoteConfig")->Add<services::GameRemoteConfig>();
+    eng::SceneObject::Create("CloudMessaging")->Add<services::CloudMessaging>();
     eng::SceneObject::Create("GameAds")->Add<services::GameAds>();
     eng::SceneObject::Create("GameIAP")->Add<services::GameIAP>();
     eng::SceneObject::Create("DailyTaskManager")->Add<DailyTaskManager>();

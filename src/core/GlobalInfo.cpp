@@ -1,9 +1,13 @@
 #include "core/GlobalInfo.h"
 
+#include <cmath>
+
 #include "core/DataAssetLoader.h"
+#include "core/GameData.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "framework/Utility.h"
 
 namespace core {
 
@@ -41,6 +45,11 @@ std::string GlobalInfo::UIMenuStoryMode() {
 }
 std::string GlobalInfo::UIPopupIAPPack() {
     return RemoteSwitch("NewIAP") ? "Popup/IAPPackPopup" : "Popup/IAPPackPopupOld";
+}
+
+double GlobalInfo::GetRemainSecondsStarterPack() {
+    const framework::DateTime left = GameData::I().SpecialOfferTime() - framework::Utility::GetCurrentTime();
+    return std::ceil(double(left) / 1000.0);
 }
 
 ConfigStoryMode* GlobalInfo::GetConfigStoryMode() const {

@@ -161,6 +161,10 @@ public:
     eng::Ref<ConfigStoryMode> _ConfigStoryMode02;
     std::array<eng::Ref<ConfigGameMode>, 5> _ConfigGameMode;
 
+    // Seconds from now (device UTC) until the profile's special-offer time, rounded up to a whole
+    // number; negative once that time has passed.
+    static double GetRemainSecondsStarterPack();
+
     ConfigStoryMode* GetConfigStoryMode() const;
     ConfigGameMode* GetConfigGameMode(GameMode mode) const;
     ConfigDailyReward* GetConfigDailyReward() const { return _ConfigDailyReward.Get(); }

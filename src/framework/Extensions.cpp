@@ -3,6 +3,10 @@
 #include <cctype>
 #include <cmath>
 
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Sprite.h"
+
 namespace framework {
 
 namespace {
@@ -93,6 +97,15 @@ eng::Vec3 Extensions::NearestPointOnLine(eng::Vec3 lineDirection, eng::Vec3 poin
                                          bool isNormalized) {
     if (!isNormalized) lineDirection = lineDirection.Normalized();
     return pointOnLine + lineDirection * eng::Vec3::Dot(point - pointOnLine, lineDirection);
+}
+
+void Extensions::UpdatePivot(eng::Image& image, float scale) {
+    eng::Sprite* picture = image.sprite.Get();
+    eng::RectTransform* rect = image.Rect();
+    if (!picture || !rect) return;
+    rect->SetPivot(picture->pivot);
+    rect->SetAnchoredPosition({0, 0});
+    rect->SetSize({float(picture->Width()) * scale, float(picture->Height()) * scale});
 }
 
 }  // namespace framework

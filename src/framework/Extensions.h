@@ -10,6 +10,10 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 
+namespace eng {
+class Image;
+}
+
 namespace framework {
 
 class Extensions {
@@ -57,6 +61,12 @@ public:
     static std::vector<eng::SceneObject*> FindChildsSameDeep(const eng::Transform& trans, std::string_view startName,
                                                              bool includeInactive);
     static int GetChildCount(const eng::Transform& trans, bool includeInactive);
+
+    // ---- images ----
+    // Fits the image's rectangle to its picture: the picture's own pivot (a sprite keeps it as a
+    // fraction of its width and height already), anchored position (0, 0), and the picture's
+    // pixel size times `scale`. An image without a picture or a rectangle is left alone.
+    static void UpdatePivot(eng::Image& image, float scale);
 
     // ---- masks and vectors ----
     // Reads the mask's value as one layer index and gives that layer's one-bit mask.

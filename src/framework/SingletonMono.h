@@ -4,6 +4,9 @@
 // carrying a fresh T. T may be any component type; a class derived from a manager is reached
 // through both type arguments, each with its own cache. Main thread only.
 //
+// SingletonUI<T> is the same lookup for interface components: its base is BaseUIComp, and it
+// keeps a cache of its own.
+//
 // The cache belongs to the running engine, so a new engine starts with nothing cached.
 #include <string>
 
@@ -11,12 +14,15 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
+#include "framework/BaseUIComp.h"
 #include "framework/TypeName.h"
 
 namespace framework {
 
-template <class T>
-class SingletonMono : public eng::Component {
+// The shared lookup; Base is the class the singleton base derives from, and each base keeps its
+// own cache per type argument.
+template <class T, class Base = eng::Component>
+class SingletonMono : public Base {
 public:
     // Never empty.
     static T* I() { return instance(); }
@@ -48,5 +54,8 @@ private:
         return t && !t->Owner().DestroyRequested();
     }
 };
+
+template <class T>
+class SingletonUI : public SingletonMono<T, BaseUIComp> {};
 
 }  // namespace framework

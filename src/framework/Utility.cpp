@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cctype>
 #include <cmath>
 #include <fmt/format.h>
 
@@ -9,6 +10,10 @@
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+#include "engine/render/Camera2D.h"
+#include "engine/ui/RectTransform.h"
 
 namespace framework {
 
@@ -138,6 +143,68 @@ float Utility::AngleInDeg(eng::Vec3 vec1, eng::Vec3 vec2) {
 float Utility::SignedAngleBetween(eng::Vec3 a, eng::Vec3 b, eng::Vec3 n) {
     float angle = AngleBetween(a, b);
     return eng::Vec3::Dot(n, eng::Vec3::Cross(a, b)) < 0 ? -angle : angle;
+}
+
+}  // namespace framework
+
+namespace framework {
+
+eng::Vec2 Utility::WorldToScreenPointProjected(const eng::Camera2D& camera, eng::Vec3 worldPos) {
+    const eng::Transform& cam = camera.GetTransform();
+    const eng::Vec3 forward = cam.TransformDirection({0, 0, 1});
+    const eng::Vec3 offset = worldPos - cam.Position();
+    const float d = eng::Vec3::Dot(forward, offset);
+    if (d <= 0) worldPos = cam.Position() + offset - forward * (d * 1.01f);
+    return camera.WorldToScreen({worldPos.x, worldPos.y});
+}
+
+bool Utility::IsStoredTemplate(const eng::SceneObject& object) {
+    const eng::Scene* scene = object.GetScene();
+    return !scene || scene->Roots().empty();
+}
+
+void Utility::CopyLayoutRect(const eng::RectTransform& from, eng::RectTransform& to) {
+    to.SetAnchors(from.AnchorMin(), from.AnchorMax());
+    to.SetAnchoredPosition(from.AnchoredPosition());
+    to.SetSizeDelta(from.SizeDelta());
+}
+
+std::string Utility::GetParameterNameSlow(std::optional<std::string_view> itemText) {
+    if (!itemText) return "";
+    std::string_view t = *itemText;
+    if (!t.empty() && t.front() == '{') t.remove_prefix(1);
+    if (!t.empty() && t.back() == '}') t.remove_suffix(1);
+    if (size_t eq = t.find('='); eq != std::string_view::npos) t = t.substr(0, eq);
+    auto blank = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+    while (!t.empty() && blank(t.front())) t.remove_prefix(1);
+    while (!t.empty() && blank(t.back())) t.remove_suffix(1);
+    return std::string(t);
+}
+
+MeshData Utility::CreateCube(eng::Vec3 size, bool /*save*/) {
+    MeshData m;
+    const eng::Vec3 h = size * 0.5f;
+    // Each face: its normal and two in-plane axes with u x v = n, so that the corners run
+    // counter-clockwise seen from outside.
+    struct Face {
+        eng::Vec3 n, u, v;
+    };
+    const Face faces[] = {
+        {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},   {{0, 0, -1}, {-1, 0, 0}, {0, 1, 0}}, {{1, 0, 0}, {0, 0, -1}, {0, 1, 0}},
+        {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},  {{0, 1, 0}, {1, 0, 0}, {0, 0, -1}},  {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
+    };
+    auto scale = [&](eng::Vec3 a) { return eng::Vec3{a.x * h.x, a.y * h.y, a.z * h.z}; };
+    for (const Face& f : faces) {
+        const int base = int(m.vertices.size());
+        const eng::Vec2 corners[] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        for (eng::Vec2 c : corners) {
+            m.vertices.push_back(scale(f.n + f.u * (c.x * 2 - 1) + f.v * (c.y * 2 - 1)));
+            m.normals.push_back(f.n);
+            m.uv.push_back(c);
+        }
+        for (int i : {0, 1, 2, 0, 2, 3}) m.triangles.push_back(base + i);
+    }
+    return m;
 }
 
 }  // namespace framework

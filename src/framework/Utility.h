@@ -10,11 +10,27 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/Json.h"
 #include "engine/core/Math.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Runtime.h"
 
+namespace eng {
+class Camera2D;
+class RectTransform;
+class SceneObject;
+}  // namespace eng
+
 namespace framework {
+
+// A triangle mesh record: positions, one normal and one texture coordinate per vertex, and the
+// vertex indices of the triangles (three per triangle).
+struct MeshData {
+    std::vector<eng::Vec3> vertices;
+    std::vector<eng::Vec3> normals;
+    std::vector<eng::Vec2> uv;
+    std::vector<int> triangles;
+};
 
 // A UTC instant in milliseconds since 1970-01-01 (the engine clock's unit; eng::FormatIso8601Utc
 // and eng::ParseIso8601Utc convert it to and from text).
@@ -80,6 +96,31 @@ public:
     static float AngleInDeg(eng::Vec3 vec1, eng::Vec3 vec2);
     // Unsigned angle in degrees, negative when n . (a x b) is negative.
     static float SignedAngleBetween(eng::Vec3 a, eng::Vec3 b, eng::Vec3 n);
+
+    // The screen point of worldPos through camera. A point behind the camera (its offset from the
+    // camera has a dot product <= 0 with the camera's forward direction) is first moved just in
+    // front of the camera plane, so it lands on its own side of the screen instead of mirrored.
+    static eng::Vec2 WorldToScreenPointProjected(const eng::Camera2D& camera, eng::Vec3 worldPos);
+    // Whether the object is a stored template's copy placed in no scene (or in a scene without
+    // root objects).
+    static bool IsStoredTemplate(const eng::SceneObject& object);
+    // Copies the anchors, the anchored position and the size of one layout rectangle to another.
+    static void CopyLayoutRect(const eng::RectTransform& from, eng::RectTransform& to);
+    // The name of the first member of the item's record type (its first JSON key); "" for no item
+    // or a record without members.
+    template <class T>
+    static std::string GetParameterNameFast(const T* item) {
+        if (!item) return "";
+        const eng::Json j = *item;
+        return j.is_object() && !j.empty() ? j.begin().key() : std::string();
+    }
+    // From the item's text form, as a one-member record reads ("{ count = 5 }"): a leading "{"
+    // and a trailing "}" trimmed, cut before the first "=", blanks trimmed; "" for no item.
+    static std::string GetParameterNameSlow(std::optional<std::string_view> itemText);
+    // A box centred on the origin with the given edge lengths: four vertices per face (24), each
+    // face with its own axis normal and a whole texture square, two triangles per face. `save`
+    // has no effect.
+    static MeshData CreateCube(eng::Vec3 size, bool save = false);
 
     // In place, front to back: swaps element i with one drawn from [i, count).
     template <class T>

@@ -1,22 +1,60 @@
 #pragma once
-// The game's remote switches, rates and prices, and the save module "remote_config" that keeps
-// the values that must hold from the next start before any fetch: five flags, the fighter price
-// table and the advert-paid pack table. Every property starts at its in-app default; no remote
-// service is wired into this build, so the defaults and the saved tables are what apply.
+// The game's remote switches, rates and prices (the game's keys of the remote configuration),
+// and the save module "remote_config" that keeps the values that must hold from the next start
+// before any fetch: five flags, the fighter price table and the advert-paid pack table.
+//
+// Every remote value is parsed and checked before anything changes: a table or value that does
+// not meet its form is logged and changes nothing, and only accepted tables are stored. A stored
+// table is checked again when it is re-applied at start.
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "core/Enums.h"
 #include "engine/core/Json.h"
+#include "engine/core/Signal.h"
 #include "framework/ISaveData.h"
-#include "framework/SingletonMono.h"
+#include "services/CloudRemoteConfig.h"
 
 namespace services {
 
-class GameRemoteConfig : public framework::SingletonMono<GameRemoteConfig>, public framework::ISaveData {
+// One entry of the fighter price table.
+struct FighterPriceEntry {
+    int32_t fighterId = 0;
+    core::CurrencyType priceType = core::CurrencyType::GOLD;
+    int32_t price = 0;
+};
+
+// The advert-paid pack table.
+struct AdsPackTable {
+    int32_t availableDay = 0;
+    int32_t hourLimit = 0;
+    eng::JsonMap<std::string, int32_t> prices;  // pack name to adverts to watch
+};
+
+class GameRemoteConfig : public CloudRemoteConfig, public framework::ISaveData {
 public:
     static constexpr const char* SaveKey = "remote_config";
+    static constexpr const char* REMOTE_VERSION = "a102";
+    static constexpr const char* IAP_PRICE = "iap_price";
+    static constexpr const char* PREBATTLE_ADS = "prebattle_ads";
+    static constexpr const char* MAX_TRIAL_PER_DAY = "max_trial";
+    static constexpr const char* MIN_VERSION = "min_version";
+    static constexpr const char* CASINO_RATE = "casino_rate";
+    static constexpr const char* REMOTE_INTERSTITIAL = "remove_interstitial";
+    static constexpr const char* CHAR_PRICE_V2 = "char_price_a102";
+    static constexpr const char* PREADS_RATE = "preads_rate";
+    static constexpr const char* ADS_PACK = "ads_pack_a102";
+    static constexpr const char* NEW_IAPUI = "new_uapui_a102";
+    static constexpr const char* SHOW_IAP_PROMO_IN_MAINMENU = "mainmenu_iap_promo_a102";
+    static constexpr const char* SHOW_CHARACTER_IN_MAINMENU = "show_character_in_main_menu_a102";
+    static constexpr const char* INACTIVE_ADS_TIME = "inactive_ads_time";
+    static constexpr const char* X2_NOTHANKS = "x2_nothanks";
+    static constexpr const char* STORY_MENU_NEW = "story_menu_new_a102";
+    static constexpr const char* TUTORIAL_TO_STORY = "tutorial_to_story";
+    static constexpr const char* ADS_GIFT = "ads_gift";
 
     struct SaveGameData {
         std::string FighterPriceV2;
@@ -27,6 +65,9 @@ public:
         bool _ShowCharacterInMainMenu = true;
         bool _AdsGift = false;
     };
+
+    static GameRemoteConfig* I() { return framework::SingletonMono<GameRemoteConfig>::I(); }
+    static bool IsInstanceValid() { return framework::SingletonMono<GameRemoteConfig>::IsInstanceValid(); }
 
     bool PreBattleAdsFeature = true;
     int32_t InactiveAdsTime = -1;
@@ -46,6 +87,15 @@ public:
     int32_t AdsPackAvailableDay = 0;
     int32_t AdsPackHourLimit = 0;
     std::optional<eng::JsonMap<std::string, int32_t>> AdsPackPrice;
+    // The lucky wheel's rates out of 100000 for its 8 fighter entries, once a server sent them.
+    std::optional<std::array<int32_t, 8>> CasinoRates;
+
+    // Screens already built listen here to follow a fetched value (per engine):
+    // the main menu's promotion area and fighter picture; shop prices and fighter avatars after
+    // new fighter prices; the lucky wheel's rates.
+    static eng::Signal<>& EventOnMainMenuSwitchesChanged();
+    static eng::Signal<>& EventOnFighterPricesChanged();
+    static eng::Signal<const std::array<int32_t, 8>&>& EventOnCasinoRatesChanged();
 
     // ---- save module ----
     eng::Json GetData() override;
@@ -54,17 +104,43 @@ public:
     void RegisterSaveData() override;
     SaveGameData& Data() { return mSaveData; }
 
-    // "id;TYPE;price;..." triples applied to the fighter table; false for an empty text or a count
-    // of parts that is not a multiple of 3.
+    // The pre-battle interstitial chance out of 100000, by the daily gifts claimed.
+    int32_t GetPrebattleAdsRate() const;
+    // The offer of that advert-paid pack runs now.
+    bool IsAdsPackAvailable(const std::string& packName) const;
+    void TryChangeNoThank() { ChangeNoThanks = !ChangeNoThanks; }
+    void TryChangeStoryMap() { ChangeStoryMap = !ChangeStoryMap; }
+    void TryChangeAdsGift() { AdsGift = !AdsGift; }
+
+    // "id;TYPE;price;..." applied to the fighter table. False, with nothing changed, unless the
+    // text parses as a whole (ParseFighterPrices).
     bool UpdateCharacterPriceV2(const std::string& priceData);
-    // "day;hours;pack;videos;..." ; an empty text clears the table. False (nothing changed) for
-    // fewer than 4 parts or numbers that do not parse.
+    // "day;hours;pack;videos;..." ; an empty text clears the table. False, with nothing changed,
+    // unless the text parses (ParseAdsPack).
     bool UpdateAdsPackData(const std::string& adsPackData);
+
+    // ---- parsers: nullopt for a text that does not meet its form ----
+    // Triples of an integer fighter id, a price type name (GOLD to FREE_RANDOM_ADS) and a price of
+    // 0 or more; at least one triple.
+    static std::optional<std::vector<FighterPriceEntry>> ParseFighterPrices(const std::string& text);
+    // At least 4 parts: day (0 or more), hours (0 or more), then pairs of a pack name and an
+    // advert count (0 or more); an odd last part is ignored.
+    static std::optional<AdsPackTable> ParseAdsPack(const std::string& text);
+    // At least 11 characters: exactly 8 integers of 0 or more summing to 100000.
+    static std::optional<std::array<int32_t, 8>> ParseCasinoRate(const std::string& text);
+    // At least 2 characters: one or more integers, each taken into 0..100.
+    static std::optional<std::vector<int32_t>> ParsePreadsRate(const std::string& text);
 
 protected:
     void OnAwake() override;
+    void OnAppPause(bool paused) override;
+    void SetupDefaultConfig() override;
+    void UpdateGameParams() override;
 
 private:
+    void ApplyFighterPrices(const std::vector<FighterPriceEntry>& entries);
+    void ApplyAdsPack(const AdsPackTable& table);
+    void AfterAdsPackAccepted();
     SaveGameData mSaveData;
 };
 

@@ -7,6 +7,7 @@
 #include "core/GameManager.h"
 #include "modes/StoryModeMenu.h"
 #include "framework/SaveGameManager.h"
+#include "kiclash/ServiceSettings.h"
 
 namespace services {
 
@@ -21,12 +22,19 @@ bool GameTracking::SetData(const std::string& data) {
     return true;
 }
 
-void GameTracking::OnAllDataLoaded() {}
+void GameTracking::OnAllDataLoaded() {
+    if (!mSaveData.CustomEventData.empty()) TrackingManager::UpdateCustomRuleData(mSaveData.CustomEventData);
+}
 
 void GameTracking::UpdateCustomRuleData(const std::string& data) {
+    TrackingManager::UpdateCustomRuleData(data);
     mSaveData.CustomEventData = data;
     SetDataChanged(true);
 }
+
+std::string GameTracking::AttributionKey() const { return KICLASH_ATTRIBUTION_KEY; }
+
+std::string GameTracking::AttributionAppId() const { return KICLASH_APP_ID; }
 
 void GameTracking::TrackMenuActiveTime(std::string menuName, float time, const TrackingParams& additionalParams) {
     if (menuName == "BattleMenu") menuName = "in_game_menu";
@@ -150,6 +158,52 @@ void GameTracking::TrackPlayEnd(const std::string& result, const PlayEndStats& s
     self->TrackEvent("BATTLE_ACTIONS", std::move(a));
 }
 
+void GameTracking::SkipTutorial(const std::string& tutorialName, int32_t step) {
+    TrackingParams p = TrackingParams::object();
+    p["type"] = tutorialName;
+    p["current_step"] = step;
+    I()->TrackEvent("TUTORIAL_SKIP", std::move(p));
+}
+
+void GameTracking::TrackTrialChar(int32_t fighterId) { I()->TrackEvent("TRIAL", "character", fighterId); }
+
+void GameTracking::TrackCasino(const std::string& spinType, int32_t num, const std::string& rewardType,
+                               int32_t rewardNumber) {
+    TrackingParams p = TrackingParams::object();
+    p["Casino_times_in_day"] = num;
+    p["Casino_type"] = spinType;
+    p["Casino_reward"] = rewardType;
+    p["Casino_reward_detail"] = rewardNumber;
+    I()->TrackEvent("CASINO", std::move(p));
+}
+
+void GameTracking::TrackLunchFromLocalPush(const std::string& fromType) {
+    I()->TrackEvent("launch_localnotice", "type", fromType);
+}
+
+void GameTracking::EnterPolicy() { I()->TrackEvent("ENTER_POLICY"); }
+
+void GameTracking::ExitPolicy() { I()->TrackEvent("EXIT_POLICY"); }
+
+void GameTracking::TrackIAPProgress(const std::string& packId, int32_t purchaseTime, int32_t storyState,
+                                    int32_t goldRemain, int32_t diamondRemain) {
+    TrackingParams p = TrackingParams::object();
+    p["IAP_pack_ID"] = packId;
+    p["IAP_purchase_time"] = purchaseTime;
+    p["IAP_Story_Stage"] = storyState;
+    p["IAP_gold_remain"] = goldRemain;
+    p["IAP_diamond_remain"] = diamondRemain;
+    TrackEvent("IAP", std::move(p));
+}
+
 void GameTracking::TrackAdsPack(const std::string& packName) { TrackEvent("ADS_PACK_PURCHASE", "name", packName); }
+
+void GameTracking::TrackAdsPackRequest(const std::string& packName, const std::string& location) {
+    TrackEvent("ADS_PACK_REQUEST ", std::vector<std::string>{"name", packName, "location", location});
+}
+
+void GameTracking::TrackAdsPackImpression(const std::string& packName, const std::string& location) {
+    TrackEvent("ADS_PACK_IMPRESSION", std::vector<std::string>{"name", packName, "location", location});
+}
 
 }  // namespace services

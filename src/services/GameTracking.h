@@ -57,10 +57,13 @@ public:
     void RegisterSaveData() override;
     SaveData& Data() { return mSaveData; }
 
-    // Keeps the custom rule data for the next start.
-    void UpdateCustomRuleData(const std::string& data);
+    // The rules replaced (as the base does), and the data kept for the next start.
+    void UpdateCustomRuleData(const std::string& data) override;
 
     // ---- overrides ----
+    // The attribution developer key comes from the build settings; never logged.
+    std::string AttributionKey() const override;
+    std::string AttributionAppId() const override;
     void TrackMenuActiveTime(std::string menuName, float time,
                              const TrackingParams& additionalParams = TrackingParams()) override;
     void CloudEarnVirtualCurrency(const std::string& type, int amount, const std::string& reason,
@@ -93,8 +96,26 @@ public:
     static void TrackWinMode(const PlayEndStats& stats) { TrackPlayEnd("win", stats); }
     static void TrackLoseMode(const PlayEndStats& stats) { TrackPlayEnd("lose", stats); }
     static void TrackExitMode(const PlayEndStats& stats) { TrackPlayEnd("exit", stats); }
+    // "TUTORIAL_SKIP" with "type" and "current_step".
+    static void SkipTutorial(const std::string& tutorialName, int32_t step);
+    // "TRIAL" with "character".
+    static void TrackTrialChar(int32_t fighterId);
+    // "CASINO" with "Casino_times_in_day", "Casino_type", "Casino_reward" and "Casino_reward_detail".
+    static void TrackCasino(const std::string& spinType, int32_t num, const std::string& rewardType,
+                            int32_t rewardNumber);
+    // "launch_localnotice" with "type" (the notification type's name).
+    static void TrackLunchFromLocalPush(const std::string& fromType);
+    static void EnterPolicy();
+    static void ExitPolicy();
+    // "IAP" with the pack, its purchase count, the story progress and both balances.
+    void TrackIAPProgress(const std::string& packId, int32_t purchaseTime, int32_t storyState, int32_t goldRemain,
+                          int32_t diamondRemain);
     // "ADS_PACK_PURCHASE" with "name".
     void TrackAdsPack(const std::string& packName);
+    // "ADS_PACK_REQUEST " (the trailing space is part of the name) and "ADS_PACK_IMPRESSION",
+    // with "name" and "location".
+    void TrackAdsPackRequest(const std::string& packName, const std::string& location);
+    void TrackAdsPackImpression(const std::string& packName, const std::string& location);
 
 private:
     static TrackingParams WithLevel(TrackingParams additionalParams);

@@ -1,7 +1,7 @@
 #pragma once
-// An analytics backend that keeps every event it is given, in order, and writes each to the
-// debug log. It stands where the online analytics services plug in, so what the game reports
-// can be read back (tests, headless runs).
+// An analytics backend that keeps the events it is given, in order (the latest kHistory of
+// them), and writes each to the debug log, so what a backend received can be read back. The
+// game's backends build on it.
 #include <string>
 #include <vector>
 
@@ -22,8 +22,7 @@ public:
     void Init(const std::vector<std::string>& /*args*/) override { mInitSuccess = true; }
     using IAnalytic::TrackEvent;
     void TrackEvent(const std::string& eventName, const TrackingParams& parameters) override {
-        eng::Log::Debug("[Analytics] {} {}", eventName, eng::DumpJson(parameters));
-        mEvents.push_back({eventName, parameters});
+        Keep(eventName, parameters);
     }
     void ApplicationOnPause(bool paused) override { mPauses.push_back(paused); }
 
@@ -38,8 +37,17 @@ public:
     }
     void Clear() { mEvents.clear(); }
 
-private:
+    static constexpr size_t kHistory = 4096;
+
+protected:
+    void Keep(const std::string& eventName, const TrackingParams& parameters) {
+        eng::Log::Debug("[Analytics] {} {}", eventName, eng::DumpJson(parameters));
+        if (mEvents.size() >= kHistory) mEvents.erase(mEvents.begin(), mEvents.begin() + kHistory / 2);
+        mEvents.push_back({eventName, parameters});
+    }
     bool mInitSuccess = false;
+
+private:
     std::vector<Event> mEvents;
     std::vector<bool> mPauses;
 };

@@ -5,6 +5,7 @@
 #include "engine/core/Assets.h"
 #include "engine/core/Layers.h"
 #include "engine/core/SceneObject.h"
+#include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/CircleCollider2D.h"
 #include "engine/render/ParticleEmitter.h"
 #include "engine/render/SpriteRenderer.h"
@@ -14,6 +15,7 @@
 #include "skills/AutoEffects.h"
 #include "skills/ChangeColorOnHitCombo.h"
 #include "skills/KiBlast.h"
+#include "skills/SkillNormalKi.h"
 #include "skills/UltimateControlSkill.h"
 
 namespace skills {
@@ -190,6 +192,39 @@ void BuildComboColorWarmUp(eng::SceneObject& root) {
     skill->Particle = {p};
 }
 
+// A ki wave: a tall crescent of light that sweeps forward and tests its whole box each frame.
+void BuildKiWave(eng::SceneObject& root, eng::Vec2 size, float speed, Color glow) {
+    root.SetLayer(SkillLayer());
+    root.SetTag(KiBlast::Tag);
+    auto* wave = root.Add<SkillNormalKi>();
+    wave->moveSpeed = speed;
+    auto* box = root.Add<eng::BoxCollider2D>();
+    box->SetSize(size);
+    box->isTrigger = true;
+    wave->collider2D = box;
+    Sprite(root, SpriteRenderer::Shape::Glow, {size.x * 3.2f, size.y * 1.5f}, glow, 40);
+    eng::SceneObject* core = root.CreateChild("Core");
+    core->SetLayer(SkillLayer());
+    Sprite(*core, SpriteRenderer::Shape::SoftCircle, {size.x * 1.1f, size.y * 1.05f}, Color(1, 1, 0.96f, 0.95f), 42);
+    eng::SceneObject* trail = root.CreateChild("Trail");
+    trail->SetLayer(SkillLayer());
+    auto* p = trail->Add<ParticleEmitter>();
+    p->worldSpace = true;
+    p->hierarchyScaling = true;
+    p->rateOverTime = 200;
+    p->startLifetime = {0.12f, 0.25f};
+    p->startSpeed = {0.2f, 0.6f};
+    p->startSize = {size.x * 0.6f, size.x * 1.2f};
+    p->emitShape = ParticleEmitter::EmitShape::Cone;
+    p->direction = 180;
+    p->spread = 70;
+    p->startColor = glow;
+    p->startColor2 = Color(1, 1, 0.85f, 0.9f);
+    p->sizeOverLifetimeEnabled = true;
+    p->sizeStart = 1;
+    p->sizeEnd = 0.1f;
+}
+
 void Register(const std::string& path, std::function<void(eng::SceneObject&)> build) {
     eng::Assets::RegisterTemplate(path, [build](eng::SceneObject& root) { build(root); });
 }
@@ -199,6 +234,8 @@ void Register(const std::string& path, std::function<void(eng::SceneObject&)> bu
 void RegisterSkillTemplates() {
     SkillLayer();
     Register("Skills/KiBlast", [](eng::SceneObject& r) { BuildKiBlast(r, 0.32f, 420, Color(0.35f, 0.75f, 1, 0.9f)); });
+    Register("Skills/KiWave",
+             [](eng::SceneObject& r) { BuildKiWave(r, {0.35f, 1.6f}, 380, Color(0.55f, 1, 0.6f, 0.9f)); });
     Register("Skills/SuperRush",
              [](eng::SceneObject& r) { BuildKiBlast(r, 0.6f, 560, Color(1, 0.55f, 0.2f, 0.95f)); });
     Register("Effects/HitSpark", [](eng::SceneObject& r) { BuildHitBurst(r, 0.6f, Color(1, 0.8f, 0.35f, 0.9f), 0.5f); });

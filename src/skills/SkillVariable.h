@@ -6,9 +6,21 @@
 #include <string>
 #include <vector>
 
+#include "core/Enums.h"
 #include "engine/core/Ref.h"
+#include "engine/physics/RaycastHit2D.h"
 #include "skills/BaseSkill.h"
 #include "skills/UltimateCheckRecords.h"
+
+namespace eng {
+class Collider2D;
+class GhostTrail;
+class TrackEntry;
+}  // namespace eng
+
+namespace fighter {
+struct HitData;
+}
 
 namespace framework {
 class CorvalisBaseAnimator;
@@ -42,6 +54,22 @@ public:
     float startTime = 0;
     float journeyLength = 0;
     eng::Ref<framework::CorvalisBaseAnimator> skeletonAnim;
+    // The after-image trail of that animation.
+    eng::Ref<eng::GhostTrail> skeletonGhost;
+    // The opponent's animation, frozen and released by the steps.
+    eng::Ref<framework::CorvalisBaseAnimator> skeletonEnemy;
+    // The entry playing on track 0 (owned by the animation state; null when none).
+    eng::TrackEntry* trackEntry = nullptr;
+    // The owner's hit-table entries named by the step set (owned by the owner's table).
+    fighter::HitData* hitNormal = nullptr;
+    fighter::HitData* hitHard = nullptr;
+    fighter::HitData* hitStun = nullptr;
+    core::SoundIndex startSound = core::SoundIndex::START_SKILL;
+    core::SoundIndex hitSoundNormal = core::SoundIndex::HIT_SKILL;
+    core::SoundIndex hitSoundHard = core::SoundIndex::HIT_SKILL_FINAL;
+    // The object's hit shape (set on the template) and the results of its last hit test.
+    eng::Ref<eng::Collider2D> collider2D;
+    std::vector<eng::RaycastHit2D> raycastHit;
 
     void OnAwake() override { thisTrans = &GetTransform(); }
 

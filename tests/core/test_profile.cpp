@@ -332,3 +332,20 @@ TEST_F(Profile, TimersGiftsAndTutorial) {
 }
 
 }  // namespace
+
+TEST_F(Profile, StarterPackSecondsRoundUpAndTurnNegativeOnceTheOfferTimeHasPassed) {
+    struct Case {
+        int64_t offsetMs;  // special-offer time minus now
+        double seconds;
+    };
+    const Case cases[] = {{3000, 3}, {1500, 2}, {1, 1}, {0, 0}, {-1500, -1}, {-3000, -3}, {-86'400'000, -86'400}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.offsetMs);
+        profile.SetSpecialOfferTime(world.clock->UtcNowMs() + c.offsetMs);
+        EXPECT_DOUBLE_EQ(core::GlobalInfo::GetRemainSecondsStarterPack(), c.seconds);
+    }
+    // The count follows the clock.
+    profile.SetSpecialOfferTime(world.clock->UtcNowMs() + 10'000);
+    world.clock->Advance(2'500);
+    EXPECT_DOUBLE_EQ(core::GlobalInfo::GetRemainSecondsStarterPack(), 8);
+}

@@ -18,6 +18,8 @@ class FancyToolBox : public ToolBox {};
 
 class Registrar : public framework::ManualSingletonMono<Registrar> {};
 
+class HudPanel : public framework::SingletonUI<HudPanel> {};
+
 }  // namespace
 
 TEST(Singleton, OneInstancePerEngine) {
@@ -70,6 +72,21 @@ TEST(SingletonMono, FindsExistingComponentOnlyWhenLookedUp) {
     EXPECT_FALSE(framework::SingletonMono<FancyToolBox>::IsInstanceValid());
     EXPECT_EQ(framework::SingletonMono<FancyToolBox>::I(), fancy);
     EXPECT_EQ(te.rt().LiveObjectCount(), 2u);
+}
+
+TEST(SingletonUI, AnInterfaceComponentLookedUpLikeAManagerWithItsOwnCache) {
+    testing_support::TestEngine te;
+    HudPanel* hud = HudPanel::I();
+    ASSERT_NE(hud, nullptr);
+    EXPECT_NE(dynamic_cast<framework::BaseUIComp*>(hud), nullptr);
+    EXPECT_EQ(hud->Owner().Name(), "[@HudPanel]");
+    EXPECT_EQ(HudPanel::I(), hud);
+    // The component base caches apart: it is not valid until it looks up itself, then finds it.
+    EXPECT_FALSE(framework::SingletonMono<HudPanel>::IsInstanceValid());
+    EXPECT_EQ(framework::SingletonMono<HudPanel>::I(), hud);
+    EXPECT_EQ(te.rt().LiveObjectCount(), 1u);
+    eng::Destroy(&hud->Owner());
+    EXPECT_FALSE(HudPanel::IsInstanceValid());
 }
 
 TEST(ManualSingletonMono, FirstCopyWinsAndDestroyClearsOnlyItsOwn) {

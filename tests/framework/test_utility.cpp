@@ -10,6 +10,12 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
+#include "engine/render/Camera2D.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Sprite.h"
+#include "engine/ui/UIBuilder.h"
 #include "framework/Extensions.h"
 #include "framework/JsonHelper.h"
 #include "framework/Utility.h"
@@ -139,6 +145,93 @@ TEST(Utility, DelayFunctionHoldsWhilePaused) {
     te->Frames(2);
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(te.rt().WaitingRoutineCount(), 0u);
+}
+
+namespace {
+struct Counter {
+    int count = 0;
+    std::string label;
+};
+ENG_JSON_RECORD(Counter, count, label)
+struct Nothing {};
+inline void to_json(eng::Json& j, const Nothing&) { j = eng::Json::object(); }
+}  // namespace
+
+TEST(Utility, ParameterNamesCopiedRectsStoredTemplatesAndCubes) {
+    testing_support::TestEngine te;
+    const Counter counter;
+    const Nothing nothing;
+    EXPECT_EQ(Utility::GetParameterNameFast(&counter), "count");
+    EXPECT_EQ(Utility::GetParameterNameFast(&nothing), "");
+    EXPECT_EQ(Utility::GetParameterNameFast<Counter>(nullptr), "");
+    const std::pair<std::optional<std::string_view>, std::string> slow[] = {
+        {"{ count = 5 }", "count"}, {"{count=5}", "count"}, {"  plain  ", "plain"}, {"{}", ""}, {std::nullopt, ""}};
+    for (const auto& [text, name] : slow) EXPECT_EQ(Utility::GetParameterNameSlow(text), name);
+
+    eng::ui::Node root = eng::ui::Node::Wrap(eng::Canvas::Create("Canvas")->Owner());
+    eng::RectTransform* from = eng::RectTransform::Of(*root.Child("From").Anchors({0.2f, 0.1f}, {0.8f, 0.3f}).Pos({12, -7}).Size({40, 30}).Object());
+    eng::RectTransform* to = eng::RectTransform::Of(*root.Child("To").Object());
+    Utility::CopyLayoutRect(*from, *to);
+    EXPECT_EQ(to->AnchorMin(), from->AnchorMin());
+    EXPECT_EQ(to->AnchorMax(), from->AnchorMax());
+    EXPECT_EQ(to->AnchoredPosition(), (eng::Vec2{12, -7}));
+    EXPECT_EQ(to->SizeDelta(), from->SizeDelta());
+    // Objects placed in a scene are not stored templates.
+    EXPECT_FALSE(Utility::IsStoredTemplate(from->Object()));
+
+    // 24 vertices on the box's faces, each triangle wound counter-clockwise about its face's normal.
+    const framework::MeshData cube = Utility::CreateCube({2, 4, 6});
+    ASSERT_EQ(cube.vertices.size(), 24u);
+    ASSERT_EQ(cube.normals.size(), 24u);
+    ASSERT_EQ(cube.uv.size(), 24u);
+    ASSERT_EQ(cube.triangles.size(), 36u);
+    for (size_t i = 0; i < 24; ++i) {
+        const eng::Vec3 v = cube.vertices[i], n = cube.normals[i];
+        EXPECT_FLOAT_EQ(std::fabs(v.x), 1);
+        EXPECT_FLOAT_EQ(std::fabs(v.y), 2);
+        EXPECT_FLOAT_EQ(std::fabs(v.z), 3);
+        EXPECT_FLOAT_EQ(eng::Vec3::Dot(v, n), n.x != 0 ? 1 : n.y != 0 ? 2 : 3);
+    }
+    for (size_t t = 0; t < 36; t += 3) {
+        const eng::Vec3 a = cube.vertices[size_t(cube.triangles[t])], b = cube.vertices[size_t(cube.triangles[t + 1])],
+                        c = cube.vertices[size_t(cube.triangles[t + 2])];
+        EXPECT_GT(eng::Vec3::Dot(eng::Vec3::Cross(b - a, c - a), cube.normals[size_t(cube.triangles[t])]), 0);
+    }
+}
+
+TEST(Utility, AProjectedPointBehindTheCameraStaysOnItsOwnSide) {
+    testing_support::TestEngine te;
+    eng::SceneObject* obj = eng::SceneObject::Create("Camera");
+    auto* cam = obj->Add<eng::Camera2D>();
+    obj->GetTransform().SetPosition({0, 0, -10});
+    const eng::Vec2 centre = cam->WorldToScreen({0, 0});
+    for (float z : {0.0f, -10.0f, -25.0f}) {  // in front, on the camera plane, behind
+        SCOPED_TRACE(z);
+        const eng::Vec2 right = Utility::WorldToScreenPointProjected(*cam, {3, 0, z});
+        const eng::Vec2 up = Utility::WorldToScreenPointProjected(*cam, {0, 2, z});
+        EXPECT_GT(right.x, centre.x);
+        EXPECT_LT(up.y, centre.y);  // screen y runs down
+        EXPECT_EQ(right, cam->WorldToScreen({3, 0}));
+    }
+}
+
+TEST(Extensions, UpdatePivotFitsTheImageToItsPicture) {
+    testing_support::TestEngine te;
+    eng::ui::Node root = eng::ui::Node::Wrap(eng::Canvas::Create("Canvas")->Owner());
+    eng::ui::Node n = root.Child("Avatar").Anchors({0.5f, 0.5f}).Pos({30, 40}).Size({10, 10});
+    eng::Image* img = n.AddImage();
+    eng::RectTransform* rect = eng::RectTransform::Of(*n.Object());
+    Extensions::UpdatePivot(*img, 2);  // no picture: left alone
+    EXPECT_EQ(rect->AnchoredPosition(), (eng::Vec2{30, 40}));
+    eng::Sprite picture(200, 100);
+    picture.pivot = {0.25f, 0};
+    img->SetSprite(&picture);
+    Extensions::UpdatePivot(*img, 0.8f);
+    EXPECT_EQ(rect->Pivot(), (eng::Vec2{0.25f, 0}));
+    EXPECT_EQ(rect->AnchoredPosition(), (eng::Vec2{0, 0}));
+    EXPECT_FLOAT_EQ(rect->Size().x, 160);
+    EXPECT_FLOAT_EQ(rect->Size().y, 80);
+    img->SetSprite(nullptr);
 }
 
 TEST(Extensions, DeepChildSearchOrderAndCase) {

@@ -13,6 +13,8 @@
 #include "skills/BezierMove.h"
 #include "skills/FighterEffectSpam.h"
 #include "skills/KiBlast.h"
+#include "skills/SequenceMoveFX.h"
+#include "skills/SkillNormalKi.h"
 #include "skills/UltimateCheckRecords.h"
 
 using fighter::BaseCharacter;
@@ -88,6 +90,103 @@ TEST_F(Skills, AFastShotDoesNotPassAThinWall) {
     fight.te->Frames(2);
     EXPECT_FALSE(s);
     EXPECT_EQ(fight.npc->stateID(), StateID::IdleStateID);
+}
+
+namespace {
+// A ki wave of f's normal move at x (at the hand's height), flying along dir, started.
+skills::SkillNormalKi* Wave(BaseCharacter* f, float x, float dirX) {
+    eng::Transform* t = f->effectSpam->SpawnPrefab("Skills/KiWave");
+    EXPECT_NE(t, nullptr);
+    t->SetPosition({x, 23, 0});
+    skills::BaseSkill::FaceAlong(*t, {dirX, 0, 0});
+    auto* s = t->Object().Get<skills::SkillNormalKi>();
+    s->StartSkill(f);
+    return s;
+}
+}  // namespace
+
+TEST_F(Skills, AKiWaveHitsEveryFighterItsBoxCoversInOneFrame) {
+    auto* second = fight.Spawn<fighter::NpcControl>("Characters/NPC", 44, false, {"mara_0"});
+    ASSERT_NE(second, nullptr);
+    second->StartFight();
+    fight.te->Frames(3);
+    BaseCharacter* a = fight.player;
+    const int hp1 = fight.npc->HP(), hp2 = second->HP();
+    eng::Ref<skills::SkillNormalKi> wave = Wave(a, 20, 1);
+    ASSERT_TRUE(wave);
+    EXPECT_TRUE(wave->Owner().CompareTag("KI_BLAST"));
+    int frames = 0;
+    while (wave && fight.npc->HP() == hp1 && second->HP() == hp2 && frames < 30) {
+        fight.te->Frame();
+        ++frames;
+    }
+    EXPECT_LT(fight.npc->HP(), hp1);
+    EXPECT_LT(second->HP(), hp2) << "both hit in the same frame";
+    EXPECT_FALSE(wave) << "gone at the end of the hitting frame";
+    EXPECT_EQ(fight.player->HP(), fight.player->maxHP) << "never its own fighter";
+}
+
+TEST_F(Skills, AKiWaveStopsAtAKiShotAndGoesATenthOfASecondLater) {
+    eng::Ref<skills::SkillNormalKi> wave = Wave(fight.player, -10, 1);
+    eng::Ref<skills::KiBlast> shot = Shot(fight.npc, 10, -1);
+    shot->moveSpeed = 0;  // waits in the wave's path, so the wave's own test meets it
+    wave->GetDestroy();   // what other skills call on a "KI_BLAST": the wave is not removed by it
+    int frames = 0;
+    while (wave && wave->isMove && frames < 20) {
+        fight.te->Frame();
+        ++frames;
+    }
+    ASSERT_TRUE(wave);
+    EXPECT_FALSE(wave->isMove);
+    EXPECT_FALSE(wave->isCheckHit);
+    const float x = wave->GetTransform().Position().x;
+    EXPECT_LT(x, 10);
+    fight.te->Frames(2);  // it holds still and shows its hit effect
+    ASSERT_TRUE(wave);
+    EXPECT_FLOAT_EQ(wave->GetTransform().Position().x, x);
+    EXPECT_NE(eng::FindFirstActive<skills::AutoDestroyFXSkeleton>(), nullptr);
+    fight.te->Frames(4);
+    EXPECT_FALSE(wave);
+    EXPECT_TRUE(shot) << "the other shot is not told";
+    EXPECT_EQ(fight.npc->stateID(), StateID::IdleStateID);
+}
+
+TEST_F(Skills, AKiWavePassesWallsAndEndsByItsLifetimeOrFarOutsideTheView) {
+    fightertest::MakeTestCamera(60, 20, 0x203060, 0x101020);
+    // Towards the near wall: through it, then gone once far outside the view.
+    eng::Ref<skills::SkillNormalKi> away = Wave(fight.player, -60, -1);
+    away->moveSpeed = 2000;
+    fight.te->Frames(4);
+    ASSERT_TRUE(away) << "the wall does not stop it";
+    EXPECT_LT(away->GetTransform().Position().x, -150);
+    fight.te->Frames(20);
+    EXPECT_FALSE(away);
+    // Standing in view, it goes when its lifetime runs out.
+    eng::Ref<skills::SkillNormalKi> still = Wave(fight.player, -20, -1);
+    still->moveSpeed = 0;
+    fight.te->Frames(int(still->lifeTime * 45) - 2);
+    EXPECT_TRUE(still);
+    fight.te->Frames(4);
+    EXPECT_FALSE(still);
+}
+
+TEST_F(Skills, SequenceMoveFXAddsEachOffsetToThePreviousTarget) {
+    eng::SceneObject* obj = eng::SceneObject::Create("Fx");
+    obj->GetTransform().SetPosition({1, 2, 0});
+    auto* fx = obj->Add<skills::SequenceMoveFX>();
+    fx->MoveData = {{0, {0, 10, 0}, 0.2f}, {0.1f, {5, 0, 0}, 0.2f}};
+    auto pos = [&] { return obj->GetTransform().Position(); };
+    fight.te->Frames(12);  // 0.27 s: the first step is done, the second waits its delay
+    EXPECT_NEAR(pos().x, 1, 1e-3f);
+    EXPECT_NEAR(pos().y, 12, 1e-3f);
+    fight.te->Frames(23);  // past 0.5 s: both steps done
+    EXPECT_NEAR(pos().x, 6, 1e-3f);
+    EXPECT_NEAR(pos().y, 12, 1e-3f);
+    // No steps: nothing moves.
+    eng::SceneObject* idle = eng::SceneObject::Create("Idle");
+    idle->Add<skills::SequenceMoveFX>();
+    fight.te->Frames(5);
+    EXPECT_EQ(idle->GetTransform().Position(), (eng::Vec3{0, 0, 0}));
 }
 
 TEST_F(Skills, ADelayedStartAfterTheObjectIsGoneDoesNothing) {

@@ -35,6 +35,7 @@ std::string CommandLineUsage(std::string_view program) {
            "  --assets DIR           folder of the game's data\n"
            "  --log-level LEVEL      debug, info, warn, error or off\n"
            "  --show-fps             draw the frame counter and frame rate\n"
+           "  --remote-config URL    fetch the remote configuration from this http(s) address\n"
            "  --help                 this text\n";
 }
 
@@ -80,6 +81,10 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             cl.screenshots.emplace_back(frame, v.substr(colon + 1));
         } else if (a == "--assets") {
             if (!value(cl.assetsDir) || cl.assetsDir.empty()) return fail("--assets needs a folder");
+        } else if (a == "--remote-config") {
+            if (!value(cl.remoteConfigUrl) || (cl.remoteConfigUrl.rfind("http://", 0) != 0 &&
+                                               cl.remoteConfigUrl.rfind("https://", 0) != 0))
+                return fail("--remote-config needs an http:// or https:// address");
         } else if (a == "--log-level") {
             if (!value(cl.logLevel)) return fail("--log-level needs a level");
             if (cl.logLevel != "debug" && cl.logLevel != "info" && cl.logLevel != "warn" && cl.logLevel != "error" &&

@@ -20,6 +20,7 @@ struct CommandLine {
     std::vector<std::pair<uint64_t, std::string>> screenshots;
     std::string assetsDir;
     std::string logLevel = "info";
+    std::string remoteConfigUrl;  // empty: the build setting
     bool showStats = false;
     bool help = false;
 };
