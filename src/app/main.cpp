@@ -16,6 +16,7 @@
 #include "engine/platform/CommandLine.h"
 #include "engine/platform/Engine.h"
 #include "engine/platform/InputScript.h"
+#include "framework/GameTheme.h"
 #include "services/CloudRemoteConfig.h"
 
 namespace {
@@ -90,6 +91,7 @@ int main(int argc, char** argv) {
 
     if (!cl->remoteConfigUrl.empty()) services::CloudRemoteConfig::SetServerAddress(cl->remoteConfigUrl);
 
+    framework::InstallGameTheme();
     eng::Engine engine(cfg);
     core::SetupGame(engine);
     core::LoadBootScene();

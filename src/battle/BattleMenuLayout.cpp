@@ -17,13 +17,14 @@
 #include "fighter/AnimationIndex.h"
 #include "fighter/CharacterUltimateSkillState.h"
 #include "fighter/FighterPortrait.h"
+#include "framework/GameTheme.h"
 
 namespace battle {
 
 namespace {
 
 using eng::ui::Node;
-namespace pal = eng::ui::palette;
+namespace pal = framework::palette;
 using Anim = eng::UIAnimator;
 using fighter::FighterPortrait;
 
