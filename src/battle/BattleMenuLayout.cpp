@@ -212,8 +212,8 @@ void BattleMenu::BindWidgets() {
     if (Node p = root.Find("Pause"))
         if (auto* b = p.Get<eng::Button>()) b->OnClick.Connect([this] { OnPauseClicked(); });
     if (Node c = root.Find("Controls")) eng::TouchControls::Get().BuildPanel(&c.Object()->GetTransform());
-    // Buttons that can do nothing in this game are greyed: a side has no assist partner, and the
-    // ultimate waits until its state plays a move through to the end.
+    // Buttons that can do nothing in this game are greyed: a side has no assist partner (and the
+    // ultimate, while its state is switched off).
     GreyOutControl("ASSIST-ULTIMATE");
     if (!fighter::CharacterUltimateSkillState::Playable) GreyOutControl("ULTIMATE");
 }

@@ -20,7 +20,7 @@
 #include "framework/MainThreadDispatcher.h"
 #include "framework/RigCipher.h"
 #include "framework/TimeServer.h"
-#include "menus/MainMenu.h"
+#include "menus/MenusSetup.h"
 #include "modes/PreBattleMenu.h"
 #include "services/CloudMessaging.h"
 #include "services/GameAds.h"
@@ -41,6 +41,7 @@ void PopulateBootScene(eng::Scene& /*scene*/) {
 
     framework::CanvasManager::Create();
     eng::SceneObject::Create("GlobalInfo")->Add<GlobalInfo>();
+    menus::CreateBootInterface();
     eng::SceneObject::Create("ConfigDataManager")->Add<ConfigDataManager>();
     eng::SceneObject::Create("MainThreadDispatcher")->Add<framework::MainThreadDispatcher>();
     eng::SceneObject::Create("TimeServer")->Add<framework::TimeServer>();
@@ -62,7 +63,7 @@ void SetupGame(eng::Engine& /*engine*/) {
     for (const char* layer : {"MAP", "WALL", "PLAYER", "NPC"}) eng::Layers::Register(layer);
     framework::InstallRigCipher();
     RegisterFlashScreen();
-    menus::MainMenu::RegisterTemplate();
+    menus::RegisterMenus();
     fighter::CharacterInfo::RegisterLoader();
     fighter::FighterTemplates::Register();
     battle::RegisterArenas();

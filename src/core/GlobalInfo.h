@@ -132,7 +132,8 @@ public:
     static inline int IgnoreRaycastMask = -1;
 
     // ---- scene settings ----
-    float speedAddCurrent = 2000;
+    // Count-up progress of the top bar per second (2: half a second from old to new balance).
+    float speedAddCurrent = 2;
     int chance = 100;
     int lengthMoneyObject = 5;
     float Push = 0.2f;

@@ -267,6 +267,8 @@ void BaseCharacter::SetHitDataIndex(HitDataIndexName index) {
 }
 
 void BaseCharacter::OnAnimationEvent(const std::string& /*eventName*/, const framework::AnimEventArgs& /*args*/) {
+    // An ultimate's blows are dealt by its sequence, not by the strikes of the animations it plays.
+    if (stateID() == StateID::UltimateSkillStateID) return;
     SetHitDataIndex(stateID() == StateID::CounterStateID ? HitDataIndexName::COUNTER_ATK
                                                          : HitDataIndexName::ATK_COMBO_1);
 }

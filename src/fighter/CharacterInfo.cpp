@@ -50,7 +50,13 @@ void CharacterInfo::RegisterLoader() {
     eng::Assets::RegisterLoader("CharacterInfo/", [](std::string_view path) -> std::unique_ptr<eng::Asset> {
         auto json = core::ReadAssetJson(path);
         if (!json) return nullptr;
-        return core::ParseDataAsset<CharacterInfo>(path, *json);
+        auto asset = core::ParseDataAsset<CharacterInfo>(path, *json);
+        if (auto* info = dynamic_cast<CharacterInfo*>(asset.get()); info && ExtraChecks) {
+            const std::vector<std::string> faults = ExtraChecks(*info);
+            for (const std::string& f : faults) eng::Log::Error("fighter data \"{}\": {}", path, f);
+            if (!faults.empty()) return nullptr;
+        }
+        return asset;
     });
     // The fighter table reads its display statistics from the typed records.
     core::ConfigFighterRecord::SetStatReader([](const eng::Asset& asset) -> std::optional<core::FighterBaseStats> {

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 // The tuning of one power level of a fighter: a data asset "CharacterInfo/<name>" holding its
 // hit points, energy, colours, rig, sounds, hit table and one record per move. Records are
 // shared per asset; a fight takes its own copy of each level (Clone) so that what skills change
@@ -152,7 +153,11 @@ public:
 
     // Registers the loader of "CharacterInfo/<name>" with the running engine (typed fighter
     // data; a file that does not fit logs an error naming the path and loads as plain JSON).
+    // A level that ExtraChecks faults is a load error too: each fault is logged, nothing loads.
     static void RegisterLoader();
+    // Checks of a level that need what lives above the fighters (the authored ultimates its
+    // moves name), one message per fault. Set by the skills when they register; unset: none.
+    static inline std::function<std::vector<std::string>(const CharacterInfo&)> ExtraChecks;
     // The level named `name` ("CharacterInfo/" + name); empty when missing or not fighter data.
     static eng::Ref<CharacterInfo> Load(const std::string& name);
     // Loads every level of a fighter (the names of its level data) as this fight's own copies.

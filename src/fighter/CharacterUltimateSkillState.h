@@ -1,14 +1,27 @@
 #pragma once
 // The ultimate move. It may be entered only with at least its energy cost in the side's pool.
 //
-// Playable is the one switch that says whether this state plays an ultimate through to its end.
-// While it is false the state is never entered (CanEnterState refuses, without the energy notice),
-// the computer opponent never chooses it and the battle screen greys the ULTIMATE button, so no
-// fighter can be stranded in a move that never finishes. Turn it on once the state really ends.
+// Playable is the one switch that says whether this state plays an ultimate through to its end;
+// it does (the sequencer of an authored ultimate ends it with its end message, the state's end
+// time at the latest). While it is false the state is never entered, the computer opponent never
+// chooses it and the battle screen greys the ULTIMATE button.
 #include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
 
 #include "fighter/BasicState.h"
 #include "fighter/CharacterInfo.h"
+
+namespace eng {
+class SceneObject;
+class Transform;
+}  // namespace eng
+namespace skills {
+class BaseSkill;
+}
 
 namespace fighter {
 
@@ -16,18 +29,43 @@ class CharacterUltimateSkillState : public CharacterState {
 public:
     explicit CharacterUltimateSkillState(BaseCharacter* parent)
         : CharacterState(parent, StateID::UltimateSkillStateID) {}
-    static inline bool Playable = false;
+    static inline bool Playable = true;
+    // Told when an ultimate starts while the battle tutorial waits for one; unset: nobody.
+    static inline std::function<void()> OnUltimateUsed;
 
-    void EnterState() override { StopWalkSound(); }
+    void EnterState() override;
+    void ExcuseState() override;
+    void CheckNextState() override;
+    void ExitState() override;
+    void ReloadState(const ReloadStateParam* reloadData) override;
     void LoadData() override;
     bool CanEnterState() override;
     // The id of the current use of the move; skill objects started during it carry it.
     int32_t SkillId() const { return mSkillId; }
     UltimateMoveData data;
 
+    float RunStateTime() const { return _runStateTime; }
+    bool HitUltimateSkill() const { return hitUltimateSkill; }
+    // The most recently spawned projectile's skill (the beam a struggle pushes).
+    skills::BaseSkill* SuperSkill() const { return superSkill.Get(); }
+    size_t KeptObjectCount() const { return prepareFxSpawn.size() + auraFxSpawn.size(); }
+
 protected:
     virtual bool NoticeOnPlayerBar() const { return true; }
+    void SpawnPrepareFx(size_t i);
+    void SpawnAuraFx(size_t i);
+    void SpawnProjectile(size_t i, float startDelay);
+    eng::Transform* SpawnRecord(const std::string& prefab, eng::Vec3 position);
+
     int32_t mSkillId = 0;
+    float _runStateTime = 0;
+    std::vector<eng::Ref<eng::SceneObject>> prepareFxSpawn;
+    std::vector<eng::Ref<eng::SceneObject>> auraFxSpawn;
+    std::vector<bool> isSpawnProjectile;
+    int32_t spawnPrepareFxIndex = 0, spawnAuraFxIndex = 0;
+    eng::Vec3 atkDirection;
+    bool hitUltimateSkill = false;
+    eng::Ref<skills::BaseSkill> superSkill;
 };
 
 }  // namespace fighter

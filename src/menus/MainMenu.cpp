@@ -5,6 +5,7 @@
 #include "core/GameManager.h"
 #include "engine/core/Runtime.h"
 #include "engine/ui/UIBuilder.h"
+#include "menus/TopBar.h"
 #include "services/GameTracking.h"
 
 namespace menus {
@@ -23,6 +24,7 @@ void MainMenu::RegisterTemplate() {
         root.Add<MainMenu>()->_UILayer = framework::eUILayer::Menu;
         root.Img("", eng::Color::Hex(0x1d2445));
         root.Child("Title").Anchors({0, 0.5f}, {1, 0.5f}).Size({0, 160}).Pos({0, 80}).Label("KI CLASH", 120);
+        TopBar::Build(root);
     });
 }
 

@@ -17,6 +17,7 @@
 #include "skills/KiBlast.h"
 #include "skills/SkillNormalKi.h"
 #include "skills/UltimateControlSkill.h"
+#include "skills/UltimateStore.h"
 
 namespace skills {
 
@@ -233,6 +234,7 @@ void Register(const std::string& path, std::function<void(eng::SceneObject&)> bu
 
 void RegisterSkillTemplates() {
     SkillLayer();
+    UltimateStore::Register();
     Register("Skills/KiBlast", [](eng::SceneObject& r) { BuildKiBlast(r, 0.32f, 420, Color(0.35f, 0.75f, 1, 0.9f)); });
     Register("Skills/KiWave",
              [](eng::SceneObject& r) { BuildKiWave(r, {0.35f, 1.6f}, 380, Color(0.55f, 1, 0.6f, 0.9f)); });

@@ -74,7 +74,7 @@ struct UltimateCheckMove {
     bool isMoveAmplitudeY = false;
     float moveSpeed = 0;
     float currentMoveSpeed = 0;
-    float percentMoveSlow = 0;
+    float percentMoveSlow = 1;  // 1 keeps the authored speed (0 would freeze every move)
 };
 
 struct UltimateCheckMovePosAmplitudeY {

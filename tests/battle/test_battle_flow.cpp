@@ -582,13 +582,15 @@ TEST(BattleFlow, TheFirstStoryFightIsWonByPressingAttackAndLostByStandingStill) 
         g.FirstFight();
         BattleManager* bm = Game::Bm();
         auto& in = g.E().GetRuntime().input;
-        // Two minutes at most: walk at the opponent and press attack every few frames.
-        for (int frame = 0; frame < 30 * 120 && !bm->IsFightEnded(); ++frame) {
+        // Three minutes at most (the opponent also spends time on its ultimate): walk at the
+        // opponent and press attack every few frames.
+        for (int frame = 0; frame < 30 * 180 && !bm->IsFightEnded(); ++frame) {
             if (mash) {
                 in.SetAxis("Horizontal", 1);
                 in.SetButton("ATK", frame % 8 == 0);
             }
             g.E().Frame();
+            if (getenv("DBG") && frame % 90 == 0) fprintf(stderr, "%d p %d st %d | n %d st %d ki %.0f\n", frame, Game::Player()->HP(), int(Game::Player()->stateID()), Game::Npc()->HP(), int(Game::Npc()->stateID()), double(Game::Npc()->KI()));
         }
         in.SetAxis("Horizontal", 0);
         in.SetButton("ATK", false);

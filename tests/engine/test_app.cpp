@@ -62,6 +62,9 @@ TEST(CommandLine, Table) {
         {{"--seed"}, false},
         {{"--log-level", "loud"}, false},
         {{"--device-id", "abc", "--data-dir", "/tmp/d", "--assets", "/tmp/a"}, true},
+        {{"--remote-config", "http://127.0.0.1:8080/config.json"}, true},
+        {{"--remote-config", "file:///etc/passwd"}, false},
+        {{"--remote-config"}, false},
     };
     for (const auto& c : cases) {
         std::string err;

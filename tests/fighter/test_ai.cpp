@@ -134,14 +134,21 @@ TEST_F(AI, TaskChoiceTable) {
         ai1->GetNewTask();
         EXPECT_EQ(ai1->currentTask, c.expected) << fighter::TaskName(ai1->currentTask);
     }
-    // Until the ultimate state plays the move to its end, no row chooses it.
+    // Far away, the row's ultimate chance is the one used; with the ultimate switched off, none.
     core::ConfigAIRecord row = ZeroRow();
     row.super_skill_rate = 100;
-    npc1->GetAIControl()->SetParam(row);
+    player1->GetTransform().SetPosition({-40, player1->GetTransform().Position().y, 0});
+    npc1->GetTransform().SetPosition({40, npc1->GetTransform().Position().y, 0});
     npc1->KI(50);
-    npc1->GetAIControl()->currentTask = TaskIndex::None;
-    npc1->GetAIControl()->GetNewTask();
-    EXPECT_EQ(npc1->GetAIControl()->currentTask, TaskIndex::None);
+    for (bool playable : {true, false}) {
+        const bool old = fighter::CharacterUltimateSkillState::Playable;
+        fighter::CharacterUltimateSkillState::Playable = playable;
+        npc1->GetAIControl()->SetParam(row);
+        fighter::CharacterUltimateSkillState::Playable = old;
+        npc1->GetAIControl()->currentTask = TaskIndex::None;
+        npc1->GetAIControl()->GetNewTask();
+        EXPECT_EQ(npc1->GetAIControl()->currentTask, playable ? TaskIndex::WantToUltimateMove : TaskIndex::None);
+    }
 }
 
 TEST_F(AI, ThePercentRollHitsEveryValueAndTheMeleeSplitFollowsTheRates) {

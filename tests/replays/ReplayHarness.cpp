@@ -48,7 +48,8 @@ std::optional<int> DifficultyFromName(const std::string& n) {
 
 bool IsNumberFact(const std::string& f) {
     return f == "player_hp" || f == "npc_hp" || f == "player_ki" || f == "npc_ki" || f == "player_dead" ||
-           f == "npc_dead" || f == "distance" || f == "battle_end_count" || f == "end_frame";
+           f == "npc_dead" || f == "distance" || f == "battle_end_count" || f == "end_frame" ||
+           f == "player_ultimates" || f == "npc_ultimates";
 }
 
 bool IsNameFact(const std::string& f) {
@@ -94,6 +95,20 @@ struct World {
     fighter::NpcControl* npc = nullptr;
     int endsBefore = 0;
     uint64_t endFrame = 0;
+    // Entries into the ultimate state so far.
+    int playerUltimates = 0, npcUltimates = 0;
+    bool playerWasInUltimate = false, npcWasInUltimate = false;
+
+    static bool InUltimate(const fighter::BaseCharacter* f) {
+        return f->stateID() == fighter::StateID::UltimateSkillStateID;
+    }
+    void CountUltimates() {
+        const bool p = InUltimate(player), n = InUltimate(npc);
+        if (p && !playerWasInUltimate) ++playerUltimates;
+        if (n && !npcWasInUltimate) ++npcUltimates;
+        playerWasInUltimate = p;
+        npcWasInUltimate = n;
+    }
 
     static int Ends() {
         const auto& d = core::GameData::I().Data();
@@ -127,6 +142,8 @@ struct World {
         if (fact == "npc_dead") return npc->isDead() ? 1 : 0;
         if (fact == "distance") return (player->GetTransform().Position() - npc->GetTransform().Position()).Length();
         if (fact == "battle_end_count") return EndCount();
+        if (fact == "player_ultimates") return playerUltimates;
+        if (fact == "npc_ultimates") return npcUltimates;
         return double(endFrame);
     }
 
@@ -183,6 +200,10 @@ std::optional<Recording> ParseRecording(const std::string& text, const std::stri
                 r.player.assign(w.begin() + 1, w.end());
             } else if (key == "npc" && need(1)) {
                 r.npc.assign(w.begin() + 1, w.end());
+            } else if (key == "player_ki" && need(1)) {
+                r.playerKi = std::stof(w[1]);
+            } else if (key == "npc_ki" && need(1)) {
+                r.npcKi = std::stof(w[1]);
             } else if (key == "distance" && need(1)) {
                 r.distance = std::stof(w[1]);
             } else if (key == "mode" && need(1)) {
@@ -316,6 +337,8 @@ Result Play(const Recording& rec) {
     ai->SetParam(*row);
     w.player->StartFight();
     w.npc->StartFight();
+    if (rec.playerKi >= 0) w.player->KI(rec.playerKi);
+    if (rec.npcKi >= 0) w.npc->KI(rec.npcKi);
 
     const uint64_t maxFrames = rec.frames ? rec.frames : lastScripted + 1;
     uint64_t frame = 1;
@@ -334,6 +357,7 @@ Result Play(const Recording& rec) {
     while (frame < maxFrames) {
         te->Frame();
         ++frame;
+        w.CountUltimates();
         if (!w.endFrame && w.EndCount() > 0) w.endFrame = frame;
         checkAt(frame, false);
         if (trace && frame % 45 == 0)

@@ -12,6 +12,7 @@
 //   # player tovi_0               the player's levels, lowest first (default tovi_0)
 //   # npc mara_0 mara_1           the opponent's levels (default mara_0)
 //   # distance 40                 on the test arena, the fighters' distance (default 80)
+//   # npc_ki 130                  the opponent's energy once the fight starts (player_ki: the player's)
 //   # mode VERSUS                 game mode (default VERSUS); # matches 5 sets the match count
 //   # difficulty HARD             the opponent's row is drawn among the rows of this difficulty
 //   # ai_row 7                    or taken by id
@@ -21,7 +22,8 @@
 //   # expect end battle_end_count == 1     a fact once the run is over
 //
 // Facts: player_hp, npc_hp, player_ki, npc_ki, player_dead, npc_dead, distance, battle_end_count,
-// end_frame (the frame of the first battle end, 0 when none) compare as numbers; player_state,
+// end_frame (the frame of the first battle end, 0 when none), player_ultimates and npc_ultimates
+// (entries into the ultimate state so far) compare as numbers; player_state,
 // npc_state, winner (PLAYER, NPC or NONE) and winner_state compare as names (== or !=). State
 // names: NULL IDLE MOVE BLOCK CHARGE DASH ATK SUPER KI_SHOT COUNTER ULTIMATE HIT HIT_HARD
 // JUMP_IN JUMP_OUT DEAD WIN. Frames count from 1; the fighters are built in frame 1 and start
@@ -53,6 +55,8 @@ struct Recording {
     std::vector<std::string> player{"tovi_0"};
     std::vector<std::string> npc{"mara_0"};
     float distance = 80;
+    // The sides' energy once the fight starts; below 0: as the fight gives it.
+    float playerKi = -1, npcKi = -1;
     std::string mode = "VERSUS";
     int matches = 5;
     int difficulty = 0;

@@ -1,0 +1,207 @@
+// The ultimate move: pays the energy, darkens the scene, plays the start animation and spawns
+// the move's preparation effects, auras and projectiles on the timetable of its data; the
+// spawned objects do the fighting and end the move with the end message of this use.
+#include <limits>
+
+#include "battle/BattleCamera.h"
+#include "battle/BattleManager.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/skeleton/GhostTrail.h"
+#include "engine/skeleton/Rig.h"
+#include "fighter/AllStates.h"
+#include "fighter/BaseCharacter.h"
+#include "fighter/FighterPhysicController.h"
+#include "framework/CorvalisBaseAnimator.h"
+#include "framework/SkeletonBoneFollow.h"
+#include "framework/Utility.h"
+#include "skills/BaseSkill.h"
+#include "skills/FighterEffectSpam.h"
+
+namespace fighter {
+
+namespace {
+
+// What the ultimate asks of the battle: the darkened scene and the player's ultimate count.
+void DarkenScene(bool on) {
+    if (!battle::BattleCamera::IsInstanceValid()) return;
+    if (on) battle::BattleCamera::I()->StartBlackFX(220.0f / 255.0f, 0.3f);
+    else battle::BattleCamera::I()->EndBlackFX(0.3f);
+}
+
+void CountPlayerUltimate() {
+    if (auto* bm = battle::BattleManager::I()) ++bm->Battle_Ulti_skill;
+}
+
+void Release(std::vector<eng::Ref<eng::SceneObject>>& list, BaseCharacter& f) {
+    if (list.empty()) return;
+    if (f.effectSpam) f.effectSpam->DespawnPrefabs(list);
+    else
+        for (auto& o : list)
+            if (o) eng::Destroy(o.Get());
+    list.clear();
+}
+
+void RestoreRig(BaseCharacter* f) {
+    if (!f) return;
+    if (framework::CorvalisBaseAnimator* a = f->Animator()) {
+        a->SetTimeScale(1);
+        if (auto* trail = a->Owner().Get<eng::GhostTrail>()) trail->ghostingEnabled = false;
+    }
+    if (eng::Collider2D* c = f->bodyCollider.Get(); c && !c->Enabled()) c->SetEnabled(true);
+}
+
+}  // namespace
+
+void CharacterUltimateSkillState::EnterState() {
+    BaseCharacter& f = *_parent;
+    StopWalkSound();
+    mSkillId = eng::Runtime::Current().rng.Range(std::numeric_limits<int32_t>::min(),
+                                                 std::numeric_limits<int32_t>::max());
+    f.ForceFacingEnemy();
+    if (!f.IsAssist()) f.KI(f.KI() - data.kiCost);
+    f.PlayAnimation(data.SkillAnimation, false, true);
+    const eng::Vec2 d = f.GetSpawnDirection();
+    atkDirection = {d.x, d.y, 0};
+    _runStateTime = 0;
+    spawnPrepareFxIndex = spawnAuraFxIndex = 0;
+    isSpawnProjectile.assign(data.projectiles.size(), false);
+    hitUltimateSkill = false;
+    f.canBeTeleportAtk = data.chargeEnergyTime > 0;
+
+    if (data.SkillType == skills::UltimateSKillType::Nova && !data.projectiles.empty()) {
+        isSpawnProjectile[0] = true;
+        const float delay = data.prepareFx.empty() ? 0 : data.prepareFx[0].timeCreate;
+        const float start = data.projectiles[0].timeCreate - delay;
+        BaseCharacter* fighter = &f;
+        f.StartRoutine(framework::Utility::CRDelayFunction(delay, [this, fighter, start] {
+            if (fighter->stateID() == StateID::UltimateSkillStateID) SpawnProjectile(0, start);
+        }));
+    }
+    if (OnUltimateUsed) OnUltimateUsed();
+    f.SetHigherOrderLayer();
+    DarkenScene(true);
+    if (f.Owner().CompareTag("PLAYER")) CountPlayerUltimate();
+}
+
+eng::Transform* CharacterUltimateSkillState::SpawnRecord(const std::string& prefab, eng::Vec3 position) {
+    BaseCharacter& f = *_parent;
+    if (prefab.empty() || !f.effectSpam) return nullptr;
+    eng::Transform* t = f.effectSpam->SpawnPrefab(prefab);
+    if (!t) return nullptr;
+    t->SetPosition(position);
+    skills::BaseSkill::FaceAlong(*t, atkDirection);
+    return t;
+}
+
+void CharacterUltimateSkillState::SpawnPrepareFx(size_t i) {
+    BaseCharacter& f = *_parent;
+    const skills::ParticleEffect& r = data.prepareFx[i];
+    eng::Transform* t = SpawnRecord(r.prefab, f.CalculatorSpawnPosition(r.offset));
+    if (!t) return;
+    if (!r.isAutoDestroy) prepareFxSpawn.emplace_back(&t->Object());
+    if (auto* follow = t->Object().Get<framework::SkeletonBoneFollow>()) follow->Init(&f, f.Animator());
+    if (auto* s = t->Object().Get<skills::BaseSkill>()) s->StartSkill(&f);
+}
+
+void CharacterUltimateSkillState::SpawnAuraFx(size_t i) {
+    BaseCharacter& f = *_parent;
+    const skills::ParticleEffect& r = data.auraFx[i];
+    eng::Transform* t = SpawnRecord(r.prefab, f.CalculatorSpawnPosition(r.offset));
+    if (!t) return;
+    if (!r.isAutoDestroy) auraFxSpawn.emplace_back(&t->Object());
+    if (auto* s = t->Object().Get<skills::BaseSkill>()) s->StartSkill(&f);
+}
+
+void CharacterUltimateSkillState::SpawnProjectile(size_t i, float startDelay) {
+    BaseCharacter& f = *_parent;
+    if (i >= data.projectiles.size()) return;
+    const skills::Projectile& p = data.projectiles[i];
+    eng::Vec3 at = f.CalculatorSpawnPosition(p.offset);
+    if (data.SkillType == skills::UltimateSKillType::Trap)
+        if (BaseCharacter* op = f.Opponent()) {
+            const eng::Vec3 o = op->GetTransform().Position();
+            at = {o.x + p.offset.x * atkDirection.x, p.offset.y, o.z + p.offset.z};
+        }
+    eng::Transform* t = SpawnRecord(p.prefab, at);
+    if (!t) return;
+    skills::BaseSkill* skill = t->Object().Get<skills::BaseSkill>();
+    superSkill = skill;
+    if (!p.isAutoDestroy) auraFxSpawn.emplace_back(&t->Object());
+    Release(prepareFxSpawn, f);
+    if (!skill) return;
+    if (startDelay <= 0) {
+        skill->StartSkill(&f);
+        return;
+    }
+    // The delayed start starts whatever the most recent projectile is by then.
+    skill->ForceOwner(&f);
+    f.StartRoutine(framework::Utility::CRDelayFunction(startDelay, [this, fighter = &f] {
+        if (skills::BaseSkill* s = superSkill.Get(); s && !s->Owner().DestroyRequested()) s->StartSkill(fighter);
+    }));
+}
+
+void CharacterUltimateSkillState::ExcuseState() {
+    BaseCharacter& f = *_parent;
+    for (size_t i = 0; i < data.prepareFx.size(); ++i)
+        if (_runStateTime > data.prepareFx[i].timeCreate && int32_t(i) >= spawnPrepareFxIndex) {
+            SpawnPrepareFx(i);
+            ++spawnPrepareFxIndex;
+        }
+    for (size_t i = 0; i < data.auraFx.size(); ++i)
+        if (_runStateTime > data.auraFx[i].timeCreate && int32_t(i) >= spawnAuraFxIndex) {
+            SpawnAuraFx(i);
+            ++spawnAuraFxIndex;
+        }
+    for (size_t i = 0; i < data.projectiles.size() && i < isSpawnProjectile.size(); ++i)
+        if (_runStateTime > data.projectiles[i].timeCreate && !isSpawnProjectile[i]) {
+            isSpawnProjectile[i] = true;
+            SpawnProjectile(i, 0);
+        }
+    if (hitUltimateSkill && f.inputCtr && f.inputCtr->screenTab)
+        if (skills::BaseSkill* s = superSkill.Get()) s->OwnerPushSpeed(data.pushSpeed);
+    _runStateTime += eng::Time::Delta();
+    f.canBeTeleportAtk = _runStateTime < data.chargeEnergyTime;
+}
+
+void CharacterUltimateSkillState::CheckNextState() {
+    if (hitUltimateSkill || _runStateTime <= data.endTime) return;
+    BaseCharacter& f = *_parent;
+    if (f.IsAssistUltimateSkillState()) f.IsAssistUltimateSkillState(false);
+    f.ChangeState(f.idleState.get());
+    // A sequencer may have frozen the opponent or switched bodies off: both rigs play again.
+    RestoreRig(&f);
+    RestoreRig(f.Opponent());
+}
+
+void CharacterUltimateSkillState::ReloadState(const ReloadStateParam* reloadData) {
+    auto* m = dynamic_cast<const SuperSkillReloadParam*>(reloadData);
+    if (!m || m->skillId != mSkillId) return;
+    BaseCharacter& f = *_parent;
+    if (m->isLosehitFight) {
+        if (const HitData* lose = f.GetHitData(HitDataIndexName::ULTIMATE_MOVE_LOSE)) {
+            const HitData hit = *lose;
+            f.OnGetHit(hit, {0, 0, 0});
+        }
+    } else if (m->isEndSkill) {
+        f.ChangeState(f.idleState.get());
+    } else if (m->isHitSuperSkill) {
+        hitUltimateSkill = true;
+    }
+}
+
+void CharacterUltimateSkillState::ExitState() {
+    BaseCharacter& f = *_parent;
+    Release(auraFxSpawn, f);
+    Release(prepareFxSpawn, f);
+    superSkill.Reset();
+    f.canBeTeleportAtk = false;
+    if (f.physicHandler) f.physicHandler->ForceUpdateCollision();
+    if (!f.isDead())
+        if (eng::Collider2D* c = f.bodyCollider.Get(); c && !c->Enabled()) c->SetEnabled(true);
+    DarkenScene(false);
+}
+
+}  // namespace fighter

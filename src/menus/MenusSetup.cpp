@@ -1,0 +1,19 @@
+#include "menus/MenusSetup.h"
+
+#include "menus/EffectMoneyJumps.h"
+#include "menus/MainMenu.h"
+#include "menus/MessagePopup.h"
+#include "menus/RewardPopup.h"
+
+namespace menus {
+
+void RegisterMenus() {
+    MainMenu::RegisterTemplate();
+    MessagePopup::RegisterTemplate();
+    RewardPopup::RegisterTemplate();
+    RewardGiftPopup::RegisterTemplate();
+}
+
+void CreateBootInterface() { EffectMoneyJumps::Create(); }
+
+}  // namespace menus

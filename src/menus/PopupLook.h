@@ -1,0 +1,30 @@
+#pragma once
+// The shared look of the game's popups, laid out on the 1080-unit-high reference canvas: a dim
+// backdrop that takes every touch, a navy panel that pops in, an orange title ribbon, and
+// buttons that grow while held.
+#include <string>
+
+#include "core/Enums.h"
+#include "engine/core/Math.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UIBuilder.h"
+
+namespace menus {
+
+// The dim backdrop over the whole screen (it swallows touches) and a centred panel of `size`
+// that pops in with a slight overshoot; gives the panel.
+eng::ui::Node PopupPanel(const eng::ui::Node& root, eng::Vec2 size);
+// The ribbon across the panel's top edge with its title label (child "Title").
+eng::ui::Node TitleRibbon(const eng::ui::Node& panel, const std::string& text, float width = 620);
+// A themed button with the press-and-grow feedback.
+eng::ui::Node PopupButton(const eng::ui::Node& parent, const std::string& name, const std::string& sprite,
+                          const std::string& caption, eng::Vec2 pos, eng::Vec2 size = {300, 112});
+// A bold label with a dark outline that reads on any background.
+eng::Text* BoldLabel(const eng::ui::Node& n, const std::string& text, float size, eng::Color c,
+                     float outline = 3, eng::TextAlign align = eng::TextAlign::MiddleCenter);
+// Plays a menu sound when the audio manager runs (silent in bare test engines).
+void PlayMenuSound(core::MenuSoundIndex index);
+// A shine sweep over a button (the child "UIFlashFX" clipped to the button).
+void AddShine(const eng::ui::Node& button, float interval = 2.2f);
+
+}  // namespace menus
