@@ -471,6 +471,11 @@ std::unique_ptr<eng::Sprite> Shine() {
 
 std::unique_ptr<eng::Sprite> Spark() {
     Art a(64, 64);
+    // A soft halo under the star, so a spark reads as light.
+    a.Wash([](Vec2 p) {
+        float r = (p - Vec2{32, 32}).Length() / 30;
+        return Color(1, 0.95f, 0.8f, 0.45f * eng::Clamp01(1 - r) * eng::Clamp01(1 - r));
+    });
     Sparkle(a, {32, 32}, 31);
     return a.Make();
 }

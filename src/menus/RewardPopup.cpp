@@ -174,17 +174,16 @@ bool RewardPopup::ShowReward() {
     if (CloseButton) CloseButton->Owner().SetActive(rewardType != RewardType::CHARACTER);
     switch (rewardType) {
         case RewardType::GOLD:
+        case RewardType::DIAMOND: {
+            const bool gold = rewardType == RewardType::GOLD;
             EnsureMenuArt();
-            if (GoldBigIcon) GoldBigIcon->SetSprite(GoldIconName(amount));
-            if (RewardAmount[0]) RewardAmount[0]->SetText(fmt::format("{}{}", amount, core::GlobalInfo::IconCoin4));
+            if (eng::Image* icon = (gold ? GoldBigIcon : DiamondBigIcon).Get())
+                icon->SetSprite(gold ? GoldIconName(amount) : DiamondIconName(amount));
+            if (eng::Text* label = RewardAmount[size_t(type)].Get())
+                label->SetText(fmt::format("{}{}", amount, gold ? core::GlobalInfo::IconCoin4 : core::GlobalInfo::IconGem5));
             if (!mDeferHold) HoldForDisplay();
             break;
-        case RewardType::DIAMOND:
-            EnsureMenuArt();
-            if (DiamondBigIcon) DiamondBigIcon->SetSprite(DiamondIconName(amount));
-            if (RewardAmount[1]) RewardAmount[1]->SetText(fmt::format("{}{}", amount, core::GlobalInfo::IconGem5));
-            if (!mDeferHold) HoldForDisplay();
-            break;
+        }
         case RewardType::CHARACTER: {
             const core::ConfigFighterRecord* record = nullptr;
             if (core::ConfigFighter* table = core::ConfigDataManager::configFighter()) record = table->GetRecord(amount);

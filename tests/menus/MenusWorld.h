@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "../TestEngine.h"
+#include "../core/ProfileWorld.h"
 #include "core/ConfigDataManager.h"
 #include "core/GameData.h"
 #include "core/GameSetup.h"
@@ -22,21 +23,12 @@
 
 namespace menus_test {
 
-// Keeps the parameters of every open (stand-in for screens other issues build).
-class RecordingScreen : public framework::BaseUIMenu {
-public:
-    std::vector<framework::UIParams> opens;
-    void Init(const framework::UIParams& p) override { opens.push_back(p); }
-    void HandleSafeChoice() override { Pop(); }
-};
-
-inline void RegisterRecordingScreen(const std::string& id, framework::eUILayer layer = framework::eUILayer::Popup) {
-    eng::ui::RegisterScreen(id, [layer](eng::ui::Node root) { root.Add<RecordingScreen>()->_UILayer = layer; });
+// Stand-ins for the screens other issues build.
+using profile_test::RecordingScreen;
+inline void RegisterRecordingScreen(const std::string& id) {
+    profile_test::RegisterRecordingScreen(id, framework::eUILayer::Popup);
 }
-
-inline RecordingScreen* Recorded(const std::string& id) {
-    return dynamic_cast<RecordingScreen*>(framework::CanvasManager::GetMenu(id, false));
-}
+inline RecordingScreen* Recorded(const std::string& id) { return profile_test::Screen(id); }
 
 struct World {
     std::string dataDir = testing_support::MakeTempDir("kiclash-menus");
