@@ -26,7 +26,7 @@ std::unique_ptr<eng::Engine> MakeEngine(const char* tag) {
     cfg.dataFolder = (std::filesystem::temp_directory_path() /
                       (std::string("kiclash_bench_") + tag + "_" + std::to_string(::getpid())))
                          .string();
-    cfg.assetsFolder = KICLASH_SOURCE_ASSETS;
+    cfg.assetsFolder = KICLASH_BUILD_ASSETS;
     return std::make_unique<eng::Engine>(cfg);
 }
 

@@ -22,7 +22,7 @@ std::unique_ptr<eng::Engine> MakeEngine() {
     eng::EngineConfig cfg;
     cfg.headless = true;
     cfg.fixedDelta = 1.0 / 30;
-    cfg.assetsFolder = KICLASH_SOURCE_ASSETS;
+    cfg.assetsFolder = KICLASH_BUILD_ASSETS;
     cfg.dataFolder = (std::filesystem::temp_directory_path() / "kiclash-bench").string();
     return std::make_unique<eng::Engine>(cfg);
 }

@@ -23,7 +23,7 @@ void BM_Advance1000Tweens(benchmark::State& state) {
     cfg.fixedDelta = 1.0 / 30;
     cfg.dataFolder = (std::filesystem::temp_directory_path() / ("kiclash_bench_tween_" + std::to_string(::getpid())))
                          .string();
-    cfg.assetsFolder = KICLASH_SOURCE_ASSETS;
+    cfg.assetsFolder = KICLASH_BUILD_ASSETS;
     auto engine = std::make_unique<eng::Engine>(cfg);
     std::vector<float> values(250);
     for (int i = 0; i < 250; ++i) {

@@ -37,7 +37,7 @@ inline eng::EngineConfig WindowConfig(const std::string& title, const std::strin
     cfg.followWindowFocus = false;  // other tests share the display
     cfg.fixedDelta = 1.0 / 45;
     cfg.dataFolder = dataDir;
-    cfg.assetsFolder = testing_support::SourceAssetsDir();
+    cfg.assetsFolder = testing_support::AssetsDir();
     cfg.screenWidth = 1280;
     cfg.screenHeight = 720;
     cfg.windowTitle = title;
@@ -53,7 +53,7 @@ struct TestEngine {
         cfg.headless = true;
         cfg.fixedDelta = fixedDelta;
         cfg.dataFolder = dataDir;
-        if (cfg.assetsFolder.empty()) cfg.assetsFolder = testing_support::SourceAssetsDir();
+        if (cfg.assetsFolder.empty()) cfg.assetsFolder = testing_support::AssetsDir();
         if (cfg.deviceId.empty()) cfg.deviceId = "0123456789abcdef0123456789abcdef";
         engine = std::make_unique<eng::Engine>(cfg);
     }

@@ -9,7 +9,7 @@ namespace {
 }  // namespace
 
 namespace testing_support {
-std::string SourceAssetsDir() { return KICLASH_SOURCE_ASSETS; }
+std::string AssetsDir() { return KICLASH_BUILD_ASSETS; }
 std::string TestsDir() { return KICLASH_TESTS_DIR; }
 std::string BinaryDir() { return KICLASH_BINARY_DIR; }
 }  // namespace testing_support

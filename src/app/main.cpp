@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/GameSetup.h"
+#include "app/GameSetup.h"
 #include "kiclash/BuildPaths.h"
 #include "engine/core/Log.h"
 #include "engine/platform/CommandLine.h"
@@ -36,7 +36,7 @@ std::string DefaultAssetsDir(const char* argv0) {
     if (ec) exe = std::filesystem::absolute(argv0, ec);
     auto beside = exe.parent_path() / "assets";
     if (std::filesystem::is_directory(beside, ec)) return beside.string();
-    return KICLASH_SOURCE_ASSETS;
+    return KICLASH_BUILD_ASSETS;
 }
 
 bool HasDisplay() {
@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
 
     framework::InstallGameTheme();
     eng::Engine engine(cfg);
-    core::SetupGame(engine);
-    core::LoadBootScene();
+    app::SetupGame(engine);
+    app::LoadBootScene();
     return engine.Run(cl->frames, cl->seconds);
 }

@@ -17,13 +17,9 @@
 #include "engine/core/Ref.h"
 #include "fighter/FighterJson.h"
 #include "fighter/HitData.h"
-#include "skills/Projectile.h"
+#include "fighter/Projectile.h"
 
 namespace fighter {
-
-using skills::ParticleEffect;
-using skills::Projectile;
-using skills::UltimateMoveData;
 
 struct NormalMoveData {
     Projectile projectile;

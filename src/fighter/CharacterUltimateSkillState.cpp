@@ -5,6 +5,7 @@
 
 #include "battle/BattleCamera.h"
 #include "battle/BattleManager.h"
+#include "battle/BattleMenu.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
@@ -14,6 +15,7 @@
 #include "fighter/AllStates.h"
 #include "fighter/BaseCharacter.h"
 #include "fighter/FighterPhysicController.h"
+#include "fighter/StateSupport.h"
 #include "framework/CorvalisBaseAnimator.h"
 #include "framework/SkeletonBoneFollow.h"
 #include "framework/Utility.h"
@@ -55,6 +57,20 @@ void RestoreRig(BaseCharacter* f) {
 
 }  // namespace
 
+void CharacterUltimateSkillState::LoadData() {
+    const CharacterInfo* d = _parent->currentPowerData();
+    if (!d) return;
+    data = d->ultimateMoveData;
+    for (const auto& p : data.projectiles) states::Announce(*_parent, p.prefab);
+}
+
+bool CharacterUltimateSkillState::CanEnterState() {
+    if (!Playable) return false;
+    if (_parent->KI() >= data.kiCost) return true;
+    battle::BattleMenu::RaiseNotEnoughKI(NoticeOnPlayerBar());
+    return false;
+}
+
 void CharacterUltimateSkillState::EnterState() {
     BaseCharacter& f = *_parent;
     StopWalkSound();
@@ -71,7 +87,7 @@ void CharacterUltimateSkillState::EnterState() {
     hitUltimateSkill = false;
     f.canBeTeleportAtk = data.chargeEnergyTime > 0;
 
-    if (data.SkillType == skills::UltimateSKillType::Nova && !data.projectiles.empty()) {
+    if (data.SkillType == UltimateSKillType::Nova && !data.projectiles.empty()) {
         isSpawnProjectile[0] = true;
         const float delay = data.prepareFx.empty() ? 0 : data.prepareFx[0].timeCreate;
         const float start = data.projectiles[0].timeCreate - delay;
@@ -98,7 +114,7 @@ eng::Transform* CharacterUltimateSkillState::SpawnRecord(const std::string& pref
 
 void CharacterUltimateSkillState::SpawnPrepareFx(size_t i) {
     BaseCharacter& f = *_parent;
-    const skills::ParticleEffect& r = data.prepareFx[i];
+    const ParticleEffect& r = data.prepareFx[i];
     eng::Transform* t = SpawnRecord(r.prefab, f.CalculatorSpawnPosition(r.offset));
     if (!t) return;
     if (!r.isAutoDestroy) prepareFxSpawn.emplace_back(&t->Object());
@@ -108,7 +124,7 @@ void CharacterUltimateSkillState::SpawnPrepareFx(size_t i) {
 
 void CharacterUltimateSkillState::SpawnAuraFx(size_t i) {
     BaseCharacter& f = *_parent;
-    const skills::ParticleEffect& r = data.auraFx[i];
+    const ParticleEffect& r = data.auraFx[i];
     eng::Transform* t = SpawnRecord(r.prefab, f.CalculatorSpawnPosition(r.offset));
     if (!t) return;
     if (!r.isAutoDestroy) auraFxSpawn.emplace_back(&t->Object());
@@ -118,9 +134,9 @@ void CharacterUltimateSkillState::SpawnAuraFx(size_t i) {
 void CharacterUltimateSkillState::SpawnProjectile(size_t i, float startDelay) {
     BaseCharacter& f = *_parent;
     if (i >= data.projectiles.size()) return;
-    const skills::Projectile& p = data.projectiles[i];
+    const Projectile& p = data.projectiles[i];
     eng::Vec3 at = f.CalculatorSpawnPosition(p.offset);
-    if (data.SkillType == skills::UltimateSKillType::Trap)
+    if (data.SkillType == UltimateSKillType::Trap)
         if (BaseCharacter* op = f.Opponent()) {
             const eng::Vec3 o = op->GetTransform().Position();
             at = {o.x + p.offset.x * atkDirection.x, p.offset.y, o.z + p.offset.z};

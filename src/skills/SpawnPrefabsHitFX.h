@@ -7,7 +7,7 @@
 
 #include "core/Enums.h"
 #include "engine/physics/RaycastHit2D.h"
-#include "skills/Projectile.h"
+#include "fighter/Projectile.h"
 
 namespace eng {
 class Transform;
@@ -18,6 +18,8 @@ struct HitData;
 }  // namespace fighter
 
 namespace skills {
+
+using fighter::Projectile;
 
 struct SpawnPrefabsHitFX {
     static eng::Transform* SpawnHitFX(fighter::BaseCharacter* owner, const fighter::HitData& hitData,

@@ -13,9 +13,11 @@
 #include "core/Enums.h"
 #include "engine/core/Math.h"
 #include "fighter/HitData.h"
-#include "skills/Projectile.h"
+#include "fighter/Projectile.h"
 
 namespace skills {
+
+using fighter::Projectile;
 
 struct UltimateCheckNameAnim {
     std::string nameAnim;

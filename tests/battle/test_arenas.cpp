@@ -18,7 +18,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "battle/arenas/Arenas.h"
-#include "core/GameSetup.h"
+#include "app/GameSetup.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Layers.h"
 #include "engine/core/SceneObject.h"
@@ -133,7 +133,7 @@ TEST(MapInfoTest, GroundPictureExtendsTheBoundDownwards) {
 // spawn points on the floor inside the arena, and a ground picture under the feet.
 TEST(ArenaTest, EveryTableRowHasAWorkingArena) {
     TestEngine engine;
-    core::SetupGame(*engine.engine);
+    app::SetupGame(*engine.engine);
     battle::RegisterArenas();
     auto prefabs = TablePrefabs();
     ASSERT_GE(prefabs.size(), 3u);
@@ -188,7 +188,7 @@ TEST(ArenaTest, WindowedArenaScreenshots) {
     cfg.headless = false;
     cfg.followWindowFocus = false;  // other tests share the display
     cfg.dataFolder = dir + "/data";
-    cfg.assetsFolder = testing_support::SourceAssetsDir();
+    cfg.assetsFolder = testing_support::AssetsDir();
 
     auto prefabs = std::vector<std::string>{};
     for (auto& a : battle::Arenas()) prefabs.push_back(a.prefab);
@@ -210,7 +210,7 @@ TEST(ArenaTest, WindowedArenaScreenshots) {
         fs::remove_all(dir);
         GTEST_SKIP() << "no window";
     }
-    core::SetupGame(*engine);
+    app::SetupGame(*engine);
     battle::RegisterArenas();
 
     SceneObject* camObj = SceneObject::Create("Main Camera");

@@ -19,7 +19,7 @@
 #include "core/DailyTaskManager.h"
 #include "core/GameData.h"
 #include "core/GameManager.h"
-#include "core/GameSetup.h"
+#include "app/GameSetup.h"
 #include "core/GlobalInfo.h"
 #include "modes/StoryModeMenu.h"
 #include "engine/core/Log.h"
@@ -53,8 +53,8 @@ namespace {
 struct Game {
     profile_test::World world;
     Game() {
-        core::SetupGame(*world.te->engine);
-        core::LoadBootScene();
+        app::SetupGame(*world.te->engine);
+        app::LoadBootScene();
     }
     eng::Engine& E() { return *world.te->engine; }
     // Runs until the condition holds, for at most that many seconds of 30-frame steps.

@@ -288,7 +288,7 @@ TEST(HumanoidRigShowcase, DrawsTheRosterAndFilmStrips) {
     cfg.headless = false;
     cfg.followWindowFocus = false;  // other tests share the display
     cfg.dataFolder = data;
-    cfg.assetsFolder = testing_support::SourceAssetsDir();
+    cfg.assetsFolder = testing_support::AssetsDir();
     cfg.screenWidth = 1600;
     cfg.screenHeight = 1000;
     cfg.windowTitle = "Humanoid rig showcase";

@@ -92,7 +92,7 @@ struct Rendered {
 
 Rendered Render(const std::string& name) {
     Rendered r;
-    std::ifstream in(std::string(testing_support::SourceAssetsDir()) + "/audio/" + name + ".json");
+    std::ifstream in(std::string(testing_support::AssetsDir()) + "/audio/" + name + ".json");
     if (!in) {
         r.error = "no recipe file";
         return r;

@@ -11,7 +11,7 @@
 #include "core/ConfigDataManager.h"
 #include "core/DailyTaskManager.h"
 #include "core/GameData.h"
-#include "core/GameSetup.h"
+#include "app/GameSetup.h"
 #include "core/GlobalInfo.h"
 #include "engine/core/Clock.h"
 #include "engine/ui/UIBuilder.h"
@@ -52,7 +52,7 @@ struct World {
     }
     // The tables, the story and daily-reward configurations and the popups, without the boot scene.
     void LoadTables() {
-        core::SetupGame(*te->engine);
+        app::SetupGame(*te->engine);
         framework::CanvasManager::Create();
         for (const char* id : {"Popup/RewardPopup", "Popup/GoldIAPPopup", "Popup/DiamondIAPPopup"})
             RegisterRecordingScreen(id, framework::eUILayer::Popup);

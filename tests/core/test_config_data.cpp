@@ -16,7 +16,7 @@
 #include "core/ConfigFighter.h"
 #include "core/ConfigValidator.h"
 #include "core/GameConfig.h"
-#include "core/GameSetup.h"
+#include "app/GameSetup.h"
 #include "core/GlobalInfo.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Layers.h"
@@ -46,7 +46,7 @@ void WriteFile(const fs::path& p, const std::string& text) {
 struct TestEngine {
     fs::path data;
     std::unique_ptr<eng::Engine> engine;
-    explicit TestEngine(const std::string& assets = testing_support::SourceAssetsDir()) {
+    explicit TestEngine(const std::string& assets = testing_support::AssetsDir()) {
         data = UniqueDir("data");
         eng::EngineConfig cfg;
         cfg.headless = true;
@@ -54,7 +54,7 @@ struct TestEngine {
         cfg.dataFolder = data.string();
         cfg.assetsFolder = assets;
         engine = std::make_unique<eng::Engine>(cfg);
-        core::SetupGame(*engine);
+        app::SetupGame(*engine);
     }
     ~TestEngine() {
         engine.reset();

@@ -78,7 +78,7 @@ TEST(FlashScreenWindow, Screenshot) {
     cfg.followWindowFocus = false;  // other tests share the display
     cfg.fixedDelta = 1.0 / 30;
     cfg.dataFolder = dir;
-    cfg.assetsFolder = testing_support::SourceAssetsDir();
+    cfg.assetsFolder = testing_support::AssetsDir();
     cfg.screenWidth = 1280;
     cfg.screenHeight = 720;
     {

@@ -12,7 +12,7 @@
 #include "ProfileWorld.h"
 #include "battle/BattleManager.h"
 #include "core/GameManager.h"
-#include "core/GameSetup.h"
+#include "app/GameSetup.h"
 #include "engine/core/App.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
@@ -40,10 +40,10 @@ fs::path MainSave(const std::string& dir) { return fs::path(dir) / framework::Sa
 struct Boot {
     World world;
     explicit Boot(std::string dataDir = "", std::function<void()> beforeLoad = {}) : world(std::move(dataDir)) {
-        core::SetupGame(*world.te->engine);
+        app::SetupGame(*world.te->engine);
         profile_test::RegisterRecordingScreen("PreBattle", framework::eUILayer::Menu);
         if (beforeLoad) beforeLoad();
-        core::LoadBootScene();
+        app::LoadBootScene();
     }
     eng::Engine& E() { return *world.te->engine; }
     GameManager* Game() { return eng::FindFirstActive<GameManager>(); }
@@ -182,8 +182,8 @@ TEST(StartUp, AMissingTableEndsAHeadlessRunWithStatusThree) {
     eng::EngineConfig cfg;
     cfg.assetsFolder = emptyAssets;
     world.te = std::make_unique<testing_support::TestEngine>(1.0 / 30, cfg);
-    core::SetupGame(*world.te->engine);
-    core::LoadBootScene();
+    app::SetupGame(*world.te->engine);
+    app::LoadBootScene();
     eng::LogCapture log;
     world.te->engine->Frames(5);
     EXPECT_TRUE(eng::App::QuitRequested());

@@ -44,7 +44,7 @@ protected:
         cfg.headless = headless;
         cfg.fixedDelta = 1.0 / 30;
         cfg.dataFolder = (mDir / "data").string();
-        cfg.assetsFolder = testing_support::SourceAssetsDir();
+        cfg.assetsFolder = testing_support::AssetsDir();
         cfg.screenshots = std::move(shots);
         mEngine = std::make_unique<Engine>(cfg);
     }

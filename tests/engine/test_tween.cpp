@@ -28,7 +28,7 @@ protected:
         cfg.headless = true;
         cfg.fixedDelta = 1.0 / 30;
         cfg.dataFolder = mDir;
-        cfg.assetsFolder = testing_support::SourceAssetsDir();
+        cfg.assetsFolder = testing_support::AssetsDir();
         mEngine = std::make_unique<Engine>(cfg);
         obj = SceneObject::Create("target");
     }

@@ -522,7 +522,7 @@ RunResult StartOnce(const std::string& dir, const std::string& deviceId,
               const std::function<void(std::vector<std::unique_ptr<FakeModule>>&)>& play) {
     eng::EngineConfig cfg;
     cfg.dataFolder = dir;
-    cfg.assetsFolder = testing_support::SourceAssetsDir();
+    cfg.assetsFolder = testing_support::AssetsDir();
     cfg.deviceId = deviceId;
     eng::Engine engine(cfg);
     std::vector<std::string> events;

@@ -12,7 +12,7 @@
 #include "../core/ProfileWorld.h"
 #include "core/ConfigDataManager.h"
 #include "core/GameData.h"
-#include "core/GameSetup.h"
+#include "app/GameSetup.h"
 #include "core/GlobalInfo.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Time.h"
@@ -44,7 +44,7 @@ struct World {
         cfg.clock = clock;
         cfg.deviceId = "0123456789abcdef0123456789abcdef";
         engine = std::make_unique<eng::Engine>(cfg);
-        core::SetupGame(*engine);
+        app::SetupGame(*engine);
         framework::CanvasManager::Create();
         core::GlobalInfo::I();
         bool ready = false;

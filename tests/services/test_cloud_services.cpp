@@ -6,7 +6,7 @@
 
 #include "LoopbackHttp.h"
 #include "RemoteTestSupport.h"
-#include "core/GameSetup.h"
+#include "app/GameSetup.h"
 #include "engine/core/Files.h"
 #include "services/AnalyticsBackends.h"
 #include "services/CloudInstance.h"
@@ -101,8 +101,8 @@ TEST(CloudGame, ARunningGameFetchesItsConfigurationAndRecordsItsEvents) {
     services::CloudRemoteConfig::SetServerAddress(server.Url());
     profile_test::World world;
     eng::Engine& e = *world.te->engine;
-    core::SetupGame(e);
-    core::LoadBootScene();
+    app::SetupGame(e);
+    app::LoadBootScene();
     auto fileHas = [&](const std::string& backend, const std::string& name) {
         auto* tracking = eng::FindFirstActive<services::TrackingManager>();
         if (!tracking || !tracking->File()) return false;

@@ -64,9 +64,9 @@ protected:
     // Gives A the ultimate stored at `path` (after its preparation of 0.1 s) and full energy.
     void Author(const std::string& path, const char* text) {
         ASSERT_TRUE(UltimateStore::Add(path, text).empty());
-        skills::UltimateMoveData& d = a->currentPowerData()->ultimateMoveData;
-        d.SkillType = skills::UltimateSKillType::WaveBeam;
-        d.projectiles = {skills::Projectile{path, 0.1f, {}, false, 0}};
+        fighter::UltimateMoveData& d = a->currentPowerData()->ultimateMoveData;
+        d.SkillType = fighter::UltimateSKillType::WaveBeam;
+        d.projectiles = {fighter::Projectile{path, 0.1f, {}, false, 0}};
         d.prepareFx.clear();
         d.auraFx.clear();
         d.endTime = 8;
@@ -295,7 +295,7 @@ TEST_F(Ultimate, ALevelWhoseUltimateTheRigCannotPlayIsALoadErrorOfThatLevel) {
     // The fighter data that names it does not load; the fault is logged, nothing crashes.
     auto copy = a->currentPowerData()->Clone();
     fighter::CharacterInfo& info = *copy;
-    info.ultimateMoveData.projectiles = {skills::Projectile{"Ultimates/test_unplayable", 0, {}, false, 0}};
+    info.ultimateMoveData.projectiles = {fighter::Projectile{"Ultimates/test_unplayable", 0, {}, false, 0}};
     ASSERT_TRUE(fighter::CharacterInfo::ExtraChecks);
     EXPECT_EQ(fighter::CharacterInfo::ExtraChecks(info).size(), 1u);
 }

@@ -24,7 +24,7 @@ struct EngineHolder {
         cfg.headless = headless;
         cfg.fixedDelta = 1.0 / 30;
         cfg.dataFolder = dir;
-        cfg.assetsFolder = testing_support::SourceAssetsDir();
+        cfg.assetsFolder = testing_support::AssetsDir();
         cfg.screenWidth = w;
         cfg.screenHeight = h;
         cfg.input = std::move(input);

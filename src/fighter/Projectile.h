@@ -7,7 +7,7 @@
 #include "engine/core/Math.h"
 #include "fighter/FighterJson.h"
 
-namespace skills {
+namespace fighter {
 
 struct Projectile {
     std::string prefab;  // stored template path; empty: nothing to spawn
@@ -45,4 +45,4 @@ ENG_JSON_RECORD(ParticleEffect, prefab, timeCreate, offset, isAutoDestroy)
 ENG_JSON_RECORD(UltimateMoveData, SkillType, SkillAnimation, projectiles, prepareFx, auraFx, endTime, chargeEnergyTime,
                 pushSpeed, kiCost, SmallHit, BigHit)
 
-}  // namespace skills
+}  // namespace fighter

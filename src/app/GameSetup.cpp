@@ -1,4 +1,4 @@
-#include "core/GameSetup.h"
+#include "app/GameSetup.h"
 
 #include "battle/BattleScene.h"
 #include "battle/BattleMenu.h"
@@ -28,7 +28,7 @@
 #include "services/GameRemoteConfig.h"
 #include "services/GameTracking.h"
 
-namespace core {
+namespace app {
 
 namespace {
 
@@ -40,9 +40,9 @@ void PopulateBootScene(eng::Scene& /*scene*/) {
     eng::Camera2D* camera = cameraObject->Add<eng::Camera2D>();
 
     framework::CanvasManager::Create();
-    eng::SceneObject::Create("GlobalInfo")->Add<GlobalInfo>();
+    eng::SceneObject::Create("GlobalInfo")->Add<core::GlobalInfo>();
     menus::CreateBootInterface();
-    eng::SceneObject::Create("ConfigDataManager")->Add<ConfigDataManager>();
+    eng::SceneObject::Create("ConfigDataManager")->Add<core::ConfigDataManager>();
     eng::SceneObject::Create("MainThreadDispatcher")->Add<framework::MainThreadDispatcher>();
     eng::SceneObject::Create("TimeServer")->Add<framework::TimeServer>();
     eng::SceneObject::Create("GameTracking")->Add<services::GameTracking>();
@@ -50,9 +50,9 @@ void PopulateBootScene(eng::Scene& /*scene*/) {
     eng::SceneObject::Create("CloudMessaging")->Add<services::CloudMessaging>();
     eng::SceneObject::Create("GameAds")->Add<services::GameAds>();
     eng::SceneObject::Create("GameIAP")->Add<services::GameIAP>();
-    eng::SceneObject::Create("DailyTaskManager")->Add<DailyTaskManager>();
-    eng::SceneObject::Create("AudioManager")->Add<AudioManager>()->LoadDefaultClips();
-    GameManager* game = eng::SceneObject::Create("GameManager")->Add<GameManager>();
+    eng::SceneObject::Create("DailyTaskManager")->Add<core::DailyTaskManager>();
+    eng::SceneObject::Create("AudioManager")->Add<core::AudioManager>()->LoadDefaultClips();
+    core::GameManager* game = eng::SceneObject::Create("GameManager")->Add<core::GameManager>();
     game->UICamera = camera;
 }
 
@@ -62,7 +62,7 @@ void SetupGame(eng::Engine& /*engine*/) {
     // Arena floors, arena walls and the two sides' fighters.
     for (const char* layer : {"MAP", "WALL", "PLAYER", "NPC"}) eng::Layers::Register(layer);
     framework::InstallRigCipher();
-    RegisterFlashScreen();
+    core::RegisterFlashScreen();
     menus::RegisterMenus();
     fighter::CharacterInfo::RegisterLoader();
     fighter::FighterTemplates::Register();
@@ -75,4 +75,4 @@ void SetupGame(eng::Engine& /*engine*/) {
 
 void LoadBootScene() { eng::Scenes::Load(kBootSceneIndex); }
 
-}  // namespace core
+}  // namespace app

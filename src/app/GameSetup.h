@@ -1,10 +1,11 @@
 #pragma once
-// Everything the game registers with the engine before the first frame, and the boot scene.
+// The game's composition root: everything it registers with the engine before the first frame,
+// and the boot scene that creates the long-lived managers.
 namespace eng {
 class Engine;
 }
 
-namespace core {
+namespace app {
 
 inline constexpr int kBootSceneIndex = 0;
 inline constexpr const char* kBootSceneName = "Boot";
@@ -14,4 +15,4 @@ void SetupGame(eng::Engine& engine);
 // Starts loading the boot scene (its managers start the game in the next frame).
 void LoadBootScene();
 
-}  // namespace core
+}  // namespace app

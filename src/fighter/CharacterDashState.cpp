@@ -1,0 +1,11 @@
+#include "fighter/CharacterDashState.h"
+
+#include "fighter/BaseCharacter.h"
+
+namespace fighter {
+
+void CharacterDashState::LoadData() {
+    if (const CharacterInfo* d = _parent->currentPowerData()) data = d->dashStateData;
+}
+
+}  // namespace fighter

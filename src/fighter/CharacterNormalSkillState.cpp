@@ -1,0 +1,63 @@
+#include "fighter/CharacterNormalSkillState.h"
+
+#include "battle/BattleManager.h"
+#include "battle/BattleMenu.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
+#include "fighter/AllStates.h"
+#include "fighter/BaseCharacter.h"
+#include "fighter/StateSupport.h"
+#include "skills/BaseSkill.h"
+
+namespace fighter {
+
+using namespace states;
+
+void CharacterNormalSkillState::LoadData() {
+    const CharacterInfo* d = _parent->currentPowerData();
+    if (!d) return;
+    data = d->normalMoveData;
+    Announce(*_parent, data.projectile.prefab);
+    Announce(*_parent, data.particleFx.prefab);
+}
+
+bool CharacterNormalSkillState::CanEnterState() {
+    if (_parent->KI() >= data.kiCost) return true;
+    battle::BattleMenu::RaiseNotEnoughKI(NoticeOnPlayerBar());
+    return false;
+}
+
+void CharacterNormalSkillState::EnterState() {
+    BaseCharacter& f = *_parent;
+    StopWalkSound();
+    f.KI(f.KI() - data.kiCost);
+    f.ForceFacingEnemy();
+    _runStateTime = 0;
+    isSpawnParticle = isSpawnProjectile = false;
+    f.IsTakeShield(false);
+    f.SetHigherOrderLayer();
+    if (f.Owner().CompareTag("PLAYER"))
+        if (auto* bm = battle::BattleManager::I()) ++bm->Battle_Shot_skill;
+}
+
+void CharacterNormalSkillState::ExcuseState() {
+    BaseCharacter& f = *_parent;
+    _runStateTime += eng::Time::Delta();
+    const eng::Vec3 dir = Flat(f.GetSpawnDirection());
+    if (!isSpawnParticle && _runStateTime > data.particleFx.timeCreate) {
+        isSpawnParticle = true;
+        if (skills::BaseSkill* s = SpawnAt(f, data.particleFx.prefab, data.particleFx.offset, dir)) s->StartSkill(&f);
+    }
+    if (!isSpawnProjectile && _runStateTime > data.projectile.timeCreate) {
+        isSpawnProjectile = true;
+        if (skills::BaseSkill* s = SpawnAt(f, data.projectile.prefab, data.projectile.offset, dir)) s->StartSkill(&f);
+    }
+}
+
+void CharacterNormalSkillState::CheckNextState() {
+    BaseCharacter& f = *_parent;
+    // A shot that reports back ends the state, and endTime ends it at the latest.
+    if ((data.bulletReturnBack && f.IsTakeShield()) || _runStateTime > data.endTime) f.ChangeState(f.idleState.get());
+}
+
+}  // namespace fighter

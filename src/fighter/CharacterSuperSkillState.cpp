@@ -1,0 +1,80 @@
+#include "fighter/CharacterSuperSkillState.h"
+
+#include "core/Enums.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
+#include "fighter/AllStates.h"
+#include "fighter/AnimationIndex.h"
+#include "fighter/BaseCharacter.h"
+#include "fighter/StateSupport.h"
+#include "skills/BaseSkill.h"
+#include "skills/FighterEffectSpam.h"
+#include "skills/GhostEffectSkeleton.h"
+
+namespace fighter {
+
+using namespace states;
+
+void CharacterSuperSkillState::LoadData() {
+    const CharacterInfo* d = _parent->currentPowerData();
+    if (!d) return;
+    data = d->superMoveData;
+    for (const auto& p : data.Projectiles) Announce(*_parent, p.prefab);
+}
+
+void CharacterSuperSkillState::EnterState() {
+    BaseCharacter& f = *_parent;
+    StopWalkSound();
+    _runStateTime = 0;
+    atkDirection = Flat(f.GetSpawnDirection());
+    f.PlayAnimation(AnimationIndex::SUPER_ATK_DASH, false, true);
+    if (auto* g = f.ghostEffect.Get())
+        if (const CharacterInfo* d = f.currentPowerData()) g->RunGhostFx(d->ghostColor);
+    isSpawnProjectile.assign(data.Projectiles.size(), false);
+    f.SetHigherOrderLayer();
+    Shake();
+}
+
+void CharacterSuperSkillState::SpawnProjectile(size_t i, float startDelay) {
+    BaseCharacter& f = *_parent;
+    const Projectile& p = data.Projectiles[i];
+    skills::BaseSkill* s = SpawnAt(f, p.prefab, p.offset, atkDirection);
+    mSuperSkill = s;
+    if (!s) return;
+    if (startDelay <= 0) {
+        f.PlaySound(core::SoundIndex::FINAL_SKILL_LAUNCH);
+        s->StartSkill(&f);
+        s->SetHitDataIndex(HitDataIndexName::SUPER_ATK_PUSH, HitDataIndexName::SUPER_ATK_2);
+    } else {
+        skills::BaseSkill::StartSkillDelayed(s, &f, startDelay);
+    }
+}
+
+void CharacterSuperSkillState::ExcuseState() {
+    for (size_t i = 0; i < data.Projectiles.size() && i < isSpawnProjectile.size(); ++i) {
+        if (!isSpawnProjectile[i] && _runStateTime > data.Projectiles[i].timeCreate) {
+            isSpawnProjectile[i] = true;
+            SpawnProjectile(i, 0);
+        }
+    }
+    _runStateTime += eng::Time::Delta();
+}
+
+void CharacterSuperSkillState::CheckNextState() {
+    if (_runStateTime > data.EndTime) _parent->ChangeState(_parent->idleState.get());
+}
+
+void CharacterSuperSkillState::ReloadState(const ReloadStateParam* reloadData) {
+    auto* m = dynamic_cast<const SuperSkillReloadParam*>(reloadData);
+    if (m && m->isEndSkill) _parent->ChangeState(_parent->idleState.get());
+}
+
+void CharacterSuperSkillState::ExitState() {
+    BaseCharacter& f = *_parent;
+    if (auto* g = f.ghostEffect.Get()) g->StopGhostFx();
+    if (skills::BaseSkill* s = mSuperSkill.Get())
+        if (f.effectSpam) f.effectSpam->DespawnPrefab(&s->Owner());
+    mSuperSkill.Reset();
+}
+
+}  // namespace fighter

@@ -1,0 +1,11 @@
+#include "fighter/CharacterTeleportState.h"
+
+#include "fighter/BaseCharacter.h"
+
+namespace fighter {
+
+void CharacterTeleportState::LoadData() {
+    if (const CharacterInfo* d = _parent->currentPowerData()) data = d->teleportStateData;
+}
+
+}  // namespace fighter
