@@ -2,6 +2,10 @@
 
 #include "battle/BattleScene.h"
 #include "battle/BattleMenu.h"
+#include "battle/LosePopup.h"
+#include "battle/PausePopup.h"
+#include "battle/WinPopup.h"
+#include "battle/WinStoryPopup.h"
 #include "battle/arenas/Arenas.h"
 #include "core/AudioManager.h"
 #include "core/ConfigDataManager.h"
@@ -69,6 +73,11 @@ void SetupGame(eng::Engine& /*engine*/) {
     battle::RegisterArenas();
     modes::PreBattleMenu::RegisterTemplate();
     battle::BattleMenu::RegisterTemplate();
+    battle::PausePopup::RegisterTemplate();
+    battle::ControlPopup::RegisterTemplate();
+    battle::LosePopup::RegisterTemplate();
+    battle::WinPopup::RegisterTemplate();
+    battle::WinStoryPopup::RegisterTemplate();
     battle::RegisterBattleScene();
     eng::Scenes::Register(kBootSceneIndex, kBootSceneName, PopulateBootScene);
 }

@@ -33,6 +33,7 @@
 #include "modes/StoryModeMenu.h"
 #include "skills/ChangeColorOnHitCombo.h"
 #include "skills/UltimateControlSkill.h"
+#include "services/AdsManager.h"
 #include "services/GameRemoteConfig.h"
 
 namespace battle {
@@ -125,8 +126,7 @@ eng::Routine BattleManager::CRWaitInterstitial() {
         *finished = true;
         eng::Time::SetScale(1);
     };
-    if (Request()) Request()("start", "start", done);
-    else done(false);
+    RequestInterstitial("start", "start", done);
     // An advert that never reports back must not hold the fight under a frozen clock.
     const double giveUpAt = eng::Time::RealTime() + kInterstitialTimeout;
     eng::WaitUntil answered{[finished, giveUpAt] { return *finished || eng::Time::RealTime() >= giveUpAt; }};
@@ -144,6 +144,14 @@ bool BattleManager::WantsStartInterstitial(bool featureOn, int draw, int rate, b
 int BattleManager::PrebattleAdsRate() { return services::GameRemoteConfig::I()->GetPrebattleAdsRate(); }
 
 void BattleManager::SetInterstitialRequest(InterstitialRequest request) { Request() = std::move(request); }
+
+void BattleManager::RequestInterstitial(const std::string& reason, const std::string& placement,
+                                        std::function<void(bool)> done) {
+    if (!done) done = [](bool) {};
+    if (Request()) Request()(reason, placement, std::move(done));
+    else if (services::AdsManager* ads = services::AdsManager::I()) ads->ShowInterstitial(std::move(done), reason, placement);
+    else done(false);
+}
 
 bool BattleManager::InitBattle() {
     PlayerInfo = BattleInformation{};

@@ -95,6 +95,10 @@ public:
     using InterstitialRequest = std::function<void(const std::string& reason, const std::string& placement,
                                                    std::function<void(bool)> done)>;
     static void SetInterstitialRequest(InterstitialRequest request);
+    // Asks an interstitial through the installed request, else the advert facade; `done` (may be
+    // empty) gets whether it was shown.
+    static void RequestInterstitial(const std::string& reason, const std::string& placement,
+                                    std::function<void(bool)> done);
     int StartInterstitialCount() const { return mStartInterstitialCount; }
 
     // ---- running fight ----

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include <functional>
+
 #include "core/RewardData.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Json.h"
@@ -35,5 +37,12 @@ public:
 };
 
 ENG_JSON_RECORD(ConfigStoryMode, Data)
+
+// The reward a mission pays now, first rule that applies: its fighter reward while the player does
+// not own that fighter; its alternative reward once the mission is passed (below `progress`); its
+// reward when that is not a fighter; else (an owned fighter on a mission not yet passed) the
+// nearest earlier mission's diamond reward, or the alternative reward when there is none.
+RewardData MissionReward(const ConfigStoryMode& story, const StoryModeMission& mission, int32_t progress,
+                         const std::function<bool(int32_t fighterId)>& ownsFighter);
 
 }  // namespace core

@@ -291,8 +291,9 @@ int32_t GameData::GetAdsUnlockProgress(int32_t id) const { return mData.AdsUnloc
 void GameData::ClaimReward(RewardType rewardType, int32_t amount, const std::string& reason,
                            const std::string& location, bool hasPopup, Callback callback) {
     auto finish = [&](bool popup) {
-        if (popup) framework::CanvasManager::Push(GlobalInfo::UIPopupReward, {rewardType, amount, callback, reason});
-        else if (callback) callback();
+        // Without a reward popup to close, the caller's next step runs at once.
+        if (popup && framework::CanvasManager::Push(GlobalInfo::UIPopupReward, {rewardType, amount, callback, reason})) return;
+        if (callback) callback();
     };
     switch (rewardType) {
         case RewardType::GOLD:

@@ -1,5 +1,7 @@
 #include "fighter/PlayerControl.h"
 
+#include "engine/platform/Haptics.h"
+
 #include "battle/BattleInformation.h"
 #include "battle/BattleManager.h"
 #include "battle/BattleMenu.h"
@@ -44,19 +46,13 @@ void PlayerControl::OnDead() {
     }
 }
 
-namespace {
-struct HapticSlot {
-    int count = 0;
-};
-}  // namespace
-
-int PlayerControl::LightImpactCount() { return eng::Runtime::Current().Slot<HapticSlot>().count; }
+int PlayerControl::LightImpactCount() { return eng::Haptics::LightImpactCount(); }
 
 void PlayerControl::OnGetHit(const HitData& hit, eng::Vec3 position) {
     const bool over = IsFightOver();
     BaseCharacter::OnGetHit(hit, position);
     if (over || hit.hitDirection == HitDirection::None || !core::GameData::I().GetVibrationStatus()) return;
-    ++eng::Runtime::Current().Slot<HapticSlot>().count;
+    eng::Haptics::LightImpact();
 }
 
 void PlayerControl::LoadLevelPower() {

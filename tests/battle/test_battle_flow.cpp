@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "../core/ProfileWorld.h"
+#include "BattleGame.h"
 #include "battle/BattleCamera.h"
 #include "battle/BattleManager.h"
 #include "battle/BattleMenu.h"
@@ -47,59 +47,8 @@ using core::GameData;
 using core::GameMode;
 using framework::CanvasManager;
 using modes::PreBattleMenu;
+using battletest::Game;
 
-namespace {
-
-struct Game {
-    profile_test::World world;
-    Game() {
-        app::SetupGame(*world.te->engine);
-        app::LoadBootScene();
-    }
-    eng::Engine& E() { return *world.te->engine; }
-    // Runs until the condition holds, for at most that many seconds of 30-frame steps.
-    bool Until(const std::function<bool()>& cond, double seconds) { return E().RunUntil(cond, int(seconds * 30)); }
-    double Now() { return eng::Time::GameTime(); }
-    static BattleManager* Bm() { return BattleManager::I(); }
-    static fighter::BaseCharacter* Player() { return Bm() ? Bm()->PlayerInfo.CurrentCharacter() : nullptr; }
-    static fighter::BaseCharacter* Npc() { return Bm() ? Bm()->NPCInfo.CurrentCharacter() : nullptr; }
-    static bool Released() {
-        return Player() && Npc() && Player()->stateID() != fighter::StateID::NullStateID &&
-               Npc()->stateID() != fighter::StateID::NullStateID;
-    }
-    bool RunUntilStarted(double seconds = 30) {
-        return Until([] { return Bm() && Bm()->FightStarted(); }, seconds);
-    }
-    // The fresh profile's first story fight, from the splash to the released fighters.
-    void FirstFight() {
-        ASSERT_TRUE(RunUntilStarted(60));
-        ASSERT_TRUE(Until([] { return Released(); }, 10));
-    }
-    // After the first fight, a fight of these fighters in this mode, run until both are released.
-    void ReleasedFight(std::vector<int32_t> p1, std::vector<int32_t> p2, GameMode mode) {
-        ASSERT_NO_FATAL_FAILURE(FirstFight());
-        ASSERT_NO_FATAL_FAILURE(NextFight(std::move(p1), std::move(p2), mode));
-        ASSERT_TRUE(Until([] { return Released(); }, 10));
-    }
-    // Leaves the running fight and opens the next one through the pre-battle screen.
-    void NextFight(std::vector<int32_t> p1, std::vector<int32_t> p2, GameMode mode, bool expectStart = true) {
-        if (eng::Scenes::IsLoaded(battle::kBattleSceneIndex)) {
-            eng::Scenes::Unload(battle::kBattleSceneIndex);
-            E().Frames(2);
-        }
-        ASSERT_FALSE(BattleManager::IsInstanceValid());
-        CanvasManager::PopAllLayer(framework::eUILayer::AlwaysOnTop);
-        core::GameManager::I()->P1FighterID = std::move(p1);
-        core::GameManager::I()->P2FighterID = std::move(p2);
-        GameData::I().SetCurrentGameMode(mode);
-        CanvasManager::Push(PreBattleMenu::Identifier);
-        if (expectStart) {
-            ASSERT_TRUE(RunUntilStarted());
-        }
-    }
-};
-
-}  // namespace
 
 TEST(BattleFlow, AFreshProfilesFirstStoryFightRunsFromStartUpToAKnockOut) {
     Game g;

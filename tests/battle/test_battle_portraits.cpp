@@ -197,6 +197,9 @@ TEST(FighterPortraitTest, NoticesAnimateAndTheirSoundsAndTheKnockOutSoundPlay) {
     w.menu->ShowPauseButton(true);
     w.menu->OnPauseClicked();
     EXPECT_EQ(w.menu->ClickSoundCount(), 1);
+    // The pause popup stops the clock; its back key resumes.
+    if (auto* pause = framework::CanvasManager::IsSpecificUIShown("Popup/PausePopup")) pause->HandleSafeChoice();
+    EXPECT_EQ(eng::Time::Scale(), 1);
     w.menu->ActEndFight(true);
     w.Run(2);
     EXPECT_EQ(w.menu->KOSoundCount(), 1);

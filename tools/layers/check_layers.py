@@ -8,6 +8,7 @@ allowed_exceptions.txt beside this script (one "including-file included-header  
     check_layers.py SRC_DIR            exit status 1 and one line per upward include found
     check_layers.py SRC_DIR --report   also the folder pairs, the cycles between folders and the
                                        calls of battle singletons from fighter and skills
+    --exceptions FILE                  another list of allowed exceptions (the tests use it)
 """
 import itertools
 import os
@@ -79,9 +80,13 @@ def main(argv):
         print(__doc__)
         return 2
     src = argv[1]
-    report = "--report" in argv[2:]
+    options = argv[2:]
+    report = "--report" in options
     here = os.path.dirname(os.path.abspath(__file__))
-    allowed = load_exceptions(os.path.join(here, "allowed_exceptions.txt"))
+    exceptions = os.path.join(here, "allowed_exceptions.txt")
+    if "--exceptions" in options:
+        exceptions = options[options.index("--exceptions") + 1]
+    allowed = load_exceptions(exceptions)
 
     violations = []
     used_exceptions = set()
@@ -106,7 +111,7 @@ def main(argv):
                 singleton_calls += len(re.findall(r"\b(?:Battle\w*)::I\(\)", text))
 
     for rel, inc in violations:
-        print(f"src/{rel}: includes {inc}, a higher layer "
+        print(f"{os.path.join(src, rel)}: includes {inc}, a higher layer "
               f"({layer_of(rel)} < {layer_of(inc)} in {' < '.join(LAYERS)})")
     for rel, inc in sorted(allowed - used_exceptions):
         print(f"note: allowed exception no longer needed: {rel} {inc}")

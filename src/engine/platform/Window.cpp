@@ -1,5 +1,7 @@
 #include "engine/platform/Window.h"
 
+#include <algorithm>
+
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
@@ -99,6 +101,12 @@ Window::~Window() {
     if (TTF_WasInit()) TTF_Quit();
     IMG_Quit();
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
+}
+
+void Window::Rumble(float strength, int milliseconds) {
+    if (!mController) return;
+    const auto level = Uint16(std::clamp(strength, 0.0f, 1.0f) * 0xFFFF);
+    SDL_GameControllerRumble(mController, level, level, Uint32(std::max(0, milliseconds)));
 }
 
 void Window::PollEvents(Engine& engine, InputState& input) {

@@ -42,6 +42,8 @@ public:
     TTF_Font* Font(int pixelSize, bool bold = false);
     // Draws one line of text with its top-left corner at (x, y), in window pixels.
     void DrawText(const std::string& text, float x, float y, int pixelSize, Color color, bool bold = false);
+    // A short rumble of the open game controller (strength 0..1); nothing without one.
+    void Rumble(float strength, int milliseconds);
     // The clear colour of the next frames.
     void SetClearColor(Color c) { mClear = c; }
 

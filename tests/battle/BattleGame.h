@@ -1,0 +1,83 @@
+#pragma once
+// The real game started headless on a fresh profile, for tests that play fights through the
+// pre-battle screen and leave them through the real screens.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "../core/ProfileWorld.h"
+#include "battle/BattleManager.h"
+#include "battle/BattleScene.h"
+#include "core/GameData.h"
+#include "core/GameManager.h"
+#include "app/GameSetup.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "fighter/AllStates.h"
+#include "fighter/BaseCharacter.h"
+#include "framework/CanvasManager.h"
+#include "modes/PreBattleMenu.h"
+
+namespace battletest {
+
+using battle::BattleManager;
+using core::GameData;
+using core::GameMode;
+using framework::CanvasManager;
+using modes::PreBattleMenu;
+
+struct Game {
+    profile_test::World world;
+    // `beforeBoot` runs once the game is set up, before the boot scene loads (to put test
+    // doubles of the boot scene's managers in first).
+    explicit Game(const std::function<void()>& beforeBoot = {}) {
+        app::SetupGame(*world.te->engine);
+        if (beforeBoot) beforeBoot();
+        app::LoadBootScene();
+    }
+    eng::Engine& E() { return *world.te->engine; }
+    // Runs until the condition holds, for at most that many seconds of 30-frame steps.
+    bool Until(const std::function<bool()>& cond, double seconds) { return E().RunUntil(cond, int(seconds * 30)); }
+    double Now() { return eng::Time::GameTime(); }
+    static BattleManager* Bm() { return BattleManager::I(); }
+    static fighter::BaseCharacter* Player() { return Bm() ? Bm()->PlayerInfo.CurrentCharacter() : nullptr; }
+    static fighter::BaseCharacter* Npc() { return Bm() ? Bm()->NPCInfo.CurrentCharacter() : nullptr; }
+    static bool Released() {
+        return Player() && Npc() && Player()->stateID() != fighter::StateID::NullStateID &&
+               Npc()->stateID() != fighter::StateID::NullStateID;
+    }
+    bool RunUntilStarted(double seconds = 30) {
+        return Until([] { return Bm() && Bm()->FightStarted(); }, seconds);
+    }
+    // The fresh profile's first story fight, from the splash to the released fighters.
+    void FirstFight() {
+        ASSERT_TRUE(RunUntilStarted(60));
+        ASSERT_TRUE(Until([] { return Released(); }, 10));
+    }
+    // After the first fight, a fight of these fighters in this mode, run until both are released.
+    void ReleasedFight(std::vector<int32_t> p1, std::vector<int32_t> p2, GameMode mode) {
+        ASSERT_NO_FATAL_FAILURE(FirstFight());
+        ASSERT_NO_FATAL_FAILURE(NextFight(std::move(p1), std::move(p2), mode));
+        ASSERT_TRUE(Until([] { return Released(); }, 10));
+    }
+    // Leaves the running fight and opens the next one through the pre-battle screen.
+    void NextFight(std::vector<int32_t> p1, std::vector<int32_t> p2, GameMode mode, bool expectStart = true) {
+        if (eng::Scenes::IsLoaded(battle::kBattleSceneIndex)) {
+            eng::Scenes::Unload(battle::kBattleSceneIndex);
+            E().Frames(2);
+        }
+        ASSERT_FALSE(BattleManager::IsInstanceValid());
+        CanvasManager::PopAllLayer(framework::eUILayer::AlwaysOnTop);
+        core::GameManager::I()->P1FighterID = std::move(p1);
+        core::GameManager::I()->P2FighterID = std::move(p2);
+        GameData::I().SetCurrentGameMode(mode);
+        CanvasManager::Push(PreBattleMenu::Identifier);
+        if (expectStart) {
+            ASSERT_TRUE(RunUntilStarted());
+        }
+    }
+};
+
+
+}  // namespace battletest
