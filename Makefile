@@ -4,6 +4,7 @@ BUILD_TYPE ?= RelWithDebInfo
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
 RUN_ARGS ?=
+BENCH_ARGS ?=
 
 .PHONY: all setup configure build run test bench clean
 
@@ -24,8 +25,11 @@ run: build
 test: build
 	@cd $(BUILD_DIR) && xvfb-run -a -s "-screen 0 1280x720x24" ctest --output-on-failure -j $(JOBS)
 
+# The windowed benchmarks need a display: without one they run under xvfb-run when it is installed.
 bench: build
-	$(BUILD_DIR)/bench
+	@if [ -z "$$DISPLAY" ] && command -v xvfb-run >/dev/null; then \
+		xvfb-run -a -s "-screen 0 1280x720x24" $(BUILD_DIR)/bench $(BENCH_ARGS); \
+	else $(BUILD_DIR)/bench $(BENCH_ARGS); fi
 
 clean:
 	rm -rf $(BUILD_DIR)

@@ -211,6 +211,41 @@ TEST_F(QueryTest, OverlapsAndBoundsFollowTheWorldTransform) {
     EXPECT_EQ(Physics2D::OverlapPoint({114, 100}), circle);
 }
 
+// The queries keep each collider's bounds until its own transform, one above it or its shape
+// changes; moving one collider leaves the others' bounds alone and a moved parent carries its child.
+TEST_F(QueryTest, KeptBoundsFollowEveryKindOfChange) {
+    Collider2D* mirrored = Physics2D::OverlapPoint({35, 10});
+    ASSERT_NE(mirrored, nullptr);
+    Collider2D* circle = Physics2D::OverlapPoint({20, 10});
+    ASSERT_NE(circle, nullptr);
+    Transform& flip = *mirrored->GetTransform().Parent();
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        Vec2 hitAt, missAt;
+        Collider2D* who;
+    };
+    const Step steps[] = {
+        {"the parent moves", [&] { flip.SetLocalPosition({40, 60}); }, {35, 60}, {35, 10}, mirrored},
+        {"the parent turns back", [&] { flip.SetLocalScale({1, 1, 1}); }, {45, 60}, {35, 60}, mirrored},
+        {"the shape grows", [&] { static_cast<BoxCollider2D*>(mirrored)->SetSize({12, 2}); }, {50, 60}, {52, 60}, mirrored},
+        {"another collider moves", [&] { circle->GetTransform().SetLocalPosition({0, 80}); }, {0, 80}, {20, 10}, circle},
+        {"a grandparent moves", [&] {
+             SceneObject* top = SceneObject::Create("top");
+             flip.SetParent(&top->GetTransform(), true);
+             Physics2D::OverlapPoint({45, 60});  // bounds read under the new parent
+             top->GetTransform().SetLocalPosition({0, -100});
+         }, {45, -40}, {45, 60}, mirrored},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.change();
+        EXPECT_EQ(Physics2D::OverlapPoint(s.hitAt), s.who);
+        EXPECT_NE(Physics2D::OverlapPoint(s.missAt), s.who);
+        EXPECT_EQ(Physics2D::OverlapPoint({0, -5}) ? Physics2D::OverlapPoint({0, -5})->Owner().Name() : "", "floor");
+    }
+}
+
 TEST_F(QueryTest, CallerBuffersAreReusedWithoutGrowing) {
     std::vector<RaycastHit2D> hits;
     hits.reserve(8);

@@ -1,10 +1,14 @@
 // Audio state in the recording null backend, and the synthesiser.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "UiTestSupport.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/Synth.h"
+#include "engine/core/Assets.h"
 #include "engine/core/Runtime.h"
 
 TEST(Audio, SourcesPlayStopPauseAndFinishInTheNullBackend) {
@@ -86,6 +90,37 @@ TEST(Audio, CategoryAndGlobalVolumesReachPlayingVoices) {
     ASSERT_GE(rec->Log().size(), 3u);
     EXPECT_EQ(rec->Log()[rec->Log().size() - 3].rfind("pause", 0), 0u);
     EXPECT_EQ(rec->Log().back().rfind("stop", 0), 0u);
+}
+
+// A theme is not synthesised until a listener needs it: headless it plays as a silent voice of
+// the right length; prepared, it gets exactly the samples the synthesiser makes.
+TEST(Audio, ThemesAreSynthesisedOnlyWhenPrepared) {
+    uitest::EngineHolder eng;
+    eng::Audio& audio = eng::Audio::Get();
+    eng::AudioClip* theme = eng::Audio::Clip("music_menu");
+    ASSERT_NE(theme, nullptr);
+    EXPECT_FALSE(theme->Ready());
+    EXPECT_TRUE(theme->samples.empty());
+    EXPECT_TRUE(theme->loopable);
+    const int voice = audio.Backend().Start(*theme, 1, 1, false);
+    eng->Frames(30);
+    EXPECT_TRUE(audio.Recorder()->Playing(voice));
+    EXPECT_FALSE(theme->Ready()) << "the silent backend never asks for the samples";
+
+    auto text = eng::Assets::ReadFile("audio/music_menu.json");
+    ASSERT_TRUE(text);
+    auto made = eng::Synth::Make(eng::Json::parse(*text));
+    ASSERT_NE(made, nullptr);
+    EXPECT_NEAR(theme->Length(), made->Length(), 1e-6);
+    EXPECT_NEAR(audio.Recorder()->Find(voice)->length, made->Length(), 1e-6);
+    int polls = 0;
+    while (!theme->Prepare() && polls++ < 2000) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_TRUE(theme->Ready());
+    EXPECT_EQ(theme->samples, made->samples);
+    EXPECT_NEAR(theme->Length(), made->Length(), 1e-6);
+
+    // A theme whose notes cannot be read is refused when it is loaded, as any bad recipe.
+    EXPECT_LT(eng::Synth::LoopLength(eng::Json::parse(R"({"loop":true,"tracks":[{"notes":"Q9"}]})")), 0);
 }
 
 TEST(Synth, MakesClipsFromRecipesAndRejectsBadOnes) {

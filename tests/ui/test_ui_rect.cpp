@@ -1,7 +1,10 @@
 // Rectangle resolution and rich-text layout.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "UiTestSupport.h"
+#include "engine/core/Runtime.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextLayout.h"
@@ -79,6 +82,46 @@ TEST(RectTransform, FollowsParentResizeAndWorldMovesWriteAnchoredPosition) {
     parent->SetZRotation(90);
     EXPECT_TRUE(parent->ContainsWorld({960 + 190, 540 + 290}));   // 600 wide becomes 600 tall
     EXPECT_FALSE(parent->ContainsWorld({960 + 290, 540}));
+}
+
+// Resolved rectangles are kept between changes: every change above a rectangle still reaches it.
+TEST(RectTransform, KeptRectanglesFollowChangesAnywhereAbove) {
+    uitest::EngineHolder eng(true, 1920, 1080);
+    eng::Canvas* canvas = eng::Canvas::Create("C");
+    auto* top = eng::RectTransform::Create("Top", &canvas->GetTransform());
+    top->SetSizeDelta({800, 400});
+    auto* mid = eng::RectTransform::Create("Mid", top);
+    mid->Stretch(50, 0, 50, 0);
+    auto* leaf = eng::RectTransform::Create("Leaf", mid);
+    leaf->SetAnchors({0.5f, 0}, {1, 1});
+    leaf->SetPivot({1, 0.5f});
+    leaf->SetSizeDelta({0, 0});
+    auto* other = eng::RectTransform::Create("Other", &canvas->GetTransform());
+    other->SetSizeDelta({100, 60});
+    EXPECT_NEAR(leaf->Size().x, 350, 1e-3);
+    EXPECT_NEAR(leaf->WorldPosition().x, 960 + 350, 1e-3);
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        eng::Vec2 size;
+        float worldRight;  // the leaf's pivot is its right edge
+    };
+    const Step steps[] = {
+        {"the top resizes", [&] { top->SetSizeDelta({1000, 400}); }, {450, 400}, 960 + 450},
+        {"the same size again", [&] { top->SetSizeDelta({1000, 400}); }, {450, 400}, 960 + 450},
+        {"the middle's insets change", [&] { mid->Stretch(100, 0, 100, 100); }, {400, 300}, 960 + 400},
+        {"the top's pivot moves", [&] { top->SetPivot({0, 0.5f}); }, {400, 300}, 960 + 900},
+        {"the middle moves under another parent", [&] { mid->SetParent(other, false); }, {-50, -40}, 960 + 50 - 100},
+        {"the screen resizes", [&] { eng::Runtime::Current().app.width = 960; eng->Frame(); },
+         {-50, -40}, 480 - 50},
+    };
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.what);
+        st.change();
+        EXPECT_NEAR(leaf->Size().x, st.size.x, 1e-3);
+        EXPECT_NEAR(leaf->Size().y, st.size.y, 1e-3);
+        EXPECT_NEAR(leaf->WorldPosition().x, st.worldRight, 1e-3);
+    }
 }
 
 TEST(RectTransform, CanvasScalesReferenceHeightToScreen) {

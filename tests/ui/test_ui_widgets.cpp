@@ -8,6 +8,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/DimMask.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Slider.h"
@@ -83,6 +84,47 @@ TEST_F(UiFixture, TopMostGraphicTakesThePressAndDisabledButtonsStillBlock) {
     top.Add<eng::CanvasGroup>()->blocksRaycasts = false;
     Tap({960 + 60, 540});
     EXPECT_EQ(below, 2);
+}
+
+// The draw list: canvases by sort order, equal ones in the order of their roots; a canvas or a
+// graphic leaves it as soon as it is disabled or asked to be destroyed, and a new one joins at once.
+TEST_F(UiFixture, CanvasesAndGraphicsJoinAndLeaveTheDrawListAtOnce) {
+    auto image = [](eng::Canvas* c, const char* name) {
+        eng::ui::Node n = eng::ui::Node::Wrap(c->Owner()).Child(name);
+        n.Size({10, 10}).Img("");
+        return n.Get<eng::Image>();
+    };
+    root.Object()->Get<eng::Canvas>()->sortOrder = 5;
+    eng::Canvas* a = eng::Canvas::Create("A", 0);
+    eng::Canvas* b = eng::Canvas::Create("B", 0);
+    eng::Canvas* under = eng::Canvas::Create("Under", -1);
+    eng::Image* ia = image(a, "a");
+    eng::Image* ib = image(b, "b");
+    eng::Image* iu = image(under, "u");
+    eng::Image* top = image(root.Object()->Get<eng::Canvas>(), "top");
+    eng::UISystem& ui = eng::UISystem::Get();
+    auto order = [&] {
+        std::vector<eng::Graphic*> out;
+        for (auto& it : ui.Collect()) out.push_back(it.graphic);
+        return out;
+    };
+    EXPECT_EQ(order(), (std::vector<eng::Graphic*>{iu, ia, ib, top}));
+    b->sortOrder = -2;
+    EXPECT_EQ(order(), (std::vector<eng::Graphic*>{ib, iu, ia, top}));
+    b->sortOrder = 0;
+    a->SetEnabled(false);
+    EXPECT_EQ(order(), (std::vector<eng::Graphic*>{iu, ib, top}));
+    a->SetEnabled(true);
+    eng::Image* second = ia->Owner().Add<eng::Image>();
+    EXPECT_EQ(order(), (std::vector<eng::Graphic*>{iu, ia, second, ib, top}));
+    eng::Destroy(second);
+    eng::Destroy(&b->Owner());
+    EXPECT_EQ(order(), (std::vector<eng::Graphic*>{iu, ia, top}));
+    eng->Frame();
+    EXPECT_EQ(order(), (std::vector<eng::Graphic*>{iu, ia, top}));
+    eng::Canvas* late = eng::Canvas::Create("Late", 0);
+    eng::Image* il = image(late, "l");
+    EXPECT_EQ(order(), (std::vector<eng::Graphic*>{iu, ia, il, top}));
 }
 
 TEST_F(UiFixture, PressRunsListenersOnHiddenButtonsAndListenersCanBeRemoved) {

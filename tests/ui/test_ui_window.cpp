@@ -106,7 +106,29 @@ TEST(UiWindow, AudioOpensOrFallsBackWithoutStopping) {
     if (backend == "mixer") {
         EXPECT_GE(voice, 0);
     }
-    audio.PlayMusic(eng::Audio::Clip("music_menu"));
+    // A theme's voice plays at once and sounds once its samples come from the worker thread;
+    // pausing it while it waits holds.
+    eng::AudioClip* theme = eng::Audio::Clip("music_menu");
+    ASSERT_NE(theme, nullptr);
+    audio.PlayMusic(theme);
+    EXPECT_EQ(audio.CurrentMusic(), theme);
+    audio.PauseMusic();
+    if (backend == "mixer") {
+        for (int i = 0; i < 600 && !theme->Ready(); ++i) {
+            SDL_Delay(5);
+            eng->Frame();
+        }
+        EXPECT_TRUE(theme->Ready());
+        EXPECT_GT(theme->samples.size(), size_t(theme->sampleRate));
+    }
+    eng->Frames(2);
+    audio.ResumeMusic();
     eng->Frames(3);
+    EXPECT_EQ(audio.CurrentMusic(), theme);
     audio.StopMusic();
+    // A theme dropped while it is being synthesised stops its worker.
+    auto early = eng::AudioClip::Deferred(eng::Json::parse(R"({"loop":true,"bpm":120,
+        "tracks":[{"wave":"sine","notes":"C4:64"}]})"), 32);
+    EXPECT_FALSE(early->Prepare());
+    early.reset();
 }

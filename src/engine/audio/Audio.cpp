@@ -7,12 +7,74 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <thread>
+#include <atomic>
 
 #include "engine/audio/Synth.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 
 namespace eng {
+
+// ---- deferred clips ----
+struct AudioClip::Pending {
+    struct Job {
+        Json recipe;
+        int rate = 44100;
+        std::atomic<bool> cancel{false}, done{false};
+        std::unique_ptr<AudioClip> result;
+        std::string error;
+    };
+    float length = 0;
+    std::shared_ptr<Job> job = std::make_shared<Job>();
+    std::thread worker;
+    bool started = false;
+    ~Pending() {
+        job->cancel = true;
+        if (worker.joinable()) worker.join();
+    }
+};
+
+AudioClip::AudioClip() = default;
+AudioClip::~AudioClip() = default;
+
+float AudioClip::Length() const {
+    if (mPending) return mPending->length;
+    return sampleRate > 0 ? float(samples.size()) / float(sampleRate) : 0;
+}
+
+std::unique_ptr<AudioClip> AudioClip::Deferred(Json recipe, float length, int rate) {
+    auto clip = std::make_unique<AudioClip>();
+    clip->sampleRate = rate;
+    clip->mPending = std::make_unique<Pending>();
+    clip->mPending->length = rate > 0 ? float(size_t(length * float(rate))) / float(rate) : 0;
+    clip->mPending->job->recipe = std::move(recipe);
+    clip->mPending->job->rate = rate;
+    return clip;
+}
+
+bool AudioClip::Prepare() {
+    if (!mPending) return true;
+    Pending& p = *mPending;
+    if (!p.started) {
+        p.started = true;
+        p.worker = std::thread([job = p.job] {
+            job->result = Synth::Make(job->recipe, &job->error, job->rate, &job->cancel);
+            job->done.store(true, std::memory_order_release);
+        });
+        return false;
+    }
+    if (!p.job->done.load(std::memory_order_acquire)) return false;
+    p.worker.join();
+    if (p.job->result) {
+        samples = std::move(p.job->result->samples);
+        sampleRate = p.job->result->sampleRate;
+    } else {
+        Log::Error("sound recipe \"{}\": {}", name, p.job->error);
+    }
+    mPending.reset();
+    return true;
+}
 
 // ---- null backend ----
 int NullAudioBackend::Start(AudioClip& clip, float volume, float pitch, bool loop) {
@@ -93,6 +155,84 @@ public:
     }
     const char* Name() const override { return "mixer"; }
     int Start(AudioClip& clip, float volume, float pitch, bool loop) override {
+        if (!clip.Prepare()) {
+            // Its samples are on the way: the voice waits for them (see Update).
+            int id = kWaitingBase + int(++mWaitSerial % 100000000);
+            mWaiting[id] = Waiting{&clip, volume, pitch, loop};
+            return id;
+        }
+        return StartNow(clip, volume, pitch, loop);
+    }
+    void Update(float) override {
+        for (auto it = mWaiting.begin(); it != mWaiting.end();) {
+            Waiting& w = it->second;
+            if (w.voice < 0 && w.clip->Prepare()) {
+                w.voice = StartNow(*w.clip, w.volume, w.pitch, w.loop);
+                if (w.voice < 0) {
+                    it = mWaiting.erase(it);
+                    continue;
+                }
+                if (w.paused) Mix_Pause(Channel(w.voice));
+            }
+            if (w.voice >= 0 && !Playing(w.voice)) it = mWaiting.erase(it);  // ended
+            else ++it;
+        }
+    }
+    void Stop(int v) override {
+        if (Waiting* w = Wait(v)) {
+            if (w->voice >= 0) Stop(w->voice);
+            mWaiting.erase(v);
+            return;
+        }
+        if (int ch = Channel(v); ch >= 0) Mix_HaltChannel(ch);
+    }
+    void Pause(int v) override {
+        if (Waiting* w = Wait(v)) {
+            w->paused = true;
+            if (w->voice >= 0) Pause(w->voice);
+            return;
+        }
+        if (int ch = Channel(v); ch >= 0) Mix_Pause(ch);
+    }
+    void Resume(int v) override {
+        if (Waiting* w = Wait(v)) {
+            w->paused = false;
+            if (w->voice >= 0) Resume(w->voice);
+            return;
+        }
+        if (int ch = Channel(v); ch >= 0) Mix_Resume(ch);
+    }
+    void SetVolume(int v, float vol) override {
+        if (Waiting* w = Wait(v)) {
+            w->volume = vol;
+            if (w->voice >= 0) SetVolume(w->voice, vol);
+            return;
+        }
+        if (int ch = Channel(v); ch >= 0) Mix_Volume(ch, int(Clamp01(vol) * MIX_MAX_VOLUME));
+    }
+    bool Playing(int v) const override {
+        if (v >= kWaitingBase) {
+            auto it = mWaiting.find(v);
+            return it != mWaiting.end() && (it->second.voice < 0 || Playing(it->second.voice));
+        }
+        int ch = Channel(v);
+        return ch >= 0 && Mix_Playing(ch);
+    }
+
+private:
+    static constexpr int kWaitingBase = 1 << 30;
+    struct Waiting {
+        AudioClip* clip;
+        float volume, pitch;
+        bool loop;
+        bool paused = false;
+        int voice = -1;  // the mixer voice once the samples are in
+    };
+    Waiting* Wait(int v) {
+        auto it = v >= kWaitingBase ? mWaiting.find(v) : mWaiting.end();
+        return it == mWaiting.end() ? nullptr : &it->second;
+    }
+    int StartNow(AudioClip& clip, float volume, float pitch, bool loop) {
         Mix_Chunk* c = Chunk(clip, pitch);
         if (!c) return -1;
         int ch = Mix_PlayChannel(-1, c, loop ? -1 : 0);
@@ -101,19 +241,9 @@ public:
         mVoiceOf[ch] = ++mSerial;
         return ch * 100000 + int(mSerial % 100000);
     }
-    void Stop(int v) override { if (int ch = Channel(v); ch >= 0) Mix_HaltChannel(ch); }
-    void Pause(int v) override { if (int ch = Channel(v); ch >= 0) Mix_Pause(ch); }
-    void Resume(int v) override { if (int ch = Channel(v); ch >= 0) Mix_Resume(ch); }
-    void SetVolume(int v, float vol) override { if (int ch = Channel(v); ch >= 0) Mix_Volume(ch, int(Clamp01(vol) * MIX_MAX_VOLUME)); }
-    bool Playing(int v) const override {
-        int ch = Channel(v);
-        return ch >= 0 && Mix_Playing(ch);
-    }
-
-private:
     MixerBackend() = default;
     int Channel(int v) const {
-        if (v < 0) return -1;
+        if (v < 0 || v >= kWaitingBase) return -1;
         int ch = v / 100000;
         auto it = mVoiceOf.find(ch);
         return it != mVoiceOf.end() && int(it->second % 100000) == v % 100000 ? ch : -1;
@@ -152,6 +282,8 @@ private:
     std::map<std::pair<AudioClip*, int>, Mix_Chunk*> mChunks;
     std::map<int, uint64_t> mVoiceOf;
     uint64_t mSerial = 0;
+    std::map<int, Waiting> mWaiting;
+    uint64_t mWaitSerial = 0;
 };
 }  // namespace
 
@@ -176,6 +308,18 @@ Audio& Audio::Get() {
                 return nullptr;
             }
             std::string err;
+            // A theme is synthesised when it is first played for a listener.
+            if (j->is_object() && j->value("loop", false) && j->contains("tracks")) {
+                const float length = Synth::LoopLength(*j, &err);
+                if (length < 0) {
+                    Log::Error("sound recipe \"{}\": {}", name, err);
+                    return nullptr;
+                }
+                auto clip = AudioClip::Deferred(*j, length);
+                clip->loopable = true;
+                clip->name = name;
+                return clip;
+            }
             auto clip = Synth::Make(*j, &err);
             if (!clip) {
                 Log::Error("sound recipe \"{}\": {}", name, err);

@@ -1,22 +1,44 @@
 #pragma once
 // A sound in memory: mono 16-bit samples at a sample rate. The game's clips are synthesised from
 // recipes (see Synth.h); the mixer backend keeps its own converted copy.
+// A theme (a looping recipe with note tracks) costs a good part of a second to synthesise, so its
+// clip starts without samples: the first play that needs them synthesises it on a worker thread,
+// and the mixer starts the voice once the samples are in. The silent backend never asks.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/Assets.h"
+#include "engine/core/Json.h"
 
 namespace eng {
 
 class AudioClip : public Asset {
 public:
+    AudioClip();
+    ~AudioClip() override;
+    AudioClip(const AudioClip&) = delete;
+    AudioClip& operator=(const AudioClip&) = delete;
+
     std::string name;
     int sampleRate = 44100;
     std::vector<int16_t> samples;
     // Looping music themes say so in their recipe; sources still decide whether they loop.
     bool loopable = false;
-    float Length() const { return sampleRate > 0 ? float(samples.size()) / float(sampleRate) : 0; }
+    float Length() const;
+
+    // A clip whose samples come later from this recipe, `length` seconds long.
+    static std::unique_ptr<AudioClip> Deferred(Json recipe, float length, int sampleRate = 44100);
+    // False while the samples of a deferred clip are not in yet.
+    bool Ready() const { return !mPending; }
+    // Starts the synthesis of a deferred clip (once), then moves its samples in when it is done:
+    // true once the clip is ready (at once for an ordinary clip). Main thread.
+    bool Prepare();
+
+private:
+    struct Pending;
+    std::unique_ptr<Pending> mPending;
 };
 
 }  // namespace eng

@@ -1,6 +1,7 @@
 #include "engine/audio/Synth.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cmath>
 #include <vector>
@@ -251,22 +252,42 @@ float Synth::NoteFrequency(const std::string& n) {
     return 440.0f * std::pow(2.0f, (midi - 69) / 12.0f);
 }
 
-std::unique_ptr<AudioClip> Synth::Make(const Json& r, std::string* error, int rate) {
+std::unique_ptr<AudioClip> Synth::Make(const Json& r, std::string* error, int rate, const std::atomic<bool>* cancel) {
+    return Build(r, error, rate, cancel, nullptr);
+}
+
+float Synth::LoopLength(const Json& r, std::string* error) {
+    float period = -1;
+    std::string why;
+    Build(r, &why, 44100, nullptr, &period);
+    if (!why.empty()) {
+        if (error) *error = why;
+        return -1;
+    }
+    return period;
+}
+
+// With `measured` set nothing is rendered: the notes are only read, for the length of a loop.
+std::unique_ptr<AudioClip> Synth::Build(const Json& r, std::string* error, int rate, const std::atomic<bool>* cancel,
+                                        float* measured) {
     std::string err;
     auto fail = [&](const std::string& why) -> std::unique_ptr<AudioClip> {
         if (error) *error = why;
         return nullptr;
     };
+    const bool render = measured == nullptr;
+    auto cancelled = [&] { return cancel && cancel->load(std::memory_order_relaxed); };
     if (!r.is_object()) return fail("a recipe is an object");
     const float length = std::max(0.0f, r.value("length", 0.0f));
-    std::vector<float> mix(size_t(length * rate), 0);
+    std::vector<float> mix(render ? size_t(length * rate) : 0, 0);
     uint32_t noise = 0x1234567u;
     if (r.contains("voices")) {
         if (!r["voices"].is_array()) return fail("\"voices\" must be a list");
         for (auto& j : r["voices"]) {
             Voice v;
             if (!ReadVoice(j, v, err)) return fail(err);
-            Render(v, mix, rate, noise);
+            if (cancelled()) return fail("cancelled");
+            if (render) Render(v, mix, rate, noise);
         }
     }
     float bpm = r.value("bpm", 120.0f);
@@ -313,7 +334,8 @@ std::unique_ptr<AudioClip> Synth::Make(const Json& r, std::string* error, int ra
                         v.start = t;
                         v.duration = std::max(0.01f, beats * beat * legato);
                         v.gain = base.gain * velocity;
-                        Render(v, mix, rate, noise);
+                        if (cancelled()) return fail("cancelled");
+                        if (render) Render(v, mix, rate, noise);
                         if (plus == std::string::npos) break;
                         from = plus + 1;
                     }
@@ -322,6 +344,10 @@ std::unique_ptr<AudioClip> Synth::Make(const Json& r, std::string* error, int ra
             }
             songEnd = std::max(songEnd, t);
         }
+    }
+    if (!render) {
+        *measured = songEnd > 0 ? songEnd : length;
+        return nullptr;
     }
     if (r.contains("echo")) {
         const Json& e = r["echo"];

@@ -34,6 +34,7 @@
 //   "echo"          { "delay": 0.12, "feedback": 0.35 }: a fading repeat of the whole mix
 //   "peak"          scale the finished clip so its loudest sample is this (0..1)
 // Other keys, such as a recipe's "about" line, are ignored.
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -45,9 +46,18 @@ namespace eng {
 class Synth {
 public:
     // Null (and the reason in error) when the recipe is malformed.
-    static std::unique_ptr<AudioClip> Make(const Json& recipe, std::string* error = nullptr, int sampleRate = 44100);
+    // A set cancel flag stops the work early (null, error "cancelled").
+    static std::unique_ptr<AudioClip> Make(const Json& recipe, std::string* error = nullptr, int sampleRate = 44100,
+                                           const std::atomic<bool>* cancel = nullptr);
+    // The length in seconds of a looping recipe's clip, read from its notes without rendering;
+    // negative (and the reason in error) when the notes cannot be read.
+    static float LoopLength(const Json& recipe, std::string* error = nullptr);
     // Frequency of a note name ("A4" = 440); negative when the name is not a note.
     static float NoteFrequency(const std::string& note);
+
+private:
+    static std::unique_ptr<AudioClip> Build(const Json& recipe, std::string* error, int sampleRate,
+                                            const std::atomic<bool>* cancel, float* period);
 };
 
 }  // namespace eng

@@ -26,6 +26,8 @@ public:
     // Enabled, awake, not being destroyed, and on an object that is active in the hierarchy.
     bool IsActiveAndEnabled() const;
     bool Started() const { return mStarted; }
+    // Asked to be destroyed (it goes at the end-of-frame flush).
+    bool DestroyRequested() const { return mDestroyRequested; }
 
     // Routines belong to this component: deactivating or destroying its object ends them;
     // disabling only the component does not. Refused (empty handle, logged) when the object is inactive.

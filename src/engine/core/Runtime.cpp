@@ -172,6 +172,7 @@ void Runtime::RequestDestroy(SceneObject* obj) {
 void Runtime::RequestDestroy(Component* c) {
     if (!c || c->mDestroyRequested || !c->IsAlive()) return;
     c->mDestroyRequested = true;
+    ++c->mOwner->mComponentsVersion;
     mDestroyComponents.push_back(c);
 }
 
@@ -213,6 +214,7 @@ void Runtime::FlushDestroys() {
                 if (it->get() == c) {
                     std::unique_ptr<Component> hold = std::move(*it);
                     v.erase(it);
+                    ++c->mOwner->mComponentsVersion;
                     mComponents.erase(std::remove(mComponents.begin(), mComponents.end(), c), mComponents.end());
                     mPendingStart.erase(std::remove(mPendingStart.begin(), mPendingStart.end(), c),
                                         mPendingStart.end());

@@ -110,6 +110,14 @@ public:
         return found;
     }
     void ForEachLoadedObject(const std::function<void(SceneObject&)>& fn);
+    // The root objects alone, in the same order; fn must not add or remove roots.
+    template <class F>
+    void ForEachLoadedRoot(F&& fn) const {
+        for (SceneObject* r : mDefaultScene->Roots()) fn(*r);
+        for (Scene* s : mLoadOrder)
+            for (SceneObject* r : s->Roots()) fn(*r);
+        for (SceneObject* r : mKeepScene->Roots()) fn(*r);
+    }
     SceneObject* FindWithTag(std::string_view tag);
 
     // ---- routines ----

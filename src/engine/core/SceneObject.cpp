@@ -34,6 +34,7 @@ void SceneObject::AddComponent(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->mOwner = this;
     mComponents.push_back(std::move(c));
+    ++mComponentsVersion;
     Runtime::Current().OnComponentAdded(raw);
 }
 

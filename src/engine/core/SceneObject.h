@@ -92,6 +92,9 @@ public:
         return nullptr;
     }
     const std::vector<std::unique_ptr<Component>>& Components() const { return mComponents; }
+    // Changes whenever a component is added, asked to be destroyed or removed (caches of what an
+    // object holds compare it).
+    uint32_t ComponentsVersion() const { return mComponentsVersion; }
 
     // Depth-first pre-order walk of this object and its descendants.
     void ForEachInTree(const std::function<void(SceneObject&)>& fn);
@@ -126,6 +129,7 @@ private:
     Scene* mScene = nullptr;
     std::unique_ptr<Transform> mTransform;
     std::vector<std::unique_ptr<Component>> mComponents;
+    uint32_t mComponentsVersion = 0;
 };
 
 // Deferred, idempotent destruction at the end of the frame.

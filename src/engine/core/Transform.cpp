@@ -7,7 +7,7 @@
 namespace eng {
 
 void Transform::MarkDirty() {
-    ++sChangeCount;
+    mChangeStamp = ++sChangeCount;
     if (mDirty) return;  // every descendant of a dirty transform is already dirty
     mDirty = true;
     for (Transform* c : mChildren) c->MarkDirty();
@@ -96,6 +96,7 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
         mDirty = false;
         MarkDirty();
     }
+    OnReparented();
     mOwner->OnParentChanged(oldParent);
 }
 

@@ -9,6 +9,7 @@
 
 namespace eng {
 
+class RectTransform;
 class SceneObject;
 
 class Transform {
@@ -72,10 +73,19 @@ public:
     void MarkDirty();
     // Grows with every change of any transform; caches of derived world values compare it.
     static uint64_t ChangeCount() { return sChangeCount; }
+    // The change count when this transform's world values last changed (its own change or one
+    // above it).
+    uint64_t ChangeStamp() const { return mChangeStamp; }
+
+    // This transform as an interface rectangle, null for a plain one.
+    virtual RectTransform* AsRect() { return nullptr; }
+    virtual const RectTransform* AsRect() const { return nullptr; }
 
 protected:
     // Called after any local value or the sibling order changed (rectangle transforms listen).
     virtual void OnChanged() {}
+    // Called after the parent changed.
+    virtual void OnReparented() {}
     SceneObject* mOwner;
 
 private:
@@ -88,6 +98,7 @@ private:
     Vec3 mLocalScale{1, 1, 1};
     mutable Mat4 mWorld;
     mutable bool mDirty = true;
+    uint64_t mChangeStamp = 0;
     static inline uint64_t sChangeCount = 0;
 };
 

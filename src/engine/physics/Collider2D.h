@@ -44,6 +44,8 @@ protected:
 public:
     // Grows with every change of any collider's local shape.
     static uint64_t ShapeChangeCount() { return sShapeChanges; }
+    // Grows with every change of this collider's local shape.
+    uint32_t ShapeVersion() const { return mVersion; }
 
 private:
     struct Key {

@@ -81,14 +81,28 @@ void PhysicsWorld::Unregister(Collider2D* c) {
 
 const std::vector<PhysicsWorld::Entry>& PhysicsWorld::Entries() {
     uint64_t tc = Transform::ChangeCount(), sc = Collider2D::ShapeChangeCount();
-    if (mEntriesStale || tc != mEntriesTransforms || sc != mEntriesShapes) {
+    if (!mEntriesStale && tc == mEntriesTransforms && sc == mEntriesShapes) return mEntries;
+    // Reading a shape computes its world matrix, which changes no transform: a stamp read after
+    // it stays valid until that transform (or one above it) changes.
+    auto refresh = [](Entry& e) {
+        e.bounds = e.collider->Shape().bounds;
+        e.transformStamp = e.collider->GetTransform().ChangeStamp();
+        e.shapeVersion = e.collider->ShapeVersion();
+    };
+    if (mEntriesStale) {
         mEntries.resize(mColliders.size());
-        for (size_t i = 0; i < mColliders.size(); ++i) mEntries[i] = {mColliders[i], mColliders[i]->Shape().bounds};
-        // Reading shapes computes world matrices, which changes no transform.
-        mEntriesTransforms = tc;
-        mEntriesShapes = sc;
-        mEntriesStale = false;
+        for (size_t i = 0; i < mColliders.size(); ++i) {
+            mEntries[i].collider = mColliders[i];
+            refresh(mEntries[i]);
+        }
+    } else {
+        for (Entry& e : mEntries)
+            if (e.collider->GetTransform().ChangeStamp() != e.transformStamp || e.collider->ShapeVersion() != e.shapeVersion)
+                refresh(e);
     }
+    mEntriesTransforms = tc;
+    mEntriesShapes = sc;
+    mEntriesStale = false;
     return mEntries;
 }
 

@@ -46,10 +46,13 @@ public:
     void Register(Collider2D* c);
     void Unregister(Collider2D* c);
     const std::vector<Collider2D*>& Colliders() const { return mColliders; }
-    // The colliders with their world bounds, refreshed when any transform or shape changed.
+    // The colliders with their world bounds; an entry is refreshed when its collider's transform
+    // or shape changed.
     struct Entry {
         Collider2D* collider;
         Bounds2D bounds;
+        uint64_t transformStamp = 0;
+        uint32_t shapeVersion = 0;
     };
     const std::vector<Entry>& Entries();
 

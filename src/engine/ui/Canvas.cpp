@@ -39,8 +39,21 @@ Canvas* Canvas::Create(const std::string& name, int sortOrder) {
 }
 
 void Canvas::OnAwake() {
-    UISystem::Get();
+    UISystem::Get().AddCanvas(this);
+    mListed = true;
     Fit();
+}
+
+void Canvas::OnDestroyed() {
+    if (mListed) UISystem::Get().RemoveCanvas(this);
+    mListed = false;
+}
+
+Canvas::~Canvas() {
+    // Freed without the destroy hook (engine shutdown): only while the engine still exists.
+    if (mListed)
+        if (auto* rt = Runtime::CurrentOrNull())
+            if (auto* ui = rt->FindSlot<UISystem>()) ui->RemoveCanvas(this);
 }
 
 }  // namespace eng

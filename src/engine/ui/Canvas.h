@@ -25,6 +25,11 @@ public:
     static Canvas* Create(const std::string& name, int sortOrder = 0);
 
     void OnAwake() override;
+    void OnDestroyed() override;
+    ~Canvas() override;
+
+private:
+    bool mListed = false;
 };
 
 }  // namespace eng

@@ -52,13 +52,20 @@ bool IsUnder(SceneObject* obj, SceneObject* ancestor) {
 }
 }  // namespace
 
+bool EventSystem::HasWork() const {
+    Runtime& rt = Runtime::Current();
+    return !rt.input.Pointers().empty() || !rt.app.headless;
+}
+
 void EventSystem::Route() {
     Runtime& rt = Runtime::Current();
     UISystem& ui = UISystem::Get();
-    std::vector<int> seen;
-    const auto items = ui.Collect();
+    bool mouseListed = false;
+    if (!HasWork()) return;
+    std::vector<UISystem::Item>& items = ui.mItems;
+    ui.CollectInto(items);
     for (const Pointer& p : rt.input.Pointers()) {
-        seen.push_back(p.id);
+        mouseListed |= p.id == 0;
         PointerState& s = mStates[p.id];
         PointerEvent ev;
         ev.pointerId = p.id;
@@ -117,8 +124,6 @@ void EventSystem::Route() {
         }
     }
     // The mouse hovers without a button held.
-    bool mouseListed = false;
-    for (int id : seen) mouseListed |= id == 0;
     if (!mouseListed && !rt.app.headless) {
         PointerState& s = mStates[0];
         PointerEvent ev;

@@ -43,6 +43,8 @@ public:
 
     // One routing step over the current input state.
     void Route();
+    // Whether a routing step has anything to do: pointers down, or a mouse to hover in a window.
+    bool HasWork() const;
     // The top-most graphic at a canvas point, or null.
     Graphic* Raycast(Vec2 canvasPoint) const;
     // Whether a pointer's press landed on an interface object this frame or is held over one.

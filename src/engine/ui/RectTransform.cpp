@@ -2,6 +2,10 @@
 
 #include <cmath>
 
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/LayoutGroup.h"
+
 namespace eng {
 
 SceneObject::TransformFactory RectTransform::Factory() {
@@ -15,17 +19,41 @@ RectTransform* RectTransform::Create(std::string name, Transform* parent) {
     return rt;
 }
 
-void RectTransform::SetAnchorMin(Vec2 v) { mAnchorMin = v; Sync(); }
-void RectTransform::SetAnchorMax(Vec2 v) { mAnchorMax = v; Sync(); }
-void RectTransform::SetAnchors(Vec2 min, Vec2 max) { mAnchorMin = min; mAnchorMax = max; Sync(); }
-void RectTransform::SetPivot(Vec2 v) { mPivot = v; Sync(); }
-void RectTransform::SetAnchoredPosition(Vec2 v) { mAnchoredPos = v; Sync(); }
-void RectTransform::SetSizeDelta(Vec2 v) { mSizeDelta = v; Sync(); }
+void RectTransform::SetAnchorMin(Vec2 v) { SetAnchors(v, mAnchorMax); }
+void RectTransform::SetAnchorMax(Vec2 v) { SetAnchors(mAnchorMin, v); }
+void RectTransform::SetAnchors(Vec2 min, Vec2 max) {
+    if (!(min == mAnchorMin) || !(max == mAnchorMax)) {
+        mAnchorMin = min;
+        mAnchorMax = max;
+        Resized();
+    }
+    Sync();
+}
+void RectTransform::SetPivot(Vec2 v) {
+    if (!(v == mPivot)) {
+        mPivot = v;
+        Resized();
+    }
+    Sync();
+}
+void RectTransform::SetAnchoredPosition(Vec2 v) {
+    if (!(v == mAnchoredPos)) {
+        mAnchoredPos = v;
+        mSyncedEpoch = 0;
+    }
+    Sync();
+}
+void RectTransform::SetSizeDelta(Vec2 v) {
+    if (!(v == mSizeDelta)) {
+        mSizeDelta = v;
+        Resized();
+    }
+    Sync();
+}
 
 void RectTransform::SetSize(Vec2 size) {
     Rect p = ParentRect();
-    mSizeDelta = {size.x - (mAnchorMax.x - mAnchorMin.x) * p.w, size.y - (mAnchorMax.y - mAnchorMin.y) * p.h};
-    Sync();
+    SetSizeDelta({size.x - (mAnchorMax.x - mAnchorMin.x) * p.w, size.y - (mAnchorMax.y - mAnchorMin.y) * p.h});
 }
 
 void RectTransform::Stretch(float left, float bottom, float right, float top) {
@@ -34,19 +62,25 @@ void RectTransform::Stretch(float left, float bottom, float right, float top) {
     mSizeDelta = {-(left + right), -(bottom + top)};
     // The pivot sits at the same fraction of the inset rectangle as of the parent.
     mAnchoredPos = {left * (1 - mPivot.x) - right * mPivot.x, bottom * (1 - mPivot.y) - top * mPivot.y};
+    Resized();
     Sync();
 }
 
 Rect RectTransform::ParentRect() const {
-    if (auto* p = dynamic_cast<const RectTransform*>(Parent())) return p->GetRect();
+    if (const Transform* t = Parent())
+        if (const RectTransform* p = t->AsRect()) return p->GetRect();
     return {};
 }
 
 Rect RectTransform::GetRect() const {
-    Rect p = ParentRect();
-    float w = (mAnchorMax.x - mAnchorMin.x) * p.w + mSizeDelta.x;
-    float h = (mAnchorMax.y - mAnchorMin.y) * p.h + mSizeDelta.y;
-    return {-mPivot.x * w, -mPivot.y * h, w, h};
+    if (mRectEpoch != sRectEpoch) {
+        Rect p = ParentRect();
+        float w = (mAnchorMax.x - mAnchorMin.x) * p.w + mSizeDelta.x;
+        float h = (mAnchorMax.y - mAnchorMin.y) * p.h + mSizeDelta.y;
+        mRect = {-mPivot.x * w, -mPivot.y * h, w, h};
+        mRectEpoch = sRectEpoch;
+    }
+    return mRect;
 }
 
 Vec2 RectTransform::LocalPivotPosition() const {
@@ -59,8 +93,16 @@ Vec2 RectTransform::LocalPivotPosition() const {
 
 void RectTransform::Sync() const {
     if (mSyncing) return;
-    if (auto* p = dynamic_cast<const RectTransform*>(Parent())) p->Sync();
+    if (const Transform* t = Parent())
+        if (const RectTransform* p = t->AsRect()) p->Sync();
+    SyncSelf();
+}
+
+void RectTransform::SyncSelf() const {
+    if (mSyncing) return;
     Vec3 cur = LocalPosition();
+    // Up to date: no rectangle changed since, and nobody moved the plain transform behind its back.
+    if (mHasSynced && mSyncedEpoch == sRectEpoch && cur.x == mSynced.x && cur.y == mSynced.y) return;
     auto* self = const_cast<RectTransform*>(this);
     if (mHasSynced && (std::fabs(cur.x - mSynced.x) > 1e-4f || std::fabs(cur.y - mSynced.y) > 1e-4f)) {
         Vec2 ref = LocalPivotPosition() - mAnchoredPos;
@@ -69,10 +111,24 @@ void RectTransform::Sync() const {
     Vec2 want = LocalPivotPosition();
     mSynced = want;
     mHasSynced = true;
+    mSyncedEpoch = sRectEpoch;
     if (std::fabs(cur.x - want.x) < 1e-5f && std::fabs(cur.y - want.y) < 1e-5f) return;
     mSyncing = true;
     self->SetLocalPosition({want.x, want.y, cur.z});
     mSyncing = false;
+}
+
+const RectTransform::Parts& RectTransform::UiParts() const {
+    const uint32_t version = Object().ComponentsVersion();
+    if (!mHasParts || mPartsVersion != version) {
+        mParts.graphics = Object().GetAll<Graphic>();
+        mParts.groups = Object().GetAll<CanvasGroup>();
+        mParts.layouts = Object().GetAll<LayoutGroup>();
+        mParts.mask = Object().Get<RectMask>();
+        mPartsVersion = version;
+        mHasParts = true;
+    }
+    return mParts;
 }
 
 void RectTransform::OnChanged() {

@@ -7,12 +7,18 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 
 namespace eng {
+
+class CanvasGroup;
+class Graphic;
+class LayoutGroup;
+class RectMask;
 
 class RectTransform : public Transform {
 public:
@@ -61,17 +67,46 @@ public:
     Vec2 WorldToLocal2(Vec2 p) const;
 
     // Pushes the anchored position into the Transform's local position for the parent's current
-    // rectangle (done by the setters, by world getters and by the interface's layout pass).
+    // rectangle (done by the setters, by world getters and by the interface's layout pass). The
+    // ancestors are brought up to date first; nothing is redone while no rectangle changed.
     void Sync() const;
+    // The same for this rectangle alone, its ancestors being up to date (the layout pass goes
+    // from the root down).
+    void SyncSelf() const;
+
+    RectTransform* AsRect() override { return this; }
+    const RectTransform* AsRect() const override { return this; }
+
+    // What the interface passes look for on this object, found again only when its components
+    // change. Entries may be disabled; none is being destroyed.
+    struct Parts {
+        std::vector<Graphic*> graphics;
+        std::vector<CanvasGroup*> groups;
+        std::vector<LayoutGroup*> layouts;
+        RectMask* mask = nullptr;
+    };
+    const Parts& UiParts() const;
 
 protected:
     void OnChanged() override;
+    void OnReparented() override { ++sRectEpoch; }
 
 private:
     Rect ParentRect() const;
     Vec2 LocalPivotPosition() const;
+    // A size-giving value of this rectangle changed: every resolved rectangle below may differ.
+    void Resized() { ++sRectEpoch; mSyncedEpoch = 0; }
     Vec2 mAnchorMin{0.5f, 0.5f}, mAnchorMax{0.5f, 0.5f}, mPivot{0.5f, 0.5f};
     Vec2 mAnchoredPos{0, 0}, mSizeDelta{100, 100};
+    // Grows with every change of any rectangle's size-giving values or of the hierarchy; the
+    // resolved rectangle and the synced place are kept for the epoch they were made in.
+    static inline uint64_t sRectEpoch = 1;
+    mutable Rect mRect;
+    mutable uint64_t mRectEpoch = 0;
+    mutable uint64_t mSyncedEpoch = 0;
+    mutable Parts mParts;
+    mutable uint32_t mPartsVersion = 0;
+    mutable bool mHasParts = false;
     mutable bool mSyncing = false;
     // The local position this rectangle last wrote; a different one was set behind its back
     // (a reparent that kept the world place) and becomes the new anchored position.

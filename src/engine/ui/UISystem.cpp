@@ -32,7 +32,9 @@ UISystem& UISystem::Get() {
 void UISystem::Hook() {
     mHooked = true;
     Runtime& rt = Runtime::Current();
+    // Pointers are routed over an up-to-date layout; a frame without pointer events needs neither.
     rt.AddHook(Phase::Input, [this] {
+        if (!mEvents.HasWork()) return;
         UpdateLayout();
         mEvents.Route();
     }, HookOrder::InterfaceEvents);
@@ -55,67 +57,118 @@ TextMeasurer& UISystem::Measurer() {
     return *mMeasurer;
 }
 
-namespace {
-std::vector<Canvas*> Canvases() {
-    std::vector<Canvas*> out;
-    Runtime::Current().ForEachLoadedObject([&](SceneObject& o) {
-        if (o.GetTransform().Parent() || !o.ActiveInHierarchy() || o.DestroyRequested()) return;
-        if (auto* c = o.Get<Canvas>())
-            if (c->Enabled()) out.push_back(c);
+void UISystem::AddCanvas(Canvas* c) {
+    if (std::find(mCanvases.begin(), mCanvases.end(), c) == mCanvases.end()) mCanvases.push_back(c);
+}
+
+void UISystem::RemoveCanvas(Canvas* c) { mCanvases.erase(std::remove(mCanvases.begin(), mCanvases.end(), c), mCanvases.end()); }
+
+const std::vector<Canvas*>& UISystem::DrawnCanvases() const {
+    mDrawn.clear();
+    size_t candidates = 0, found = 0;
+    for (Canvas* c : mCanvases) {
+        SceneObject& o = c->Owner();
+        if (!o.GetTransform().Parent() && o.ActiveInHierarchy() && !o.DestroyRequested()) ++candidates;
+    }
+    if (candidates == 0) return mDrawn;
+    // In the order of the roots of the loaded scenes; an object's first canvas counts.
+    Runtime::Current().ForEachLoadedRoot([&](SceneObject& o) {
+        if (found == candidates || !o.ActiveInHierarchy() || o.DestroyRequested()) return;
+        for (auto& comp : o.Components()) {
+            if (comp->DestroyRequested()) continue;
+            for (Canvas* c : mCanvases)
+                if (c == comp.get()) {
+                    ++found;
+                    if (c->Enabled()) mDrawn.push_back(c);
+                    return;
+                }
+        }
     });
-    std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
-    return out;
+    // Stable by sort order (a handful of canvases).
+    for (size_t i = 1; i < mDrawn.size(); ++i)
+        for (size_t j = i; j > 0 && mDrawn[j]->sortOrder < mDrawn[j - 1]->sortOrder; --j) std::swap(mDrawn[j], mDrawn[j - 1]);
+    return mDrawn;
+}
+
+namespace {
+// Every enabled-or-not component of type T of a plain (non-interface) object, in order.
+template <class T, class F>
+void ForEachOf(SceneObject& o, F&& fn) {
+    for (auto& c : o.Components())
+        if (!c->DestroyRequested())
+            if (auto* t = dynamic_cast<T*>(c.get())) fn(t);
 }
 
 void LayoutTree(Transform& t) {
     for (Transform* c : t.Children())
         if (c->Object().ActiveInHierarchy()) LayoutTree(*c);
-    for (auto* g : t.Object().GetAll<LayoutGroup>())
-        if (g->Enabled()) g->ApplyLayout();
+    if (const RectTransform* r = t.AsRect()) {
+        // By index: a layout may add components.
+        for (size_t i = 0; i < r->UiParts().layouts.size(); ++i)
+            if (LayoutGroup* g = r->UiParts().layouts[i]; g->Enabled()) g->ApplyLayout();
+    } else {
+        ForEachOf<LayoutGroup>(t.Object(), [](LayoutGroup* g) {
+            if (g->Enabled()) g->ApplyLayout();
+        });
+    }
 }
 void SyncTree(Transform& t) {
-    if (auto* r = dynamic_cast<RectTransform*>(&t)) r->Sync();
+    if (const RectTransform* r = t.AsRect()) r->SyncSelf();
     for (Transform* c : t.Children())
         if (c->Object().ActiveInHierarchy()) SyncTree(*c);
+}
+
+void CollectTree(Transform& t, float alpha, bool clipped, Rect clip, bool blocks, std::vector<UISystem::Item>& out) {
+    SceneObject& o = t.Object();
+    if (!o.ActiveInHierarchy()) return;
+    const RectTransform* r = t.AsRect();
+    auto group = [&](CanvasGroup* g) {
+        if (g->Enabled()) {
+            alpha *= g->alpha;
+            blocks = blocks && g->blocksRaycasts && g->interactable;
+        }
+    };
+    if (r) {
+        const RectTransform::Parts& parts = r->UiParts();
+        for (CanvasGroup* g : parts.groups) group(g);
+        for (Graphic* g : parts.graphics)
+            if (g->Enabled()) out.push_back({g, alpha, clipped, clip, blocks});
+        if (RectMask* m = parts.mask; m && m->Enabled()) {
+            Rect w = r->WorldRect();
+            if (clipped) {
+                float x0 = std::max(w.x, clip.x), y0 = std::max(w.y, clip.y);
+                float x1 = std::min(w.x + w.w, clip.x + clip.w), y1 = std::min(w.y + w.h, clip.y + clip.h);
+                w = {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+            }
+            clipped = true;
+            clip = w;
+        }
+    } else {
+        ForEachOf<CanvasGroup>(o, group);
+        ForEachOf<Graphic>(o, [&](Graphic* g) {
+            if (g->Enabled()) out.push_back({g, alpha, clipped, clip, blocks});
+        });
+    }
+    for (Transform* c : t.Children()) CollectTree(*c, alpha, clipped, clip, blocks, out);
 }
 }  // namespace
 
 void UISystem::UpdateLayout() {
-    for (Canvas* c : Canvases()) {
+    for (Canvas* c : DrawnCanvases()) {
         c->Fit();
         LayoutTree(c->GetTransform());
         SyncTree(c->GetTransform());
     }
 }
 
+void UISystem::CollectInto(std::vector<Item>& out) const {
+    out.clear();
+    for (Canvas* c : DrawnCanvases()) CollectTree(c->GetTransform(), 1.0f, false, Rect{}, true, out);
+}
+
 std::vector<UISystem::Item> UISystem::Collect() const {
     std::vector<Item> out;
-    std::function<void(Transform&, float, bool, Rect, bool)> walk = [&](Transform& t, float alpha, bool clipped, Rect clip,
-                                                                        bool blocks) {
-        SceneObject& o = t.Object();
-        if (!o.ActiveInHierarchy()) return;
-        for (auto* g : o.GetAll<CanvasGroup>())
-            if (g->Enabled()) {
-                alpha *= g->alpha;
-                blocks = blocks && g->blocksRaycasts && g->interactable;
-            }
-        for (auto* g : o.GetAll<Graphic>())
-            if (g->Enabled()) out.push_back({g, alpha, clipped, clip, blocks});
-        if (auto* m = o.Get<RectMask>())
-            if (m->Enabled())
-                if (auto* r = RectTransform::Of(o)) {
-                    Rect w = r->WorldRect();
-                    if (clipped) {
-                        float x0 = std::max(w.x, clip.x), y0 = std::max(w.y, clip.y);
-                        float x1 = std::min(w.x + w.w, clip.x + clip.w), y1 = std::min(w.y + w.h, clip.y + clip.h);
-                        w = {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
-                    }
-                    clipped = true;
-                    clip = w;
-                }
-        for (Transform* c : t.Children()) walk(*c, alpha, clipped, clip, blocks);
-    };
-    for (Canvas* c : Canvases()) walk(c->GetTransform(), 1.0f, false, Rect{}, true);
+    CollectInto(out);
     return out;
 }
 
@@ -128,7 +181,8 @@ void UISystem::Render() {
     Painter p(w->Renderer(), int(s.x), int(s.y));
     bool clipOn = false;
     Rect lastClip{};
-    for (auto& it : Collect()) {
+    CollectInto(mItems);
+    for (auto& it : mItems) {
         if (it.clipped != clipOn || (it.clipped && !(it.clip == lastClip))) {
             p.SetClip(it.clipped ? &it.clip : nullptr);
             clipOn = it.clipped;

@@ -35,8 +35,15 @@ public:
     };
     // Every drawable graphic in draw order (canvases by sort order, then depth first).
     std::vector<Item> Collect() const;
+    // The same into a buffer kept by the caller (emptied first).
+    void CollectInto(std::vector<Item>& out) const;
     // Canvas sizes, layout groups and rectangles brought up to date.
     void UpdateLayout();
+    // Canvases say when they come and go, so nobody searches the scene for them.
+    void AddCanvas(Canvas* c);
+    void RemoveCanvas(Canvas* c);
+    // The canvases to draw, by sort order (then in the order of their root objects).
+    const std::vector<Canvas*>& DrawnCanvases() const;
     void Render();
     EventSystem& Events() { return mEvents; }
 
@@ -58,8 +65,12 @@ public:
     uint64_t RenderSerial() const { return mRenderSerial; }
 
 private:
+    friend class EventSystem;
     void Hook();
     bool mHooked = false;
+    std::vector<Canvas*> mCanvases;
+    mutable std::vector<Canvas*> mDrawn;
+    std::vector<Item> mItems;  // drawing's and pointer routing's buffer
     EventSystem mEvents;
     std::shared_ptr<TextMeasurer> mMeasurer;
     std::unordered_map<std::string, TextTex> mTextCache;

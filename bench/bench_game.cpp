@@ -1,0 +1,231 @@
+// The whole game the way a player reaches it: start-up on a fresh profile, the splash, the first
+// story fight with both fighters released, then Engine::Frame() timed in that fight. A duel as it
+// stands, and a busy fight topped up to 50 skill objects and 2,000 particles; headless, and in a
+// window when a display exists (unpaced, so the time is the frame's own cost). Each reports heap
+// allocations per steady-state frame. Also start-up to the main menu and the save of a full
+// profile.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "AllocCounter.h"
+#include "app/GameSetup.h"
+#include "battle/BattleManager.h"
+#include "core/GameData.h"
+#include "engine/core/App.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/SceneObject.h"
+#include "engine/platform/Engine.h"
+#include "engine/render/ParticleEmitter.h"
+#include "fighter/BaseCharacter.h"
+#include "framework/SaveGameManager.h"
+#include "kiclash/BuildPaths.h"
+#include "menus/MainMenu.h"
+#include "skills/BaseSkill.h"
+#include "skills/FighterEffectSpam.h"
+#include "skills/KiBlast.h"
+
+namespace fs = std::filesystem;
+using battle::BattleManager;
+
+namespace {
+
+bool DisplayPresent() {
+    const char* d = std::getenv("DISPLAY");
+    return d && *d;
+}
+
+// A fresh data folder and an engine started the way main() starts the game.
+struct Game {
+    std::string dataDir;
+    std::unique_ptr<eng::Engine> engine;
+
+    explicit Game(bool windowed, double fixedDelta = 1.0 / 30) {
+        eng::Log::SetLevel("off");
+        std::string tmpl = (fs::temp_directory_path() / "kiclash-bench-XXXXXX").string();
+        dataDir = mkdtemp(tmpl.data()) ? tmpl : (fs::temp_directory_path() / "kiclash-bench").string();
+        eng::EngineConfig cfg;
+        cfg.headless = !windowed;
+        cfg.followWindowFocus = false;
+        cfg.fixedDelta = fixedDelta;
+        cfg.dataFolder = dataDir;
+        cfg.assetsFolder = KICLASH_BUILD_ASSETS;
+        cfg.deviceId = "0123456789abcdef0123456789abcdef";
+        engine = std::make_unique<eng::Engine>(cfg);
+        app::SetupGame(*engine);
+        app::LoadBootScene();
+    }
+    ~Game() {
+        engine.reset();
+        std::error_code ec;
+        fs::remove_all(dataDir, ec);
+    }
+    static fighter::BaseCharacter* Player() {
+        return BattleManager::I() ? BattleManager::I()->PlayerInfo.CurrentCharacter() : nullptr;
+    }
+    static fighter::BaseCharacter* Npc() {
+        return BattleManager::I() ? BattleManager::I()->NPCInfo.CurrentCharacter() : nullptr;
+    }
+    static bool Released() {
+        return BattleManager::I() && BattleManager::I()->FightStarted() && Player() && Npc() &&
+               Player()->stateID() != fighter::StateID::NullStateID &&
+               Npc()->stateID() != fighter::StateID::NullStateID;
+    }
+    // The fresh profile's first story fight, from the splash to both fighters released.
+    bool ReachFight() {
+        if (!engine->RunUntil(Released, 30 * 120)) return false;
+        engine->Frames(30);  // the release settles
+        return true;
+    }
+    // Nobody is knocked out while the frames are timed: a fighter below half health is healed.
+    static void KeepAlive() {
+        for (fighter::BaseCharacter* f : {Player(), Npc()})
+            if (f && f->HP() < f->maxHP / 2) f->HP(f->maxHP);
+    }
+    // 50 slow ki blasts above the fighters (they move every frame, as shots do, and last) and
+    // 2,000 live particles in four emitters.
+    void TopUp() {
+        fighter::BaseCharacter* p = Player();
+        for (int i = 0; i < 50; ++i) {
+            eng::Transform* t = p->effectSpam->SpawnPrefab("Skills/KiBlast");
+            if (!t) break;
+            t->SetPosition({-250.0f + 10.0f * float(i), 220.0f + 6.0f * float(i % 5), 0});
+            skills::BaseSkill::FaceAlong(*t, {i % 2 ? 1.0f : -1.0f, 0, 0});
+            auto* shot = t->Object().Get<skills::KiBlast>();
+            shot->moveSpeed = 0.2f;
+            shot->lifeTime = 1e6f;
+            shot->StartSkill(p);
+        }
+        for (int i = 0; i < 4; ++i) {
+            auto* e = eng::SceneObject::Create("BenchSparks")->Add<eng::ParticleEmitter>();
+            e->GetTransform().SetPosition({-150.0f + 100.0f * float(i), 120, 0});
+            e->maxParticles = 500;
+            e->startLifetime = 1.0f;
+            e->rateOverTime = 500;
+            e->startSpeed = 40.0f;
+            e->startSize = 6.0f;
+            e->Play();
+        }
+        engine->Frames(45);  // the emitters reach their steady count
+    }
+};
+
+void TimeFrames(benchmark::State& state, Game& g) {
+    for (int i = 0; i < 30; ++i) {  // buffers reach their sizes
+        Game::KeepAlive();
+        g.engine->Frame();
+    }
+    if (std::getenv("KICLASH_BENCH_TRACE")) {
+        bench::gTrace = true;
+        for (int i = 0; i < 2; ++i) g.engine->Frame();
+        bench::gTrace = false;
+    }
+    const uint64_t before = bench::Allocations();
+    for (auto _ : state) {
+        Game::KeepAlive();
+        g.engine->Frame();
+    }
+    state.counters["allocs/frame"] = double(bench::Allocations() - before) / double(state.iterations());
+    state.counters["objects"] = double(g.engine->GetRuntime().LiveObjectCount());
+}
+
+void BattleFrame(benchmark::State& state, bool windowed, bool busy) {
+    if (windowed && !DisplayPresent()) {
+        state.SkipWithError("no display");
+        return;
+    }
+    Game g(windowed);
+    if (!g.ReachFight()) {
+        state.SkipWithError("the first fight did not start");
+        return;
+    }
+    if (busy) g.TopUp();
+    eng::App::SetTargetFrameRate(0);  // unpaced: the frame's own cost
+    TimeFrames(state, g);
+}
+
+void BM_BattleFrameDuel(benchmark::State& state) { BattleFrame(state, false, false); }
+void BM_BattleFrameBusy(benchmark::State& state) { BattleFrame(state, false, true); }
+void BM_BattleFrameDuelWindow(benchmark::State& state) { BattleFrame(state, true, false); }
+void BM_BattleFrameBusyWindow(benchmark::State& state) { BattleFrame(state, true, true); }
+BENCHMARK(BM_BattleFrameDuel)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BattleFrameBusy)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BattleFrameDuelWindow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BattleFrameBusyWindow)->Unit(benchmark::kMillisecond);
+
+// From constructing the engine to the main menu on a fresh profile. Headless steps 1/30 s a frame
+// as fast as it can; the window runs on real time, so its figure includes the splash's own time.
+void StartUp(benchmark::State& state, bool windowed) {
+    if (windowed && !DisplayPresent()) {
+        state.SkipWithError("no display");
+        return;
+    }
+    using Clock = std::chrono::steady_clock;
+    double firstFrameMs = 0, menuMs = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        Game g(windowed, windowed ? 0.0 : 1.0 / 30);
+        g.engine->Frame();
+        firstFrameMs += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+        if (!g.engine->RunUntil([] { return menus::MainMenu::HasVisitMainMenu(); }, 30 * 60)) {
+            state.SkipWithError("the main menu did not open");
+            return;
+        }
+        menuMs += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+        state.PauseTiming();
+        g.engine.reset();
+        state.ResumeTiming();
+    }
+    state.counters["first_frame_ms"] = firstFrameMs / double(state.iterations());
+    state.counters["menu_ms"] = menuMs / double(state.iterations());
+}
+void BM_StartUpToMenu(benchmark::State& state) { StartUp(state, false); }
+void BM_StartUpToMenuWindow(benchmark::State& state) { StartUp(state, true); }
+BENCHMARK(BM_StartUpToMenu)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_StartUpToMenuWindow)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The mandatory and optional groups written with a backup, every module changed, after a long
+// career: every fighter owned at top level with pieces, every story mission ranked, purchases.
+void BM_SaveFullProfile(benchmark::State& state) {
+    Game g(false);
+    if (!g.engine->RunUntil([] { return menus::MainMenu::HasVisitMainMenu(); }, 30 * 60)) {
+        state.SkipWithError("the main menu did not open");
+        return;
+    }
+    core::GameData& data = core::GameData::I();
+    auto& d = data.Data();
+    d.CharacterProgress.clear();
+    d.UnlockedFighter.clear();
+    for (int32_t id = 0; id < 40; ++id) {
+        d.CharacterProgress.emplace_back(id, core::CharacterSaveInfo::MaxLevel, 250);
+        d.UnlockedFighter.push_back(id);
+        d.AdsUnlockProgress[id] = id % 7;
+    }
+    d.StoryModeProgress = 200;
+    d.StoryModeCompleteRank = std::vector<uint8_t>(200, 3);
+    d.StoryModePlayTime = std::vector<int16_t>(200, 12);
+    for (int i = 0; i < 30; ++i) d.PurchaseData["pack_" + std::to_string(i)] = i;
+    d.SoftCurrency = 9999999;
+    d.HardCurrency = 99999;
+    framework::SaveGameManager& saves = framework::SaveGameManager::I();
+    size_t bytes = 0;
+    for (auto _ : state) {
+        for (auto& [name, module] : saves.MandatoryModules()) module->SetDataChanged(true);
+        for (auto& [name, module] : saves.OptionalModules()) module->SetDataChanged(true);
+        if (!saves.Save(true, true, true)) {
+            state.SkipWithError("the save failed");
+            return;
+        }
+    }
+    std::error_code ec;
+    bytes = size_t(fs::file_size(fs::path(g.dataDir) / framework::SaveGameManager::MANDATORY_SAVE_NAME, ec));
+    state.counters["mandatory_bytes"] = double(bytes);
+}
+BENCHMARK(BM_SaveFullProfile)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
