@@ -55,7 +55,7 @@ eng::Signal<bool>& EffectMoneyJumps::eventUpdateAddCurrency() { return Hooks().a
 eng::Signal<>& EffectMoneyJumps::eventUpdateActiveTopBar() { return Hooks().activeTopBar; }
 
 EffectMoneyJumps* EffectMoneyJumps::Create() {
-    EnsureMenuArt();
+    // The menu art of the sparks is painted when a burst first plays (SparkBurst), not at start-up.
     eng::RectTransform* layer = framework::CanvasManager::I()->LayerRoot(framework::eUILayer::AlwaysOnTop);
     if (!layer) return nullptr;
     Node root = Node::Wrap(layer->Object()).Child(LayerName).Stretch();

@@ -3,9 +3,12 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/Files.h"
+#include "engine/core/Json.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "framework/MainThreadDispatcher.h"
+#include "framework/Utility.h"
 #include "services/ServiceWorker.h"
 
 namespace services {
@@ -16,10 +19,27 @@ struct CloudState {
     bool instance = false;
     bool checking = false;
     std::vector<std::function<void()>> waiting;
-    std::function<CloudInstance::DependencyStatus()> check;
     // Last member: destroyed first, so a check still running finishes before the rest goes.
     std::unique_ptr<ServiceWorker> worker;
 };
+
+// Worker thread: the status the scenario file asks for, Available when there is none.
+CloudInstance::DependencyStatus ScenarioStatus(const std::string& path) {
+    using S = CloudInstance::DependencyStatus;
+    if (!eng::Files::Exists(path)) return S::Available;
+    std::optional<eng::Json> json;
+    try {
+        json = eng::ParseJson(eng::Files::ReadAll(path));
+    } catch (const eng::FileError& e) {
+        eng::Log::Warn("[CloudInstance] {}", e.what());
+    }
+    if (!json || !json->is_object() || !json->contains("dependencies") || !(*json)["dependencies"].is_string())
+        return S::Available;
+    const std::string wanted = (*json)["dependencies"].get<std::string>();
+    for (S s : {S::UnavailableDisabled, S::UnavailableMissing, S::UnavailableOther})
+        if (wanted == CloudInstance::StatusName(s)) return s;
+    return S::Available;
+}
 
 CloudState& State() { return eng::Runtime::Current().Slot<CloudState>(); }
 
@@ -57,8 +77,6 @@ std::string CloudInstance::StatusName(DependencyStatus status) {
     return "UnavailableOther";
 }
 
-void CloudInstance::SetDependencyCheck(std::function<DependencyStatus()> check) { State().check = std::move(check); }
-
 void CloudInstance::ChecAndTryInit(std::function<void()> callback) {
     CloudState& s = State();
     if (s.instance) {
@@ -70,9 +88,9 @@ void CloudInstance::ChecAndTryInit(std::function<void()> callback) {
     s.checking = true;
     framework::MainThreadDispatcher::Resolve();
     if (!s.worker) s.worker = std::make_unique<ServiceWorker>("CloudInstance");
-    auto check = s.check;
-    s.worker->Post([check] {
-        DependencyStatus status = check ? check() : DependencyStatus::Available;
+    std::string scenario = framework::Utility::GetSavePath() + ScenarioFile;
+    s.worker->Post([scenario] {
+        DependencyStatus status = ScenarioStatus(scenario);
         framework::MainThreadDispatcher::Enqueue([status] { OnCheckDone(status); });
     });
 }

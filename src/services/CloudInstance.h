@@ -18,10 +18,11 @@ public:
     // check is already under way, starts one. After a failed check the callbacks stay: the next
     // call checks again, and a success runs all of them in the order they came.
     static void ChecAndTryInit(std::function<void()> callback);
-    // The dependency check (run on the cloud's worker thread). The local cloud is always
-    // available; tests install a failing one.
-    static void SetDependencyCheck(std::function<DependencyStatus()> check);
+    // The dependency check runs on the cloud's worker thread. The local cloud is available unless
+    // the scenario file "cloud_scenario.json" in the data folder says otherwise, e.g.
+    // {"dependencies": "UnavailableMissing"}.
     static std::string StatusName(DependencyStatus status);
+    static constexpr const char* ScenarioFile = "cloud_scenario.json";
 };
 
 }  // namespace services

@@ -1,33 +1,19 @@
 #include "services/CustomRuleEvent.h"
 
-#include <charconv>
 
 #include "engine/core/Log.h"
+#include "services/PackedText.h"
 
 namespace services {
 
 namespace {
 
-std::optional<int32_t> ParseInt32(std::string_view text) {
+// Integers as rule values and parameters are read leniently: spaces around and a leading "+".
+std::optional<int32_t> ParseRuleInt(std::string_view text) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
     while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-    int32_t value = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return value;
-}
-
-std::vector<std::string> SplitSemicolons(const std::string& text) {
-    std::vector<std::string> parts;
-    size_t start = 0;
-    while (true) {
-        size_t semi = text.find(';', start);
-        parts.push_back(text.substr(start, semi == std::string::npos ? std::string::npos : semi - start));
-        if (semi == std::string::npos) break;
-        start = semi + 1;
-    }
-    return parts;
+    return ParseInt32(text);
 }
 
 }  // namespace
@@ -67,7 +53,7 @@ bool CustomRuleEvent::Build() {
     intValueList.clear();
     if (compareType != eCompareType::Equal) {
         for (const std::string& entry : stringValueList) {
-            std::optional<int32_t> v = ParseInt32(entry);
+            std::optional<int32_t> v = ParseRuleInt(entry);
             if (!v) return false;
             intValueList.push_back(*v);
         }
@@ -89,7 +75,7 @@ bool CustomRuleEvent::Build() {
                 if (t == text) return derived;
             return std::nullopt;
         }
-        std::optional<int32_t> v = ParseInt32(text);
+        std::optional<int32_t> v = ParseRuleInt(text);
         if (!v) return std::nullopt;
         bool match = false;
         switch (type) {

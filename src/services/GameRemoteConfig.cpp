@@ -1,16 +1,17 @@
 #include "services/GameRemoteConfig.h"
 
 #include <algorithm>
-#include <charconv>
 
 #include "core/ConfigDataManager.h"
 #include "core/DailyTaskManager.h"
 #include "core/GameData.h"
 #include "core/GlobalInfo.h"
 #include "engine/core/Log.h"
+#include "engine/core/Ref.h"
 #include "engine/core/Runtime.h"
 #include "framework/SaveGameManager.h"
 #include "framework/Utility.h"
+#include "services/PackedText.h"
 
 namespace services {
 
@@ -24,27 +25,8 @@ struct RemoteSignals {
 
 RemoteSignals& Signals() { return eng::Runtime::Current().Slot<RemoteSignals>(); }
 
-std::vector<std::string> Split(const std::string& text) {
-    std::vector<std::string> parts;
-    size_t start = 0;
-    while (true) {
-        size_t semi = text.find(';', start);
-        parts.push_back(text.substr(start, semi == std::string::npos ? std::string::npos : semi - start));
-        if (semi == std::string::npos) break;
-        start = semi + 1;
-    }
-    return parts;
-}
-
-std::optional<int32_t> ParseInt(const std::string& text) {
-    int32_t value = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
-    return value;
-}
-
 std::optional<int32_t> ParseNonNegative(const std::string& text) {
-    std::optional<int32_t> v = ParseInt(text);
+    std::optional<int32_t> v = ParseInt32(text);
     if (!v || *v < 0) return std::nullopt;
     return v;
 }
@@ -78,11 +60,11 @@ void GameRemoteConfig::OnAppPause(bool paused) { CloudRemoteConfig::OnAppPause(p
 
 std::optional<std::vector<FighterPriceEntry>> GameRemoteConfig::ParseFighterPrices(const std::string& text) {
     if (text.empty()) return std::nullopt;
-    std::vector<std::string> parts = Split(text);
+    std::vector<std::string> parts = SplitSemicolons(text);
     if (parts.size() % 3 != 0) return std::nullopt;
     std::vector<FighterPriceEntry> entries;
     for (size_t i = 0; i < parts.size(); i += 3) {
-        std::optional<int32_t> id = ParseInt(parts[i]);
+        std::optional<int32_t> id = ParseInt32(parts[i]);
         std::optional<core::CurrencyType> type = core::ParseEnum<core::CurrencyType>(parts[i + 1]);
         std::optional<int32_t> price = ParseNonNegative(parts[i + 2]);
         if (!id || !type || int32_t(*type) < 0 || int32_t(*type) > int32_t(core::CurrencyType::FREE_RANDOM_ADS) ||
@@ -94,7 +76,7 @@ std::optional<std::vector<FighterPriceEntry>> GameRemoteConfig::ParseFighterPric
 }
 
 std::optional<AdsPackTable> GameRemoteConfig::ParseAdsPack(const std::string& text) {
-    std::vector<std::string> parts = Split(text);
+    std::vector<std::string> parts = SplitSemicolons(text);
     if (parts.size() < 4) return std::nullopt;
     AdsPackTable table;
     std::optional<int32_t> day = ParseNonNegative(parts[0]);
@@ -112,7 +94,7 @@ std::optional<AdsPackTable> GameRemoteConfig::ParseAdsPack(const std::string& te
 
 std::optional<std::array<int32_t, 8>> GameRemoteConfig::ParseCasinoRate(const std::string& text) {
     if (text.size() < 11) return std::nullopt;
-    std::vector<std::string> parts = Split(text);
+    std::vector<std::string> parts = SplitSemicolons(text);
     if (parts.size() != 8) return std::nullopt;
     std::array<int32_t, 8> rates{};
     int64_t sum = 0;
@@ -129,8 +111,8 @@ std::optional<std::array<int32_t, 8>> GameRemoteConfig::ParseCasinoRate(const st
 std::optional<std::vector<int32_t>> GameRemoteConfig::ParsePreadsRate(const std::string& text) {
     if (text.size() < 2) return std::nullopt;
     std::vector<int32_t> rates;
-    for (const std::string& part : Split(text)) {
-        std::optional<int32_t> v = ParseInt(part);
+    for (const std::string& part : SplitSemicolons(text)) {
+        std::optional<int32_t> v = ParseInt32(part);
         if (!v) return std::nullopt;
         rates.push_back(std::clamp(*v, 0, 100));
     }
@@ -284,13 +266,17 @@ void GameRemoteConfig::UpdateGameParams() {
         std::optional<std::vector<FighterPriceEntry>> entries = ParseFighterPrices(v.text);
         if (!entries) {
             Rejected(CHAR_PRICE_V2, v.text);
-        } else if (!core::ConfigDataManager::configFighter()) {
-            eng::Log::Warn("[GameRemoteConfig] Fighter prices arrived before the fighter table; not applied");
         } else {
             mSaveData.FighterPriceV2 = v.text;
             SetDataChanged(true);
-            ApplyFighterPrices(*entries);
-            EventOnFighterPricesChanged().Emit();
+            // Applied once the fighter table is in (at once when it already is).
+            eng::Ref<GameRemoteConfig> self(this);
+            core::ConfigDataManager::I()->Init([self, entries = std::move(*entries)] {
+                if (GameRemoteConfig* remote = self.Get()) {
+                    remote->ApplyFighterPrices(entries);
+                    EventOnFighterPricesChanged().Emit();
+                }
+            });
         }
     }
     if (RemoteValue v = GetValue(PREADS_RATE); v.source != RemoteValueSource::Static && v.text.size() >= 2) {

@@ -94,6 +94,24 @@ void GameTracking::TrackDailyMission(int32_t id, int32_t num) {
     I()->TrackEvent("DAILY_QUEST", std::move(p));
 }
 
+namespace {
+
+// The story mission being played, -1 outside the story.
+int32_t PlayedStage(core::GameMode mode) {
+    if (mode == core::GameMode::STORY)
+        if (const auto& mission = modes::StoryModeMenu::CurrentMission()) return mission->MissionID;
+    return -1;
+}
+
+// The player's fighter (slot 0 of the fighter choice), -1 when none is chosen.
+int32_t PlayerFighter() {
+    if (!core::GameManager::IsInstanceValid()) return -1;
+    const auto& p1 = core::GameManager::I()->P1FighterID;
+    return p1.empty() ? -1 : p1[0];
+}
+
+}  // namespace
+
 void GameTracking::TrackGameSession() {
     core::GameData& profile = core::GameData::I();
     profile.IncreaseCurrentSession();
@@ -103,14 +121,8 @@ void GameTracking::TrackGameSession() {
 void GameTracking::TrackPlayMode() {
     core::GameData& profile = core::GameData::I();
     const core::GameMode mode = profile.CurrentGameMode();
-    int32_t stage = -1;
-    if (mode == core::GameMode::STORY)
-        if (const auto& mission = modes::StoryModeMenu::CurrentMission()) stage = mission->MissionID;
-    int32_t fighterId = -1;
-    if (core::GameManager::IsInstanceValid()) {
-        const auto& p1 = core::GameManager::I()->P1FighterID;
-        if (!p1.empty()) fighterId = p1[0];
-    }
+    const int32_t stage = PlayedStage(mode);
+    const int32_t fighterId = PlayerFighter();
     TrackingParams p = TrackingParams::object();
     p["StartPlay_mode"] = core::EnumName(mode);
     p["StartPlay_difficultly"] = core::EnumName(profile.GetDifficulty(mode));
@@ -129,14 +141,8 @@ void GameTracking::TrackPlayEnd(const std::string& result, const PlayEndStats& s
     if (!self) return;
     core::GameData& profile = core::GameData::I();
     const core::GameMode mode = profile.CurrentGameMode();
-    int32_t stage = -1;
-    if (mode == core::GameMode::STORY)
-        if (const auto& mission = modes::StoryModeMenu::CurrentMission()) stage = mission->MissionID;
-    int32_t fighterId = -1;
-    if (core::GameManager::IsInstanceValid()) {
-        const auto& p1 = core::GameManager::I()->P1FighterID;
-        if (!p1.empty()) fighterId = p1[0];
-    }
+    const int32_t stage = PlayedStage(mode);
+    const int32_t fighterId = PlayerFighter();
     TrackingParams p = TrackingParams::object();
     p["EndPlay_mode"] = core::EnumName(mode);
     p["EndPlay_time"] = int32_t(std::lround(stats.fightTime));

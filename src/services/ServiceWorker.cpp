@@ -32,11 +32,6 @@ void ServiceWorker::WaitIdle() {
     mIdle.wait(lock, [this] { return mJobs.empty() && !mRunning; });
 }
 
-std::thread::id ServiceWorker::ThreadId() const {
-    std::lock_guard lock(mMutex);
-    return mThread.get_id();
-}
-
 void ServiceWorker::Run() {
     std::unique_lock lock(mMutex);
     while (true) {

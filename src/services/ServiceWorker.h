@@ -22,14 +22,12 @@ public:
     void Post(std::function<void()> job);
     // Blocks until every job posted before this call has run (tests and shutdown flushes).
     void WaitIdle();
-    // The worker thread's id (default-constructed until it has started).
-    std::thread::id ThreadId() const;
 
 private:
     void Run();
 
     std::string mName;
-    mutable std::mutex mMutex;
+    std::mutex mMutex;
     std::condition_variable mWake;
     std::condition_variable mIdle;
     std::deque<std::function<void()>> mJobs;

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/core/Ref.h"
+#include "framework/CanvasManager.h"
 #include "framework/Utility.h"
 #include "services/AnalyticsBackends.h"
 
@@ -35,6 +37,11 @@ void TrackingManager::OnAwake() {
     mTrackingInited = true;
     AttributionId.reset();
     InitTracking();
+    // Menu-layer screens that close themselves report how long they were open.
+    eng::Ref<TrackingManager> self(this);
+    framework::CanvasManager::SetMenuTimeTracker([self](const std::string& menu, float seconds) {
+        if (TrackingManager* tracking = self.Get()) tracking->TrackMenuActiveTime(menu, seconds);
+    });
 }
 
 void TrackingManager::InitTracking() {

@@ -100,6 +100,16 @@ TEST_P(MenusWindow, EveryPopupFormOpensReadsAndCloses) {
     CanvasManager::GetCurrentMenu()->HandleSafeChoice();
     world.Frames(4);
 
+    // With no bar on screen (a result screen), the coin layer brings its own.
+    ASSERT_TRUE(CanvasManager::Pop(menus::MainMenu::Identifier));
+    world.Profile().ClaimReward(RewardType::GOLD, 300, "test", "test", true, {});
+    world.Frames(8);
+    CanvasManager::GetCurrentMenu()->HandleSafeChoice();
+    world.Frames(24);
+    shot("coins_own_bar");
+    world.Frames(90);
+    ASSERT_NE(CanvasManager::Push(menus::MainMenu::Identifier), nullptr);
+
     core::GameData::EventOnFirework().Emit();
     world.Frames(14);
     shot("firework");

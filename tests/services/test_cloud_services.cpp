@@ -30,18 +30,15 @@ TEST(CloudStartUp, CallbacksWaitForTheCloudAndAFailedCheckKeepsThem) {
     profile_test::World world;
     eng::Engine& e = *world.te->engine;
     framework::MainThreadDispatcher::Resolve();
-    std::atomic<int> checks{0};
-    services::CloudInstance::SetDependencyCheck([&] {
-        return ++checks == 1 ? services::CloudInstance::DependencyStatus::UnavailableMissing
-                             : services::CloudInstance::DependencyStatus::Available;
-    });
+    const std::string scenario = framework::Utility::GetSavePath() + services::CloudInstance::ScenarioFile;
+    eng::Files::WriteAll(scenario, R"({"dependencies": "UnavailableMissing"})");
     std::vector<std::pair<int, std::thread::id>> ran;
     eng::LogCapture log;
     services::CloudInstance::ChecAndTryInit([&] { ran.push_back({1, std::this_thread::get_id()}); });
     services::CloudInstance::ChecAndTryInit([&] { ran.push_back({2, std::this_thread::get_id()}); });
     ASSERT_TRUE(WaitFrames(e, [&] { return log.Contains(eng::Log::Level::Error, "UnavailableMissing"); }));
-    EXPECT_EQ(checks, 1);
     EXPECT_TRUE(ran.empty());
+    eng::Files::Remove(scenario);
     EXPECT_FALSE(services::CloudInstance::HasInstance());
     services::CloudInstance::ChecAndTryInit([&] { ran.push_back({3, std::this_thread::get_id()}); });
     ASSERT_TRUE(WaitFrames(e, [] { return services::CloudInstance::HasInstance(); }));
@@ -98,6 +95,7 @@ TEST(CloudMessagingLocal, TokenIsKeptAndMessagesArriveOnTheMainThread) {
 TEST(CloudGame, ARunningGameFetchesItsConfigurationAndRecordsItsEvents) {
     testing_support::LoopbackHttpServer server;
     server.SetAnswer({200, R"({"max_trial": "4", "preads_rate": "30;20"})"});
+    const std::string builtAddress = services::CloudRemoteConfig::ServerAddress();
     services::CloudRemoteConfig::SetServerAddress(server.Url());
     profile_test::World world;
     eng::Engine& e = *world.te->engine;
@@ -115,7 +113,7 @@ TEST(CloudGame, ARunningGameFetchesItsConfigurationAndRecordsItsEvents) {
         return false;
     };
     const bool started = WaitFrames(e, [&] { return fileHas("cloud", "START_PLAY"); }, 30);
-    services::CloudRemoteConfig::SetServerAddress("");
+    services::CloudRemoteConfig::SetServerAddress(builtAddress);
     ASSERT_TRUE(started);
     ASSERT_TRUE(WaitFrames(e, [] {
         return services::GameRemoteConfig::I()->IsInited() && !services::GameRemoteConfig::I()->IsLoading();

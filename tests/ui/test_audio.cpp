@@ -92,9 +92,9 @@ TEST(Audio, CategoryAndGlobalVolumesReachPlayingVoices) {
     EXPECT_EQ(rec->Log().back().rfind("stop", 0), 0u);
 }
 
-// A theme is not synthesised until a listener needs it: headless it plays as a silent voice of
+// No clip is synthesised until a listener needs it: headless a theme plays as a silent voice of
 // the right length; prepared, it gets exactly the samples the synthesiser makes.
-TEST(Audio, ThemesAreSynthesisedOnlyWhenPrepared) {
+TEST(Audio, ClipsAreSynthesisedOnlyWhenPrepared) {
     uitest::EngineHolder eng;
     eng::Audio& audio = eng::Audio::Get();
     eng::AudioClip* theme = eng::Audio::Clip("music_menu");
@@ -119,8 +119,23 @@ TEST(Audio, ThemesAreSynthesisedOnlyWhenPrepared) {
     EXPECT_EQ(theme->samples, made->samples);
     EXPECT_NEAR(theme->Length(), made->Length(), 1e-6);
 
-    // A theme whose notes cannot be read is refused when it is loaded, as any bad recipe.
-    EXPECT_LT(eng::Synth::LoopLength(eng::Json::parse(R"({"loop":true,"tracks":[{"notes":"Q9"}]})")), 0);
+    // Every clip is measured without rendering, to the sample; a bad recipe is refused as before.
+    for (const char* name : {"click", "hit", "music_menu", "sfx_3", "sfx_23", "menu_4"}) {
+        SCOPED_TRACE(name);
+        auto recipe = eng::Json::parse(*eng::Assets::ReadFile(std::string("audio/") + name + ".json"));
+        auto clip = eng::Synth::Make(recipe);
+        ASSERT_NE(clip, nullptr);
+        EXPECT_EQ(eng::Synth::Length(recipe), clip->Length());
+        EXPECT_EQ(eng::Audio::Clip(name)->Length(), clip->Length());
+    }
+    EXPECT_LT(eng::Synth::Length(eng::Json::parse(R"({"loop":true,"tracks":[{"notes":"Q9"}]})")), 0);
+    EXPECT_LT(eng::Synth::Length(eng::Json::parse(R"({"voices":[],"echo":{"delay":0}})")), 0);
+    EXPECT_LT(eng::Synth::Length(eng::Json::parse(R"({"voices":[],"peak":2})")), 0);
+    // A short sound is synthesised at once when first asked for.
+    eng::AudioClip* click = eng::Audio::Clip("click");
+    EXPECT_FALSE(click->Ready());
+    EXPECT_TRUE(click->Prepare());
+    EXPECT_FALSE(click->samples.empty());
 }
 
 TEST(Synth, MakesClipsFromRecipesAndRejectsBadOnes) {

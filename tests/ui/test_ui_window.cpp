@@ -128,7 +128,7 @@ TEST(UiWindow, AudioOpensOrFallsBackWithoutStopping) {
     audio.StopMusic();
     // A theme dropped while it is being synthesised stops its worker.
     auto early = eng::AudioClip::Deferred(eng::Json::parse(R"({"loop":true,"bpm":120,
-        "tracks":[{"wave":"sine","notes":"C4:64"}]})"), 32);
+        "tracks":[{"wave":"sine","notes":"C4:64"}]})"), 32, true);
     EXPECT_FALSE(early->Prepare());
     early.reset();
 }

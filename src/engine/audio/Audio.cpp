@@ -26,6 +26,7 @@ struct AudioClip::Pending {
         std::string error;
     };
     float length = 0;
+    bool background = false;
     std::shared_ptr<Job> job = std::make_shared<Job>();
     std::thread worker;
     bool started = false;
@@ -43,11 +44,12 @@ float AudioClip::Length() const {
     return sampleRate > 0 ? float(samples.size()) / float(sampleRate) : 0;
 }
 
-std::unique_ptr<AudioClip> AudioClip::Deferred(Json recipe, float length, int rate) {
+std::unique_ptr<AudioClip> AudioClip::Deferred(Json recipe, float length, bool background, int rate) {
     auto clip = std::make_unique<AudioClip>();
     clip->sampleRate = rate;
     clip->mPending = std::make_unique<Pending>();
-    clip->mPending->length = rate > 0 ? float(size_t(length * float(rate))) / float(rate) : 0;
+    clip->mPending->length = length;
+    clip->mPending->background = background;
     clip->mPending->job->recipe = std::move(recipe);
     clip->mPending->job->rate = rate;
     return clip;
@@ -58,14 +60,18 @@ bool AudioClip::Prepare() {
     Pending& p = *mPending;
     if (!p.started) {
         p.started = true;
-        p.worker = std::thread([job = p.job] {
+        auto work = [job = p.job] {
             job->result = Synth::Make(job->recipe, &job->error, job->rate, &job->cancel);
             job->done.store(true, std::memory_order_release);
-        });
-        return false;
+        };
+        if (!p.background) work();  // a short sound: at once
+        else {
+            p.worker = std::thread(std::move(work));
+            return false;
+        }
     }
     if (!p.job->done.load(std::memory_order_acquire)) return false;
-    p.worker.join();
+    if (p.worker.joinable()) p.worker.join();
     if (p.job->result) {
         samples = std::move(p.job->result->samples);
         sampleRate = p.job->result->sampleRate;
@@ -308,23 +314,15 @@ Audio& Audio::Get() {
                 return nullptr;
             }
             std::string err;
-            // A theme is synthesised when it is first played for a listener.
-            if (j->is_object() && j->value("loop", false) && j->contains("tracks")) {
-                const float length = Synth::LoopLength(*j, &err);
-                if (length < 0) {
-                    Log::Error("sound recipe \"{}\": {}", name, err);
-                    return nullptr;
-                }
-                auto clip = AudioClip::Deferred(*j, length);
-                clip->loopable = true;
-                clip->name = name;
-                return clip;
-            }
-            auto clip = Synth::Make(*j, &err);
-            if (!clip) {
-                Log::Error("sound recipe \"{}\": {}", name, err);
+            // Nothing is synthesised before a listener needs it; a theme then on a worker thread.
+            const float length = j->is_object() ? Synth::Length(*j, &err) : -1;
+            if (length < 0) {
+                Log::Error("sound recipe \"{}\": {}", name, err.empty() ? "a recipe is an object" : err);
                 return nullptr;
             }
+            const bool theme = j->value("loop", false) && j->contains("tracks");
+            auto clip = AudioClip::Deferred(*j, length, theme);
+            clip->loopable = j->value("loop", false);
             clip->name = name;
             return clip;
         });

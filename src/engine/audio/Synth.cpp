@@ -256,18 +256,19 @@ std::unique_ptr<AudioClip> Synth::Make(const Json& r, std::string* error, int ra
     return Build(r, error, rate, cancel, nullptr);
 }
 
-float Synth::LoopLength(const Json& r, std::string* error) {
-    float period = -1;
+float Synth::Length(const Json& r, std::string* error, int rate) {
+    float seconds = -1;
     std::string why;
-    Build(r, &why, 44100, nullptr, &period);
+    Build(r, &why, rate, nullptr, &seconds);
     if (!why.empty()) {
         if (error) *error = why;
         return -1;
     }
-    return period;
+    return seconds;
 }
 
-// With `measured` set nothing is rendered: the notes are only read, for the length of a loop.
+// With `measured` set nothing is rendered: the recipe is only read and checked, and the clip's
+// length in seconds goes there.
 std::unique_ptr<AudioClip> Synth::Build(const Json& r, std::string* error, int rate, const std::atomic<bool>* cancel,
                                         float* measured) {
     std::string err;
@@ -280,6 +281,13 @@ std::unique_ptr<AudioClip> Synth::Build(const Json& r, std::string* error, int r
     if (!r.is_object()) return fail("a recipe is an object");
     const float length = std::max(0.0f, r.value("length", 0.0f));
     std::vector<float> mix(render ? size_t(length * rate) : 0, 0);
+    size_t size = size_t(length * rate);  // the mix's length in samples, rendered or not
+    // What Render adds to the mix's length.
+    auto grow = [&](const Voice& v) {
+        int begin = int(v.start * rate);
+        int count = int((v.duration + v.release) * rate);
+        if (begin >= 0 && count > 0) size = std::max(size, size_t(begin + count));
+    };
     uint32_t noise = 0x1234567u;
     if (r.contains("voices")) {
         if (!r["voices"].is_array()) return fail("\"voices\" must be a list");
@@ -288,6 +296,7 @@ std::unique_ptr<AudioClip> Synth::Build(const Json& r, std::string* error, int r
             if (!ReadVoice(j, v, err)) return fail(err);
             if (cancelled()) return fail("cancelled");
             if (render) Render(v, mix, rate, noise);
+            else grow(v);
         }
     }
     float bpm = r.value("bpm", 120.0f);
@@ -336,6 +345,7 @@ std::unique_ptr<AudioClip> Synth::Build(const Json& r, std::string* error, int r
                         v.gain = base.gain * velocity;
                         if (cancelled()) return fail("cancelled");
                         if (render) Render(v, mix, rate, noise);
+                        else grow(v);
                         if (plus == std::string::npos) break;
                         from = plus + 1;
                     }
@@ -344,10 +354,6 @@ std::unique_ptr<AudioClip> Synth::Build(const Json& r, std::string* error, int r
             }
             songEnd = std::max(songEnd, t);
         }
-    }
-    if (!render) {
-        *measured = songEnd > 0 ? songEnd : length;
-        return nullptr;
     }
     if (r.contains("echo")) {
         const Json& e = r["echo"];
@@ -359,8 +365,11 @@ std::unique_ptr<AudioClip> Synth::Build(const Json& r, std::string* error, int r
         const size_t d = std::max<size_t>(1, size_t(delay * rate));
         // Repeats until they fade below -60 dB.
         const size_t repeats = std::min<size_t>(64, size_t(std::ceil(std::log(0.001f) / std::log(feedback))));
-        mix.resize(mix.size() + d * repeats, 0);
-        for (size_t i = d; i < mix.size(); ++i) mix[i] += feedback * mix[i - d];
+        if (render) {
+            mix.resize(mix.size() + d * repeats, 0);
+            for (size_t i = d; i < mix.size(); ++i) mix[i] += feedback * mix[i - d];
+        }
+        size += d * repeats;
     }
     bool loop = r.value("loop", false);
     const float period = songEnd > 0 ? songEnd : length;
@@ -369,10 +378,17 @@ std::unique_ptr<AudioClip> Synth::Build(const Json& r, std::string* error, int r
         size_t n = size_t(period * rate);
         if (n > 0) {
             for (size_t i = n; i < mix.size(); ++i) mix[i % n] += mix[i];
-            mix.resize(n);
+            if (render) mix.resize(n);
+            size = n;
         }
     }
     float gain = r.value("gain", 1.0f);
+    if (!render) {
+        if (r.contains("peak") && (!r["peak"].is_number() || r["peak"].get<float>() <= 0 || r["peak"].get<float>() > 1))
+            return fail("\"peak\" must be a number in (0, 1]");
+        *measured = float(size) / float(rate);
+        return nullptr;
+    }
     auto clip = std::make_unique<AudioClip>();
     clip->sampleRate = rate;
     clip->loopable = loop;

@@ -49,9 +49,9 @@ public:
     // A set cancel flag stops the work early (null, error "cancelled").
     static std::unique_ptr<AudioClip> Make(const Json& recipe, std::string* error = nullptr, int sampleRate = 44100,
                                            const std::atomic<bool>* cancel = nullptr);
-    // The length in seconds of a looping recipe's clip, read from its notes without rendering;
-    // negative (and the reason in error) when the notes cannot be read.
-    static float LoopLength(const Json& recipe, std::string* error = nullptr);
+    // The length in seconds of the clip Make would give, read from the recipe without rendering;
+    // negative (and the reason in error) when the recipe is malformed.
+    static float Length(const Json& recipe, std::string* error = nullptr, int sampleRate = 44100);
     // Frequency of a note name ("A4" = 440); negative when the name is not a note.
     static float NoteFrequency(const std::string& note);
 
