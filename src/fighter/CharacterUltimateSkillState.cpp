@@ -112,22 +112,14 @@ eng::Transform* CharacterUltimateSkillState::SpawnRecord(const std::string& pref
     return t;
 }
 
-void CharacterUltimateSkillState::SpawnPrepareFx(size_t i) {
+void CharacterUltimateSkillState::SpawnEffect(const ParticleEffect& r, std::vector<eng::Ref<eng::SceneObject>>& kept,
+                                              bool followBone) {
     BaseCharacter& f = *_parent;
-    const ParticleEffect& r = data.prepareFx[i];
     eng::Transform* t = SpawnRecord(r.prefab, f.CalculatorSpawnPosition(r.offset));
     if (!t) return;
-    if (!r.isAutoDestroy) prepareFxSpawn.emplace_back(&t->Object());
-    if (auto* follow = t->Object().Get<framework::SkeletonBoneFollow>()) follow->Init(&f, f.Animator());
-    if (auto* s = t->Object().Get<skills::BaseSkill>()) s->StartSkill(&f);
-}
-
-void CharacterUltimateSkillState::SpawnAuraFx(size_t i) {
-    BaseCharacter& f = *_parent;
-    const ParticleEffect& r = data.auraFx[i];
-    eng::Transform* t = SpawnRecord(r.prefab, f.CalculatorSpawnPosition(r.offset));
-    if (!t) return;
-    if (!r.isAutoDestroy) auraFxSpawn.emplace_back(&t->Object());
+    if (!r.isAutoDestroy) kept.emplace_back(&t->Object());
+    if (followBone)
+        if (auto* follow = t->Object().Get<framework::SkeletonBoneFollow>()) follow->Init(&f, f.Animator());
     if (auto* s = t->Object().Get<skills::BaseSkill>()) s->StartSkill(&f);
 }
 
@@ -163,12 +155,12 @@ void CharacterUltimateSkillState::ExcuseState() {
     BaseCharacter& f = *_parent;
     for (size_t i = 0; i < data.prepareFx.size(); ++i)
         if (_runStateTime > data.prepareFx[i].timeCreate && int32_t(i) >= spawnPrepareFxIndex) {
-            SpawnPrepareFx(i);
+            SpawnEffect(data.prepareFx[i], prepareFxSpawn, true);
             ++spawnPrepareFxIndex;
         }
     for (size_t i = 0; i < data.auraFx.size(); ++i)
         if (_runStateTime > data.auraFx[i].timeCreate && int32_t(i) >= spawnAuraFxIndex) {
-            SpawnAuraFx(i);
+            SpawnEffect(data.auraFx[i], auraFxSpawn, false);
             ++spawnAuraFxIndex;
         }
     for (size_t i = 0; i < data.projectiles.size() && i < isSpawnProjectile.size(); ++i)
