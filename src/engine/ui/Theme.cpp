@@ -17,63 +17,6 @@ ThemeArt& Art() {
 }
 }  // namespace
 
-ArtCanvas::ArtCanvas(int width, int height) : mW(width), mH(height), mPixels(size_t(width) * size_t(height) * 4, 0) {}
-
-void ArtCanvas::Layer(const Sdf& sdf, const Shade& shade) {
-    for (int y = 0; y < mH; ++y)
-        for (int x = 0; x < mW; ++x) {
-            float px = x + 0.5f, py = y + 0.5f;
-            float d = sdf(px, py);
-            float cov = Clamp01(0.5f - d);
-            if (cov <= 0) continue;
-            Color s = shade(px / mW, py / mH, d);
-            float a = Clamp01(s.a) * cov;
-            float* o = &mPixels[(size_t(y) * mW + x) * 4];
-            o[0] = Clamp01(s.r) * a + o[0] * (1 - a);
-            o[1] = Clamp01(s.g) * a + o[1] * (1 - a);
-            o[2] = Clamp01(s.b) * a + o[2] * (1 - a);
-            o[3] = a + o[3] * (1 - a);
-        }
-}
-
-void ArtCanvas::Fill(const Sdf& sdf, Color color) {
-    Layer(sdf, [color](float, float, float) { return color; });
-}
-
-std::unique_ptr<Sprite> ArtCanvas::Make(float border) const {
-    auto s = std::make_unique<Sprite>(mW, mH);
-    auto& p = s->Pixels();
-    const auto& c = mPixels;
-    for (size_t i = 0; i < size_t(mW) * size_t(mH); ++i) {
-        float a = c[i * 4 + 3];
-        for (int k = 0; k < 3; ++k) p[i * 4 + k] = uint8_t(std::lround(Clamp01(a > 0 ? c[i * 4 + k] / a : 0) * 255));
-        p[i * 4 + 3] = uint8_t(std::lround(Clamp01(a) * 255));
-    }
-    for (float& b : s->border) b = border;
-    return s;
-}
-
-float RoundBox(float x, float y, float cx, float cy, float hw, float hh, float r) {
-    float qx = std::fabs(x - cx) - hw + r, qy = std::fabs(y - cy) - hh + r;
-    float ox = std::max(qx, 0.0f), oy = std::max(qy, 0.0f);
-    return std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.0f) - r;
-}
-
-float Circle(float x, float y, float cx, float cy, float r) { return std::hypot(x - cx, y - cy) - r; }
-
-float Polygon(float x, float y, const std::vector<Vec2>& pts) {
-    float d = 1e9f;
-    bool inside = false;
-    for (size_t i = 0, j = pts.size() - 1; i < pts.size(); j = i++) {
-        Vec2 a = pts[j], b = pts[i];
-        Vec2 e = b - a, w{x - a.x, y - a.y};
-        float t = Clamp01(Vec2::Dot(w, e) / std::max(1e-9f, e.SqrLength()));
-        d = std::min(d, (w - e * t).Length());
-        if (((a.y > y) != (b.y > y)) && (x < (b.x - a.x) * (y - a.y) / (b.y - a.y) + a.x)) inside = !inside;
-    }
-    return inside ? -d : d;
-}
-
 std::vector<Vec2> StarPoints(float cx, float cy, float outer, float inner) {
     std::vector<Vec2> s;
     for (int i = 0; i < 10; ++i) {
@@ -83,7 +26,6 @@ std::vector<Vec2> StarPoints(float cx, float cy, float outer, float inner) {
     return s;
 }
 
-Color Mix(Color a, Color b, float t) { return Color::Lerp(a, b, Clamp01(t)); }
 
 std::unique_ptr<Sprite> MakePanel(Color top, Color bottom, Color rim, float radius, float rimW, bool lip) {
     const int S = 96;

@@ -11,37 +11,16 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/ui/SdfCanvas.h"
 #include "engine/ui/Sprite.h"
 
 namespace eng::ui {
 
-// A premultiplied colour canvas to compose shapes on, then turn into a sprite.
-class ArtCanvas {
-public:
-    // Signed distance from a pixel centre to the shape's edge (negative inside), in pixels.
-    using Sdf = std::function<float(float x, float y)>;
-    // Colour at x, y (0..1 of the canvas, y down) and distance d to the edge.
-    using Shade = std::function<Color(float u, float v, float d)>;
+// The canvas and the shape functions (RoundBox, Circle, Polygon, Mix) come from SdfCanvas.h.
+using ArtCanvas = SdfCanvas;
 
-    ArtCanvas(int width, int height);
-    // Paints the shape over what is there, with a one-pixel soft edge.
-    void Layer(const Sdf& sdf, const Shade& shade);
-    void Fill(const Sdf& sdf, Color color);
-    // The picture as a sprite; border: the nine-slice borders, in pixels, on every side.
-    std::unique_ptr<Sprite> Make(float border = 0) const;
-
-private:
-    int mW, mH;
-    std::vector<float> mPixels;
-};
-
-// Signed distances of shapes, in canvas pixels.
-float RoundBox(float x, float y, float cx, float cy, float halfW, float halfH, float radius);
-float Circle(float x, float y, float cx, float cy, float r);
-float Polygon(float x, float y, const std::vector<Vec2>& points);
 // The ten corners of a five-pointed star, the top point first.
 std::vector<Vec2> StarPoints(float cx, float cy, float outer, float inner);
-Color Mix(Color a, Color b, float t);
 // A rounded panel: gradient body, rim, a soft top highlight. With lip, a darker base under the
 // body gives the pressable look of a mobile button. Sliced with borders of radius + rim.
 std::unique_ptr<Sprite> MakePanel(Color top, Color bottom, Color rim, float radius, float rimWidth, bool lip);
