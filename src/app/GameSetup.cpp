@@ -1,7 +1,8 @@
 #include "app/GameSetup.h"
 
-#include "battle/BattleScene.h"
+#include "battle/BattleFight.h"
 #include "battle/BattleMenu.h"
+#include "battle/BattleScene.h"
 #include "battle/LosePopup.h"
 #include "battle/PausePopup.h"
 #include "battle/WinPopup.h"
@@ -79,6 +80,7 @@ void SetupGame(eng::Engine& /*engine*/) {
     battle::WinPopup::RegisterTemplate();
     battle::WinStoryPopup::RegisterTemplate();
     battle::RegisterBattleScene();
+    battle::InstallFight();
     eng::Scenes::Register(kBootSceneIndex, kBootSceneName, PopulateBootScene);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "battle/BattleFight.h"
 #include "battle/BattleManager.h"
 #include "battle/MapInfo.h"
 #include "core/GameManager.h"
@@ -41,6 +42,9 @@ eng::Vec2 MoveTowards(eng::Vec2 from, eng::Vec2 to, float maxStep) {
 }
 
 }  // namespace
+
+// Fighters and skills reach the camera through the battle's fight.
+void BattleCamera::OnAwake() { InstallFight(); }
 
 eng::Camera2D* BattleCamera::MainCamera() const {
     if (eng::Camera2D* c = mMainCamera.Get()) return c;

@@ -105,6 +105,7 @@ public:
     // The follow mode's target position for one frame.
     static eng::Vec3 FollowTarget(const CameraFollowInput& in);
 
+    void OnAwake() override;
     void OnFrame() override;
 
 private:

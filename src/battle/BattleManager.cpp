@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "battle/BattleCamera.h"
+#include "battle/BattleFight.h"
 #include "battle/BattleMenu.h"
 #include "battle/MapInfo.h"
 #include "core/AudioManager.h"
@@ -53,6 +54,7 @@ core::GameManager* Game() {
 
 void BattleManager::OnAwake() {
     ManualSingletonMono<BattleManager>::OnAwake();
+    InstallFight();
     ShowMenuCamera(false);
 }
 
@@ -154,10 +156,10 @@ void BattleManager::RequestInterstitial(const std::string& reason, const std::st
 }
 
 bool BattleManager::InitBattle() {
-    PlayerInfo = BattleInformation{};
-    PlayerInfo.SetSide(true);
-    NPCInfo = BattleInformation{};
-    NPCInfo.SetSide(false);
+    PlayerInfo = fighter::BattleInformation{};
+    BindSide(PlayerInfo, true);
+    NPCInfo = fighter::BattleInformation{};
+    BindSide(NPCInfo, false);
     IsReborned = false;
     defeatNumber = 0;
 
@@ -199,8 +201,8 @@ bool BattleManager::CreatePlayer() { return CreateSide(true); }
 bool BattleManager::CreateNPC() { return CreateSide(false); }
 
 bool BattleManager::CreateSide(bool player) {
-    BattleInformation& own = player ? PlayerInfo : NPCInfo;
-    BattleInformation& other = player ? NPCInfo : PlayerInfo;
+    fighter::BattleInformation& own = player ? PlayerInfo : NPCInfo;
+    fighter::BattleInformation& other = player ? NPCInfo : PlayerInfo;
     // The fighters built before (a survival wave's beaten opponent) are the caller's to remove.
     own.Reset();
 
@@ -248,7 +250,7 @@ void BattleManager::Init2ndTime(bool reinit) {
         PlayerInfo.SetIndicator(P1Indicator.Get());
         NPCInfo.SetIndicator(P2Indicator.Get());
     }
-    auto sumMaxKi = [](const BattleInformation& side) {
+    auto sumMaxKi = [](const fighter::BattleInformation& side) {
         int sum = 0;
         for (const auto& c : side.CharacterList)
             if (c && c->currentPowerData()) sum += fighter::BaseCharacter::RoundToInt(c->currentPowerData()->maxKI);
@@ -271,7 +273,7 @@ eng::Routine BattleManager::StartFight() {
     if (menu) menu->ShowPauseButton(false);
     eng::App::SetTargetFrameRate(core::GlobalInfo::MaxFPS_AP);
     mFightStarted = true;
-    for (BattleInformation* side : {&PlayerInfo, &NPCInfo})
+    for (fighter::BattleInformation* side : {&PlayerInfo, &NPCInfo})
         if (auto* f = side->CurrentCharacter()) f->PlayAnimation(fighter::AnimationIndex::PREPARE, false, false);
     co_await eng::WaitSeconds{0.5};
 
@@ -330,7 +332,7 @@ void BattleManager::OnFrame() {
     if (x2DamageTimeCount > 0) {
         x2DamageTimeCount -= dt;
         if (x2DamageTimeCount <= 0) {
-            auto alive = [](const BattleInformation& side) {
+            auto alive = [](const fighter::BattleInformation& side) {
                 const auto* f = side.CurrentCharacter();
                 return f && !f->isDead();
             };
@@ -379,7 +381,7 @@ void BattleManager::ShowNewEnemy() {
 
 eng::Routine BattleManager::CRShowNewEnemy() {
     co_await eng::WaitSeconds{1};
-    const BattleInformation::Roster oldFighters = NPCInfo.CharacterList;
+    const fighter::BattleInformation::Roster oldFighters = NPCInfo.CharacterList;
     core::GameManager* game = Game();
     if (!game || remainFighters.empty()) {
         // The end rule keeps an opponent in the pool; without one the run ends here.
@@ -488,7 +490,7 @@ void BattleManager::Reborn() {
         place(PlayerInfo.CurrentCharacter(), map->p1SpawmPoint.Get());
         place(NPCInfo.CurrentCharacter(), map->p2SpawmPoint.Get());
     }
-    for (BattleInformation* side : {&PlayerInfo, &NPCInfo})
+    for (fighter::BattleInformation* side : {&PlayerInfo, &NPCInfo})
         if (auto* f = side->CurrentCharacter()) f->UpdateFacingEnemy();
     StartRoutine(ShowOrHideControls());
     StartRoutine(StartFight());

@@ -19,9 +19,10 @@
 #include <string>
 #include <vector>
 
-#include "battle/BattleInformation.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
+#include "fighter/BattleInformation.h"
+#include "fighter/Fight.h"
 #include "framework/ManualSingletonMono.h"
 
 namespace fighter {
@@ -39,7 +40,8 @@ namespace battle {
 
 class MapInfo;
 
-class BattleManager : public framework::ManualSingletonMono<BattleManager> {
+// The battle's counters (fighter::FightStats) are its own public fields.
+class BattleManager : public framework::ManualSingletonMono<BattleManager>, public fighter::FightStats {
 public:
     static constexpr float kDamageStepSeconds = 20;
     static constexpr int kFirstMatchMapIndex = 2;
@@ -154,16 +156,8 @@ public:
     eng::Routine PlayAnimVictory(fighter::BaseCharacter* fighter);
 
     MapInfo* currentMap() const { return mCurrentMap.Get(); }
-    BattleInformation PlayerInfo;
-    BattleInformation NPCInfo;
-
-    std::array<int32_t, 4> Battle_Combo{};
-    int32_t Battle_Shot_skill = 0;
-    int32_t Battle_Ulti_skill = 0;
-    int32_t Battle_Enemy_combo = 0;
-    int32_t Battle_Enemy_shot_skill = 0;
-    int32_t Battle_Enemy_Ulti_skill = 0;
-    int32_t Battle_Enemy_Defend = 0;
+    fighter::BattleInformation PlayerInfo;
+    fighter::BattleInformation NPCInfo;
 
 protected:
     void OnAwake() override;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "battle/BattleCamera.h"
+#include "battle/BattleFight.h"
 #include "battle/BattleManager.h"
 #include "core/AudioManager.h"
 #include "core/ConfigDataManager.h"
@@ -71,6 +72,7 @@ bool HitCountEffect::Visible() const {
 
 void BattleMenu::OnAwake() {
     eng::Runtime::Current().Slot<BattleMenuSlot>().ref = eng::Ref<BattleMenu>(this);
+    InstallFight();
     BindWidgets();
     ShowPauseButton(false);
     eventNotEnougtKI = [this](bool status) { UpdateAnimNotEnougtKI(status); };
@@ -150,7 +152,7 @@ void BattleMenu::ChangeCharacter(BattleSideView& s, fighter::BaseCharacter* f) {
     s.portraitId = f->CharacterId;
     s.knockedOut = f->isDead();
     s.delayHP = s.currentHP = f->maxHP > 0 ? eng::Clamp01(float(f->HP()) / float(f->maxHP)) : 0;
-    const BattleInformation* side = f->BattleInfo;
+    const fighter::BattleInformation* side = f->BattleInfo;
     float ki = side ? side->TotalKI : 0, maxki = side ? side->TotalMaxKi : 0;
     SetKI(s, ki, maxki);
     s.delayKI = s.currentKI;

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <memory>
 
-#include "battle/BattleInformation.h"
 #include "battle/BattleManager.h"
 #include "battle/LeaveBattle.h"
 #include "battle/WinStoryPopup.h"
@@ -23,6 +22,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UIBuilder.h"
 #include "fighter/BaseCharacter.h"
+#include "fighter/BattleInformation.h"
 #include "fighter/FighterPortrait.h"
 #include "framework/CanvasManager.h"
 #include "framework/Utility.h"

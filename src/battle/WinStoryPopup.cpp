@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <string>
 
-#include "battle/BattleInformation.h"
 #include "battle/BattleManager.h"
 #include "battle/BattleMenu.h"
 #include "battle/LeaveBattle.h"
@@ -24,6 +23,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UIBuilder.h"
 #include "fighter/BaseCharacter.h"
+#include "fighter/BattleInformation.h"
 #include "fighter/FighterPortrait.h"
 #include "framework/CanvasManager.h"
 #include "framework/SaveGameManager.h"
@@ -77,7 +77,7 @@ int WinStoryPopup::MissionStar() { return Counters().missionStar; }
 int WinStoryPopup::WinTime() { return Counters().winTime; }
 void WinStoryPopup::CountWin() { ++Counters().winTime; }
 
-int WinStoryPopup::StarsFor(const BattleInformation& side) {
+int WinStoryPopup::StarsFor(const fighter::BattleInformation& side) {
     int stars = 0;
     double hp = 0, maxHp = 0;
     for (const auto& f : side.CharacterList) {
@@ -200,7 +200,7 @@ void WinStoryPopup::Init(const framework::UIParams& initParams) {
 void WinStoryPopup::ShowAvatars() {
     const BattleManager* bm = BattleManager::I();
     for (size_t side = 0; side < HeroImage.size(); ++side) {
-        const BattleInformation* info = bm ? (side == 0 ? &bm->PlayerInfo : &bm->NPCInfo) : nullptr;
+        const fighter::BattleInformation* info = bm ? (side == 0 ? &bm->PlayerInfo : &bm->NPCInfo) : nullptr;
         const fighter::BaseCharacter* f =
             info && !info->CharacterList.empty() ? info->CharacterList.front().Get() : nullptr;
         fighter::FighterPortrait* portrait = HeroImage[side].Get();

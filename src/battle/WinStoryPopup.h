@@ -25,12 +25,11 @@ class Text;
 }  // namespace eng
 
 namespace fighter {
+class BattleInformation;
 class FighterPortrait;
-}
+}  // namespace fighter
 
 namespace battle {
-
-class BattleInformation;
 
 class WinStoryPopup : public framework::BaseUIMenu {
 public:
@@ -44,7 +43,7 @@ public:
     static int MissionStar();
     // Stars of a won fight from the player's side: one per fighter still standing, then one more
     // at 33 % and one more at 66 % of their summed hit points; at most 3.
-    static int StarsFor(const BattleInformation& side);
+    static int StarsFor(const fighter::BattleInformation& side);
     static int Stars(int standing, double hp, double maxHp);
     static void CalculateMissionStar();
     static int WinTime();

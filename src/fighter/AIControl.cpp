@@ -1,7 +1,5 @@
 #include "fighter/AIControl.h"
 
-#include "battle/BattleInformation.h"
-#include "battle/MapInfo.h"
 #include "core/ConfigDataManager.h"
 #include "core/GameData.h"
 #include "core/GameManager.h"
@@ -10,6 +8,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "fighter/AllStates.h"
+#include "fighter/BattleInformation.h"
 #include "fighter/FighterTemplates.h"
 #include "fighter/NPCStates.h"
 #include "fighter/NpcControl.h"
@@ -39,8 +38,7 @@ float AIControl::ClosestReach() {
 
 void AIControl::InitData() {
     _mTrans = &GetTransform();
-    _currentMap = nullptr;
-    if (eng::SceneObject* map = eng::FindWithTag("MAP")) _currentMap = map->Get<battle::MapInfo>();
+    _currentMap = eng::FindWithTag("MAP");
     _parent = Owner().GetInParent<NpcControl>();
     currentTask = TaskIndex::None;
     CancelPendingChange();

@@ -14,13 +14,10 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 
-namespace battle {
-class MapInfo;
-}
-
 namespace eng {
+class SceneObject;
 class Transform;
-}
+}  // namespace eng
 
 namespace fighter {
 
@@ -116,7 +113,7 @@ private:
 
     NpcControl* _parent = nullptr;
     eng::Transform* _mTrans = nullptr;
-    battle::MapInfo* _currentMap = nullptr;
+    eng::Ref<eng::SceneObject> _currentMap;  // the arena's map object
     core::ConfigAIRecord aiParam;
     eng::RoutineHandle pendingChange;
     bool mInitialised = false;

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "battle/BattleInformation.h"
-#include "battle/BattleManager.h"
 #include "core/AudioHandle.h"
 #include "core/GameData.h"
 #include "core/GlobalInfo.h"
@@ -20,7 +18,9 @@
 #include "engine/skeleton/Rig.h"
 #include "engine/skeleton/SkeletonData.h"
 #include "fighter/AllStates.h"
+#include "fighter/BattleInformation.h"
 #include "fighter/ChargeColorControl.h"
+#include "fighter/Fight.h"
 #include "fighter/FighterParts.h"
 #include "fighter/FighterPhysicController.h"
 #include "framework/CorvalisSkeletonAnimator.h"
@@ -48,7 +48,7 @@ BaseCharacter::~BaseCharacter() = default;
 
 // ---- fight lifecycle ------------------------------------------------------------------------
 
-void BaseCharacter::InitFighter(int id, battle::BattleInformation* ourInfo, battle::BattleInformation* enemyInfo,
+void BaseCharacter::InitFighter(int id, BattleInformation* ourInfo, BattleInformation* enemyInfo,
                                 CharacterLevels lvPowerInfo) {
     BattleInfo = ourInfo;
     CharacterId = id;
@@ -104,7 +104,7 @@ void BaseCharacter::StartFight() {
 }
 
 void BaseCharacter::Reborn(float percent) {
-    if (auto* bm = battle::BattleManager::I()) bm->ClearFightEnd();
+    if (Fight* fight = Fight::Current()) fight->ClearFightOver();
     if (auto* c = bodyCollider.Get()) c->SetEnabled(true);
     HP(RoundToInt(double(maxHP) * double(percent)));
     _isDead = false;

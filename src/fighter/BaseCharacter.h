@@ -39,9 +39,6 @@ class CorvalisBaseAnimator;
 struct AnimEventArgs;
 }  // namespace framework
 
-namespace battle {
-class BattleInformation;
-}
 
 namespace core {
 class AudioHandle;
@@ -53,6 +50,8 @@ class GhostEffectSkeleton;
 }  // namespace skills
 
 namespace fighter {
+
+class BattleInformation;
 
 class FighterPhysicController;
 class CheckAtkCollider;
@@ -83,8 +82,8 @@ public:
     skills::UltimateCheckOwnerEvent CheckOwnerEvent;
     ComboAttackHitCheckColor CheckHitColor;
     int32_t CharacterId = 0;
-    battle::BattleInformation* BattleInfo = nullptr;
-    battle::BattleInformation* _opponent = nullptr;
+    BattleInformation* BattleInfo = nullptr;
+    BattleInformation* _opponent = nullptr;
     int32_t opMask = 0;  // the opponent's layers (template)
 
     eng::Ref<framework::CorvalisBaseAnimator> animator;
@@ -145,7 +144,7 @@ public:
     virtual void Reborn(float percent);
     // Binds the fighter to its sides and builds it from its power levels (this fight's own
     // copies). The fighter joins ourInfo's list when it is not in it yet.
-    virtual void InitFighter(int id, battle::BattleInformation* ourInfo, battle::BattleInformation* enemyInfo,
+    virtual void InitFighter(int id, BattleInformation* ourInfo, BattleInformation* enemyInfo,
                              CharacterLevels lvPowerInfo);
     virtual void StartFight();
     virtual void OnDead();

@@ -1,10 +1,10 @@
 #include "fighter/CharacterAtkComboState.h"
 
-#include "battle/BattleManager.h"
 #include "engine/core/Time.h"
 #include "fighter/AllStates.h"
 #include "fighter/AnimationIndex.h"
 #include "fighter/BaseCharacter.h"
+#include "fighter/Fight.h"
 #include "fighter/PlayerControl.h"
 #include "fighter/StateSupport.h"
 
@@ -38,7 +38,7 @@ void CharacterAtkComboState::EnterState() {
     f.PlaySound(data.atkSound);
     f.SetHigherOrderLayer();
     if (dynamic_cast<PlayerControl*>(&f))
-        if (auto* bm = battle::BattleManager::I()) ++bm->Battle_Combo[size_t(mStep)];
+        if (FightStats* stats = FightStatsNow()) ++stats->Battle_Combo[size_t(mStep)];
 }
 
 void CharacterAtkComboState::ExcuseState() {

@@ -1,10 +1,10 @@
 #include "fighter/CharacterBlockState.h"
 
-#include "battle/BattleManager.h"
 #include "engine/core/Time.h"
 #include "fighter/AllStates.h"
 #include "fighter/AnimationIndex.h"
 #include "fighter/BaseCharacter.h"
+#include "fighter/Fight.h"
 #include "fighter/NpcControl.h"
 #include "fighter/StateSupport.h"
 #include "skills/FighterEffectSpam.h"
@@ -30,7 +30,7 @@ void CharacterBlockState::SetForce(eng::Vec2 hitForce, float time) {
 void CharacterBlockState::ReloadState(const ReloadStateParam* /*reloadData*/) {
     _parent->ForceFacingEnemy();
     if (dynamic_cast<NpcControl*>(_parent))
-        if (auto* bm = battle::BattleManager::I()) ++bm->Battle_Enemy_Defend;
+        if (FightStats* stats = FightStatsNow()) ++stats->Battle_Enemy_Defend;
 }
 
 void CharacterBlockState::ExcuseState() {

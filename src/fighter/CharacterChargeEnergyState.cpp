@@ -1,11 +1,11 @@
 #include "fighter/CharacterChargeEnergyState.h"
 
-#include "battle/BattleInformation.h"
 #include "core/Enums.h"
 #include "engine/core/Time.h"
 #include "fighter/AllStates.h"
 #include "fighter/AnimationIndex.h"
 #include "fighter/BaseCharacter.h"
+#include "fighter/BattleInformation.h"
 #include "fighter/StateSupport.h"
 #include "skills/FighterEffectSpam.h"
 
@@ -76,7 +76,7 @@ void CharacterChargeEnergyState::ExcuseState() {
 void CharacterChargeEnergyState::CheckNextState() {
     BaseCharacter& f = *_parent;
     const Controller& in = *f.inputCtr;
-    battle::BattleInformation* side = f.BattleInfo;
+    BattleInformation* side = f.BattleInfo;
     if (in.ki || in.ultimate) {
         if (f.ultimateSkillState->CanEnterState()) {
             f.ChangeState(f.ultimateSkillState.get());

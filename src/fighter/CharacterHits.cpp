@@ -3,9 +3,6 @@
 #include <cmath>
 #include <limits>
 
-#include "battle/BattleCamera.h"
-#include "battle/BattleManager.h"
-#include "battle/BattleMenu.h"
 #include "core/GlobalInfo.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
@@ -13,6 +10,7 @@
 #include "engine/core/SceneObject.h"
 #include "fighter/AllStates.h"
 #include "fighter/BaseCharacter.h"
+#include "fighter/Fight.h"
 #include "skills/BaseSkill.h"
 #include "skills/FighterEffectSpam.h"
 
@@ -48,8 +46,8 @@ int32_t BaseCharacter::ScaledDamage(int32_t dame, float multiplier, float modifi
 int32_t BaseCharacter::BoostedDamage(int32_t dame) { return RoundToInt(double(float(dame) * 1.3f)); }
 
 bool BaseCharacter::IsFightOver() {
-    const battle::BattleManager* bm = battle::BattleManager::I();
-    return bm && bm->IsFightEnded();
+    const Fight* fight = Fight::Current();
+    return fight && fight->IsFightOver();
 }
 
 void BaseCharacter::OnGetDame(int dame) {
@@ -57,7 +55,7 @@ void BaseCharacter::OnGetDame(int dame) {
     float m = 1;
     if (BaseCharacter* op = Opponent()) m = op->damageMultiplier();
     float g = 1;
-    if (auto* bm = battle::BattleManager::I()) g = bm->GlobalDamageModifier;
+    if (const Fight* fight = Fight::Current()) g = fight->DamageModifier();
     const int64_t hp = int64_t(HP()) - int64_t(ScaledDamage(dame, m, g));
     HP(int32_t(std::max<int64_t>(hp, std::numeric_limits<int32_t>::min())));
 }
@@ -163,14 +161,13 @@ void BaseCharacter::OnGetHit(const HitData& hit, eng::Vec3 position) {
         damageAndState(hitNormalState.get(), hitNormalState->hitData);
     }
 
-    if (hit.hitDirection != HitDirection::None) battle::BattleCamera::I()->Shake(0.7f, 0.3f);
-    if (auto* menu = battle::BattleMenu::I()) menu->OnHitCount(opMask == PlayerLayerBit());
+    Fight* fight = Fight::Current();
+    if (fight && hit.hitDirection != HitDirection::None) fight->ShakeCamera(0.7f, 0.3f);
+    if (fight) fight->CountHit(opMask == PlayerLayerBit());
 }
 
 void BaseCharacter::CriticalHitCameraEffect() {
-    battle::BattleCamera* cam = battle::BattleCamera::I();
-    cam->StartSlowMotionFX(1, true);
-    cam->BlackEffect(0.5f, 1, 0.3f);
+    if (Fight* fight = Fight::Current()) fight->CriticalHitEffect();
 }
 
 }  // namespace fighter

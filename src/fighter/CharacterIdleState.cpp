@@ -1,9 +1,9 @@
 #include "fighter/CharacterIdleState.h"
 
-#include "battle/BattleInformation.h"
 #include "fighter/AllStates.h"
 #include "fighter/AnimationIndex.h"
 #include "fighter/BaseCharacter.h"
+#include "fighter/BattleInformation.h"
 #include "fighter/FighterPhysicController.h"
 #include "fighter/StateSupport.h"
 
@@ -35,7 +35,7 @@ void CharacterIdleState::CheckNextState() {
     const Controller& in = *f.inputCtr;
     FighterPhysicController* m = f.physicHandler.Get();
     const bool grounded = m && m->IsGrounded();
-    battle::BattleInformation* side = f.BattleInfo;
+    BattleInformation* side = f.BattleInfo;
     if (in.blockHold) {
         f.ChangeState(f.blockState.get());
     } else if (in.ultimate && grounded && f.ultimateSkillState->CanEnterState()) {

@@ -1,12 +1,12 @@
 #include "fighter/CharacterMoveState.h"
 
-#include "battle/BattleInformation.h"
 #include "core/Enums.h"
 #include "core/GlobalInfo.h"
 #include "engine/core/Time.h"
 #include "fighter/AllStates.h"
 #include "fighter/AnimationIndex.h"
 #include "fighter/BaseCharacter.h"
+#include "fighter/BattleInformation.h"
 #include "fighter/FighterPhysicController.h"
 #include "fighter/StateSupport.h"
 
@@ -72,7 +72,7 @@ void CharacterMoveState::CheckNextState() {
     const bool grounded = m && m->IsGrounded();
     if (m && (grounded || m->BecameGroundedThisFrame())) LandingSound(f);
 
-    battle::BattleInformation* side = f.BattleInfo;
+    BattleInformation* side = f.BattleInfo;
     BasicState* before = f.currentState;
     bool silence = false;
     if (in.blockHold && grounded) {

@@ -1,11 +1,10 @@
 #include "fighter/CharacterNormalSkillState.h"
 
-#include "battle/BattleManager.h"
-#include "battle/BattleMenu.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "fighter/AllStates.h"
 #include "fighter/BaseCharacter.h"
+#include "fighter/Fight.h"
 #include "fighter/StateSupport.h"
 #include "skills/BaseSkill.h"
 
@@ -23,7 +22,7 @@ void CharacterNormalSkillState::LoadData() {
 
 bool CharacterNormalSkillState::CanEnterState() {
     if (_parent->KI() >= data.kiCost) return true;
-    battle::BattleMenu::RaiseNotEnoughKI(NoticeOnPlayerBar());
+    if (Fight* fight = Fight::Current()) fight->NotEnoughKI(NoticeOnPlayerBar());
     return false;
 }
 
@@ -37,7 +36,7 @@ void CharacterNormalSkillState::EnterState() {
     f.IsTakeShield(false);
     f.SetHigherOrderLayer();
     if (f.Owner().CompareTag("PLAYER"))
-        if (auto* bm = battle::BattleManager::I()) ++bm->Battle_Shot_skill;
+        if (FightStats* stats = FightStatsNow()) ++stats->Battle_Shot_skill;
 }
 
 void CharacterNormalSkillState::ExcuseState() {

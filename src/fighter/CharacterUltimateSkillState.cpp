@@ -3,9 +3,6 @@
 // spawned objects do the fighting and end the move with the end message of this use.
 #include <limits>
 
-#include "battle/BattleCamera.h"
-#include "battle/BattleManager.h"
-#include "battle/BattleMenu.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
@@ -14,6 +11,7 @@
 #include "engine/skeleton/Rig.h"
 #include "fighter/AllStates.h"
 #include "fighter/BaseCharacter.h"
+#include "fighter/Fight.h"
 #include "fighter/FighterPhysicController.h"
 #include "fighter/StateSupport.h"
 #include "framework/CorvalisBaseAnimator.h"
@@ -28,13 +26,11 @@ namespace {
 
 // What the ultimate asks of the battle: the darkened scene and the player's ultimate count.
 void DarkenScene(bool on) {
-    if (!battle::BattleCamera::IsInstanceValid()) return;
-    if (on) battle::BattleCamera::I()->StartBlackFX(220.0f / 255.0f, 0.3f);
-    else battle::BattleCamera::I()->EndBlackFX(0.3f);
+    if (Fight* fight = Fight::Current()) fight->DarkenScene(on);
 }
 
 void CountPlayerUltimate() {
-    if (auto* bm = battle::BattleManager::I()) ++bm->Battle_Ulti_skill;
+    if (FightStats* stats = FightStatsNow()) ++stats->Battle_Ulti_skill;
 }
 
 void Release(std::vector<eng::Ref<eng::SceneObject>>& list, BaseCharacter& f) {
@@ -67,7 +63,7 @@ void CharacterUltimateSkillState::LoadData() {
 bool CharacterUltimateSkillState::CanEnterState() {
     if (!Playable) return false;
     if (_parent->KI() >= data.kiCost) return true;
-    battle::BattleMenu::RaiseNotEnoughKI(NoticeOnPlayerBar());
+    if (Fight* fight = Fight::Current()) fight->NotEnoughKI(NoticeOnPlayerBar());
     return false;
 }
 
@@ -112,22 +108,14 @@ eng::Transform* CharacterUltimateSkillState::SpawnRecord(const std::string& pref
     return t;
 }
 
-void CharacterUltimateSkillState::SpawnPrepareFx(size_t i) {
+void CharacterUltimateSkillState::SpawnEffect(const ParticleEffect& r, std::vector<eng::Ref<eng::SceneObject>>& kept,
+                                              bool followBone) {
     BaseCharacter& f = *_parent;
-    const ParticleEffect& r = data.prepareFx[i];
     eng::Transform* t = SpawnRecord(r.prefab, f.CalculatorSpawnPosition(r.offset));
     if (!t) return;
-    if (!r.isAutoDestroy) prepareFxSpawn.emplace_back(&t->Object());
-    if (auto* follow = t->Object().Get<framework::SkeletonBoneFollow>()) follow->Init(&f, f.Animator());
-    if (auto* s = t->Object().Get<skills::BaseSkill>()) s->StartSkill(&f);
-}
-
-void CharacterUltimateSkillState::SpawnAuraFx(size_t i) {
-    BaseCharacter& f = *_parent;
-    const ParticleEffect& r = data.auraFx[i];
-    eng::Transform* t = SpawnRecord(r.prefab, f.CalculatorSpawnPosition(r.offset));
-    if (!t) return;
-    if (!r.isAutoDestroy) auraFxSpawn.emplace_back(&t->Object());
+    if (!r.isAutoDestroy) kept.emplace_back(&t->Object());
+    if (followBone)
+        if (auto* follow = t->Object().Get<framework::SkeletonBoneFollow>()) follow->Init(&f, f.Animator());
     if (auto* s = t->Object().Get<skills::BaseSkill>()) s->StartSkill(&f);
 }
 
@@ -163,12 +151,12 @@ void CharacterUltimateSkillState::ExcuseState() {
     BaseCharacter& f = *_parent;
     for (size_t i = 0; i < data.prepareFx.size(); ++i)
         if (_runStateTime > data.prepareFx[i].timeCreate && int32_t(i) >= spawnPrepareFxIndex) {
-            SpawnPrepareFx(i);
+            SpawnEffect(data.prepareFx[i], prepareFxSpawn, true);
             ++spawnPrepareFxIndex;
         }
     for (size_t i = 0; i < data.auraFx.size(); ++i)
         if (_runStateTime > data.auraFx[i].timeCreate && int32_t(i) >= spawnAuraFxIndex) {
-            SpawnAuraFx(i);
+            SpawnEffect(data.auraFx[i], auraFxSpawn, false);
             ++spawnAuraFxIndex;
         }
     for (size_t i = 0; i < data.projectiles.size() && i < isSpawnProjectile.size(); ++i)

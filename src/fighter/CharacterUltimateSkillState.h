@@ -52,8 +52,8 @@ public:
 
 protected:
     virtual bool NoticeOnPlayerBar() const { return true; }
-    void SpawnPrepareFx(size_t i);
-    void SpawnAuraFx(size_t i);
+    // A preparation effect (follows the bone it names) or an aura effect; kept unless it removes itself.
+    void SpawnEffect(const ParticleEffect& record, std::vector<eng::Ref<eng::SceneObject>>& kept, bool followBone);
     void SpawnProjectile(size_t i, float startDelay);
     eng::Transform* SpawnRecord(const std::string& prefab, eng::Vec3 position);
 

@@ -1,14 +1,14 @@
 #include "fighter/CharacterWinState.h"
 
-#include "battle/BattleManager.h"
 #include "fighter/BaseCharacter.h"
+#include "fighter/Fight.h"
 
 namespace fighter {
 
 void CharacterWinState::EnterState() {
     StopWalkSound();
     _parent->StopFacingEnemy();
-    if (auto* bm = battle::BattleManager::I()) bm->StartRoutine(bm->PlayAnimVictory(_parent));
+    if (Fight* fight = Fight::Current()) fight->StartVictoryPose(*_parent);
 }
 
 }  // namespace fighter

@@ -2,16 +2,16 @@
 
 #include <cmath>
 
-#include "battle/BattleManager.h"
 #include "engine/input/TouchControls.h"
 #include "fighter/BaseCharacter.h"
+#include "fighter/Fight.h"
 
 namespace fighter {
 
 bool PlayerInputManager::IsFocus() const {
-    auto* bm = battle::BattleManager::I();
-    if (!bm) return false;
-    BaseCharacter* current = bm->PlayerInfo.CurrentCharacter();
+    const Fight* fight = Fight::Current();
+    if (!fight) return false;
+    BaseCharacter* current = fight->PlayerFighter();
     return current && current->inputCtr.get() == this;
 }
 

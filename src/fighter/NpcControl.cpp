@@ -1,20 +1,19 @@
 #include "fighter/NpcControl.h"
 
-#include "battle/BattleInformation.h"
-#include "battle/BattleManager.h"
-#include "battle/BattleMenu.h"
 #include "core/GameData.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/Renderer.h"
 #include "fighter/AIControl.h"
 #include "fighter/AllStates.h"
+#include "fighter/BattleInformation.h"
+#include "fighter/Fight.h"
 #include "fighter/NPCStates.h"
 #include "framework/CorvalisBaseAnimator.h"
 #include "modes/StoryModeMenu.h"
 
 namespace fighter {
 
-void NpcControl::InitFighter(int id, battle::BattleInformation* ourInfo, battle::BattleInformation* enemyInfo,
+void NpcControl::InitFighter(int id, BattleInformation* ourInfo, BattleInformation* enemyInfo,
                              CharacterLevels lvPowerInfo) {
     aiControl = Owner().Get<AIControl>();
     if (aiControl) aiControl->InitData();
@@ -65,14 +64,14 @@ void NpcControl::OnDead() {
     if (aiControl) aiControl->CancelPendingChange();
     ChangeState(deadState.get());
     if (!BattleInfo || BattleInfo->AliveCount() <= 1) {
-        auto* bm = battle::BattleManager::I();
+        Fight* fight = Fight::Current();
         const bool survival = core::GameData::I().CurrentGameMode() == core::GameMode::SURVIVAL;
-        if (survival && bm && !bm->CheckEndSurvivalMode()) {
-            bm->ShowNewEnemy();
-        } else if (!bm || bm->LatchFightEnd()) {
+        // Survival brings in the next opponent while the run goes on; else this knock-out may
+        // decide the fight.
+        const bool nextOpponent = survival && fight && fight->BringNextSurvivalOpponent();
+        if (!nextOpponent && (!fight || fight->LatchFightEnd())) {
             if (BaseCharacter* op = Opponent()) op->OnWin();
-            if (bm) bm->BattleEnd(true);
-            if (auto* menu = battle::BattleMenu::I()) menu->ActEndFight(true);
+            if (fight) fight->EndFight(true);
         }
         BaseCharacter::OnDead();
     } else {
@@ -123,19 +122,19 @@ void NpcControl::OnGetDame(int dame) {
 }
 
 void NpcControl::CountHitTaken(const HitData& hit) {
-    auto* bm = battle::BattleManager::I();
-    if (!bm) return;
+    FightStats* stats = FightStatsNow();
+    if (!stats) return;
     switch (hit.index) {
         case HitDataIndexName::ULTIMATE_MOVE_0:
         case HitDataIndexName::ULTIMATE_MOVE_1:
         case HitDataIndexName::ULTIMATE_MOVE_2:
             if (BaseCharacter* op = Opponent(); op && op->CurrentSkillId() != mLastUltiHitId) {
                 mLastUltiHitId = op->CurrentSkillId();
-                ++bm->Battle_Enemy_Ulti_skill;
+                ++stats->Battle_Enemy_Ulti_skill;
             }
             break;
         case HitDataIndexName::NORMAL_MOVE:
-            ++bm->Battle_Enemy_shot_skill;
+            ++stats->Battle_Enemy_shot_skill;
             break;
         default:
             break;
@@ -143,7 +142,7 @@ void NpcControl::CountHitTaken(const HitData& hit) {
 }
 
 void NpcControl::CountComboBlow() {
-    if (auto* bm = battle::BattleManager::I()) ++bm->Battle_Enemy_combo;
+    if (FightStats* stats = FightStatsNow()) ++stats->Battle_Enemy_combo;
 }
 
 }  // namespace fighter

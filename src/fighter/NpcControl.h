@@ -9,7 +9,7 @@ class AIControl;
 
 class NpcControl : public BaseCharacter {
 public:
-    void InitFighter(int id, battle::BattleInformation* ourInfo, battle::BattleInformation* enemyInfo,
+    void InitFighter(int id, BattleInformation* ourInfo, BattleInformation* enemyInfo,
                      CharacterLevels lvPowerInfo) override;
     void OnWin() override;
     void OnDead() override;

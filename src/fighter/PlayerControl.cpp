@@ -1,17 +1,15 @@
 #include "fighter/PlayerControl.h"
 
-#include "engine/platform/Haptics.h"
-
-#include "battle/BattleInformation.h"
-#include "battle/BattleManager.h"
-#include "battle/BattleMenu.h"
 #include "core/GameData.h"
 #include "engine/core/Runtime.h"
+#include "engine/platform/Haptics.h"
 #include "fighter/AllStates.h"
+#include "fighter/BattleInformation.h"
+#include "fighter/Fight.h"
 
 namespace fighter {
 
-void PlayerControl::InitFighter(int id, battle::BattleInformation* ourInfo, battle::BattleInformation* enemyInfo,
+void PlayerControl::InitFighter(int id, BattleInformation* ourInfo, BattleInformation* enemyInfo,
                                 CharacterLevels lvPowerInfo) {
     BaseCharacter::InitFighter(id, ourInfo, enemyInfo, std::move(lvPowerInfo));
     inputCtr = std::make_unique<PlayerInputManager>(this);
@@ -32,10 +30,9 @@ void PlayerControl::OnDead() {
     ChangeState(deadState.get());
     if (!BattleInfo || BattleInfo->AliveCount() <= 1) {
         // The first knock-out decides the fight; a later one only lies down.
-        auto* bm = battle::BattleManager::I();
-        if (!bm || bm->LatchFightEnd()) {
-            if (bm) bm->BattleEnd(false);
-            if (auto* menu = battle::BattleMenu::I()) menu->ActEndFight(false);
+        Fight* fight = Fight::Current();
+        if (!fight || fight->LatchFightEnd()) {
+            if (fight) fight->EndFight(false);
             if (BaseCharacter* op = Opponent()) op->OnWin();
         }
         BaseCharacter::OnDead();

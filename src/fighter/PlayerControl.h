@@ -6,7 +6,7 @@ namespace fighter {
 
 class PlayerControl : public BaseCharacter {
 public:
-    void InitFighter(int id, battle::BattleInformation* ourInfo, battle::BattleInformation* enemyInfo,
+    void InitFighter(int id, BattleInformation* ourInfo, BattleInformation* enemyInfo,
                      CharacterLevels lvPowerInfo) override;
     void OnWin() override;
     void OnDead() override;

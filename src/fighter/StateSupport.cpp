@@ -1,9 +1,9 @@
 #include "fighter/StateSupport.h"
 
-#include "battle/BattleCamera.h"
 #include "engine/core/Runtime.h"
 #include "engine/skeleton/Rig.h"
 #include "fighter/BaseCharacter.h"
+#include "fighter/Fight.h"
 #include "fighter/FighterPhysicController.h"
 #include "framework/CorvalisSkeletonAnimator.h"
 #include "skills/BaseSkill.h"
@@ -69,6 +69,8 @@ skills::BaseSkill* SpawnAt(BaseCharacter& f, const std::string& prefab, eng::Vec
     return t->Object().Get<skills::BaseSkill>();
 }
 
-void Shake() { battle::BattleCamera::I()->Shake(0.7f, 0.3f); }
+void Shake() {
+    if (Fight* fight = Fight::Current()) fight->ShakeCamera(0.7f, 0.3f);
+}
 
 }  // namespace fighter::states

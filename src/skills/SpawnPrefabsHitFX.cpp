@@ -1,11 +1,11 @@
 #include "skills/SpawnPrefabsHitFX.h"
 
-#include "battle/BattleCamera.h"
 #include "core/GlobalInfo.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/physics/Collider2D.h"
 #include "fighter/BaseCharacter.h"
+#include "fighter/Fight.h"
 #include "fighter/HitData.h"
 #include "skills/AutoDestroyFXSkeleton.h"
 #include "skills/BaseSkill.h"
@@ -42,7 +42,8 @@ void Place(eng::Transform* t, fighter::BaseCharacter* owner, const Projectile& p
 
 void SpawnPrefabsHitFX::ShakeCamera(float amplitude, float duration) {
     if (amplitude <= 0 && duration <= 0) return;  // no shake asked for
-    if (battle::BattleCamera::IsInstanceValid()) battle::BattleCamera::I()->Shake(amplitude, duration);
+    fighter::Fight* fight = fighter::Fight::Current();
+    if (fight && fight->HasCamera()) fight->ShakeCamera(amplitude, duration);
 }
 
 eng::Transform* SpawnPrefabsHitFX::SpawnHitFXAt(fighter::BaseCharacter* owner, const fighter::HitData& hitData,

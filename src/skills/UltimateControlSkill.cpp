@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "battle/BattleCamera.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
@@ -15,6 +14,7 @@
 #include "fighter/BaseCharacter.h"
 #include "fighter/AllStates.h"
 #include "fighter/BasicState.h"
+#include "fighter/Fight.h"
 #include "fighter/FighterParts.h"
 #include "fighter/FighterPhysicController.h"
 #include "framework/CorvalisSkeletonAnimator.h"
@@ -41,15 +41,7 @@ eng::Vec2 XY(eng::Vec3 v) { return {v.x, v.y}; }
 
 // The view's left and right edge (world x); false when there is no camera to ask.
 bool ViewEdges(float& left, float& right) {
-    if (battle::BattleCamera::IsInstanceValid()) {
-        battle::BattleCamera* cam = battle::BattleCamera::I();
-        if (eng::Camera2D* main = cam->MainCamera()) {
-            const float x = main->GetTransform().Position().x;
-            left = x + cam->GetLeft();
-            right = x + cam->GetRight();
-            return true;
-        }
-    }
+    if (const fighter::Fight* fight = fighter::Fight::Current(); fight && fight->ViewEdges(left, right)) return true;
     if (eng::Camera2D* main = eng::Camera2D::Main()) {
         const float x = main->GetTransform().Position().x;
         left = x - main->HalfWidth();

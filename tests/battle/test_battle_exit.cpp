@@ -31,6 +31,7 @@
 #include "framework/SaveGameManager.h"
 #include "services/GameAds.h"
 #include "services/GameRemoteConfig.h"
+#include "services/GameTracking.h"
 
 using battle::ExitRoute;
 using battle::LosePopup;
@@ -385,6 +386,13 @@ TEST(BattleExit, TheFirstStoryWinIsSavedAtOnceAndEndsOnTheMainMenu) {
     ASSERT_TRUE(Left(g, battle::kMainMenu));
     EXPECT_FALSE(battle::BattleManager::IsInstanceValid());
     EXPECT_TRUE(adverts.reasons.empty());  // never in the first match
+    // The end-of-fight events, once: a win with its stars, then the fight's counters.
+    const auto* recorder = services::GameTracking::I()->Recorder();
+    const auto ends = recorder->Named("END_PLAY");
+    ASSERT_EQ(ends.size(), 1u);
+    EXPECT_EQ(ends[0].parameters.at("EndPlay_result"), "win");
+    EXPECT_EQ(ends[0].parameters.at("EndPlay_stars"), WinStoryPopup::MissionStar());
+    EXPECT_EQ(recorder->Named("BATTLE_ACTIONS").size(), 1u);
 }
 
 // A CUSTOM story reward is granted through its own handling and the screen leaves at once.

@@ -363,7 +363,7 @@ TEST(PreBattle, TrainingCountsNoMatchAndABadFighterIdReturnsToTheMenu) {
     g.E().Frames(3);
     EXPECT_FALSE(eng::Scenes::IsLoaded(battle::kBattleSceneIndex));
 
-    battle::BattleInformation empty;
+    fighter::BattleInformation empty;
     EXPECT_EQ(empty.CurrentCharacter(), nullptr);
 }
 

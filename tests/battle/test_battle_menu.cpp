@@ -190,7 +190,7 @@ TEST(BattleMenuTest, TheUltimateButtonsCannotStrandTheFighter) {
         EXPECT_FALSE(BattleMenu::ControlUnavailable("ATK"));
         f.SpawnBoth(-40, 40);
         auto* p = f.player;
-        battle::BattleInformation* side = p->BattleInfo;
+        fighter::BattleInformation* side = p->BattleInfo;
         side->TotalKI = side->TotalMaxKi;
         const int limit = 45 + (playable ? int(std::ceil(p->ultimateSkillState->data.endTime * 45)) : 0);
         InputState& in = f.Input();

@@ -20,6 +20,71 @@
 #include "framework/CanvasManager.h"
 #include "skills/CameraShake.h"
 
+namespace {
+
+// A fight on the first arena with the battle camera (its shaker and black overlay) and the open
+// battle screen bound to both sides, built in the running engine after its first frame.
+struct ScreenFight {
+    battle::BattleManager* bm = nullptr;
+    battle::MapInfo* map = nullptr;
+    eng::SceneObject* camObj = nullptr;
+    eng::SpriteRenderer* black = nullptr;
+    battle::BattleMenu* menu = nullptr;
+    fighter::PlayerControl* player = nullptr;
+    fighter::NpcControl* npc = nullptr;
+};
+
+ScreenFight BuildScreenFight(const std::string& playerLevel, const std::string& npcLevel) {
+    ScreenFight w;
+    for (const char* layer : {"MAP", "WALL", "PLAYER", "NPC"}) eng::Layers::Register(layer);
+    framework::InstallRigCipher();
+    fighter::CharacterInfo::RegisterLoader();
+    fighter::FighterTemplates::Register();
+    battle::RegisterArenas();
+    core::GameData::I().SetCurrentGameMode(core::GameMode::VERSUS);
+    w.bm = eng::SceneObject::Create("BattleManager")->Add<battle::BattleManager>();
+
+    eng::SceneObject* arena = eng::Instantiate(eng::Assets::Load<eng::Template>("Map/" + battle::Arenas()[0].prefab));
+    if (!arena) return w;
+    w.map = arena->Get<battle::MapInfo>();
+
+    w.camObj = eng::SceneObject::Create("BattleCamera");
+    w.camObj->SetTag("MainCamera");
+    w.camObj->Add<eng::Camera2D>();
+    w.camObj->CreateChild("Shake")->Add<skills::CameraShake>();
+    w.black = w.camObj->CreateChild("BlackFX")->Add<eng::SpriteRenderer>();
+    w.black->SetShape(eng::SpriteRenderer::Shape::Box, {2000, 1000});
+    w.black->color = eng::Color{0, 0, 0, 0};
+    w.black->sortingOrder = 900;
+    w.camObj->Add<battle::BattleCamera>();
+    battle::BattleCamera* bcam = battle::BattleCamera::I();  // found in the scene, as the battle does
+    bcam->BlackFX = w.black;
+    w.camObj->GetTransform().SetPosition({0, 40, -30});
+    bcam->Init(w.map);
+
+    framework::CanvasManager::Create();
+    battle::BattleMenu::RegisterTemplate();
+    w.menu = dynamic_cast<battle::BattleMenu*>(framework::CanvasManager::Push(battle::BattleMenu::Identifier));
+    if (!w.menu) return w;
+
+    eng::Vec3 p1 = w.map->p1SpawmPoint->GetTransform().Position(), p2 = w.map->p2SpawmPoint->GetTransform().Position();
+    w.player = fightertest::SpawnFighter<fighter::PlayerControl>(w.bm, "Characters/PLAYER", p1.x, true, {playerLevel}, 0);
+    w.npc = fightertest::SpawnFighter<fighter::NpcControl>(w.bm, "Characters/NPC", p2.x, false, {npcLevel}, 1);
+    if (!w.player || !w.npc) return w;
+    battle::BattleMenu* menu = w.menu;
+    w.bm->PlayerInfo.UpdateHP = [menu](float v) { menu->SetHPP1(v); };
+    w.bm->NPCInfo.UpdateHP = [menu](float v) { menu->SetHPP2(v); };
+    w.bm->PlayerInfo.UpdateKI = [menu](float k, float m) { menu->SetKIP1(k, m); };
+    w.bm->NPCInfo.UpdateKI = [menu](float k, float m) { menu->SetKIP2(k, m); };
+    w.bm->PlayerInfo.NotifyAssist = [menu](int id) { menu->NotifyAssistP1(id); };
+    w.bm->NPCInfo.NotifyAssist = [menu](int id) { menu->NotifyAssistP2(id); };
+    menu->ChangeCharacterP1(w.player);
+    menu->ChangeCharacterP2(w.npc);
+    return w;
+}
+
+}  // namespace
+
 TEST(BattleWindow, IntroFightAndKnockOut) {
     if (!testing_support::HasDisplay()) GTEST_SKIP() << "no display";
     std::string dir = testing_support::ShotFolder("KICLASH_BATTLE_SHOTS", "kiclash-battle");
@@ -33,47 +98,16 @@ TEST(BattleWindow, IntroFightAndKnockOut) {
         eng::Engine engine(cfg);
         if (engine.IsHeadless()) GTEST_SKIP() << "no window";
         engine.Frame();
-        for (const char* layer : {"MAP", "WALL", "PLAYER", "NPC"}) eng::Layers::Register(layer);
-        framework::InstallRigCipher();
-        fighter::CharacterInfo::RegisterLoader();
-        fighter::FighterTemplates::Register();
-        battle::RegisterArenas();
-        core::GameData::I().SetCurrentGameMode(core::GameMode::VERSUS);
-        auto* bm = eng::SceneObject::Create("BattleManager")->Add<battle::BattleManager>();
-
-        eng::SceneObject* arena = eng::Instantiate(eng::Assets::Load<eng::Template>("Map/" + battle::Arenas()[0].prefab));
-        ASSERT_NE(arena, nullptr);
-        auto* map = arena->Get<battle::MapInfo>();
-
-        eng::SceneObject* camObj = eng::SceneObject::Create("BattleCamera");
-        camObj->SetTag("MainCamera");
-        camObj->Add<eng::Camera2D>();
-        camObj->CreateChild("Shake")->Add<skills::CameraShake>();
-        auto* black = camObj->CreateChild("BlackFX")->Add<eng::SpriteRenderer>();
-        black->SetShape(eng::SpriteRenderer::Shape::Box, {2000, 1000});
-        black->color = eng::Color{0, 0, 0, 0};
-        black->sortingOrder = 900;
-        auto* bcam = camObj->Add<battle::BattleCamera>();
-        bcam->BlackFX = black;
-        camObj->GetTransform().SetPosition({0, 40, -30});
-        bcam->Init(map);
-
-        framework::CanvasManager::Create();
-        battle::BattleMenu::RegisterTemplate();
-        auto* menu = dynamic_cast<battle::BattleMenu*>(framework::CanvasManager::Push(battle::BattleMenu::Identifier));
-        ASSERT_NE(menu, nullptr);
-
-        eng::Vec3 p1 = map->p1SpawmPoint->GetTransform().Position(), p2 = map->p2SpawmPoint->GetTransform().Position();
-        auto* player = fightertest::SpawnFighter<fighter::PlayerControl>(bm, "Characters/PLAYER", p1.x, true, {"tovi_0"}, 0);
-        auto* npc = fightertest::SpawnFighter<fighter::NpcControl>(bm, "Characters/NPC", p2.x, false, {"mara_0"}, 1);
-        ASSERT_NE(player, nullptr);
-        ASSERT_NE(npc, nullptr);
-        bm->PlayerInfo.UpdateHP = [menu](float v) { menu->SetHPP1(v); };
-        bm->NPCInfo.UpdateHP = [menu](float v) { menu->SetHPP2(v); };
-        bm->PlayerInfo.UpdateKI = [menu](float k, float m) { menu->SetKIP1(k, m); };
-        bm->NPCInfo.UpdateKI = [menu](float k, float m) { menu->SetKIP2(k, m); };
-        menu->ChangeCharacterP1(player);
-        menu->ChangeCharacterP2(npc);
+        ScreenFight w = BuildScreenFight("tovi_0", "mara_0");
+        ASSERT_TRUE(w.map && w.menu && w.player && w.npc);
+        auto* bm = w.bm;
+        auto* map = w.map;
+        auto* camObj = w.camObj;
+        auto* menu = w.menu;
+        auto* player = w.player;
+        auto* npc = w.npc;
+        (void)bm;
+        (void)map;
         menu->P1.name = "TOVI BRAND";
         menu->P2.name = "MARA QUILL";
         menu->SetKIP1(35, 100);
@@ -111,6 +145,48 @@ TEST(BattleWindow, IntroFightAndKnockOut) {
         EXPECT_EQ(menu->OpenedPopup(), "Popup/WinPopup");
     }
     for (const std::string& shot : {intro, mid, ko, win}) EXPECT_TRUE(std::filesystem::exists(shot)) << shot;
+    std::error_code ec;
+    std::filesystem::remove_all(data, ec);
+    if (const char* keep = std::getenv("KICLASH_BATTLE_SHOTS"); !keep || !*keep) std::filesystem::remove_all(dir, ec);
+}
+
+// The player presses ULTIMATE with a full energy bar: the scene darkens, the ultimate portrait
+// slides in, the staged ultimate lands and the fighter stands again with the darkening lifted.
+TEST(BattleWindow, UltimateFromTheButton) {
+    if (!testing_support::HasDisplay()) GTEST_SKIP() << "no display";
+    std::string dir = testing_support::ShotFolder("KICLASH_BATTLE_SHOTS", "kiclash-battle");
+    std::string data = testing_support::MakeTempDir();
+    eng::EngineConfig cfg = testing_support::WindowConfig("An ultimate on the battle screen", data);
+    const std::string windUp = dir + "/battle_ultimate_windup.png", strike = dir + "/battle_ultimate_strike.png";
+    cfg.screenshots = {{12 + 20, windUp}, {12 + 75, strike}};
+    {
+        eng::Engine engine(cfg);
+        if (engine.IsHeadless()) GTEST_SKIP() << "no window";
+        engine.Frame();
+        ScreenFight w = BuildScreenFight("ayla_0", "mara_0");
+        ASSERT_TRUE(w.map && w.menu && w.player && w.npc);
+        w.player->StartFight();
+        w.npc->StartFight();
+        engine.Frames(10);
+        w.player->KI(w.player->maxKI());
+        const int32_t hp = w.npc->HP();
+        auto& in = engine.GetRuntime().input;
+        in.SetButton("ULTIMATE", true);
+        engine.Frame();  // frame 12
+        in.SetButton("ULTIMATE", false);
+        ASSERT_EQ(w.player->stateID(), fighter::StateID::UltimateSkillStateID);
+        EXPECT_TRUE(w.menu->P1.assistShown) << "the ultimate portrait slides in";
+        EXPECT_EQ(w.menu->P1.assistId, w.player->CharacterId);
+        engine.Frames(20);
+        EXPECT_GT(w.black->color.a, 0.5f) << "the scene is darkened";
+        for (int i = 0; i < 45 * 6 && w.player->stateID() == fighter::StateID::UltimateSkillStateID; ++i) engine.Frame();
+        EXPECT_EQ(w.player->stateID(), fighter::StateID::IdleStateID);
+        EXPECT_LE(w.npc->HP(), hp - 100);
+        engine.Frames(30);
+        EXPECT_LT(w.black->color.a, 0.05f) << "the darkening is lifted";
+        eng::SkeletonData::SetDecipher(nullptr);
+    }
+    for (const std::string& shot : {windUp, strike}) EXPECT_TRUE(std::filesystem::exists(shot)) << shot;
     std::error_code ec;
     std::filesystem::remove_all(data, ec);
     if (const char* keep = std::getenv("KICLASH_BATTLE_SHOTS"); !keep || !*keep) std::filesystem::remove_all(dir, ec);

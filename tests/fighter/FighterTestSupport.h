@@ -68,8 +68,8 @@ T* SpawnFighter(battle::BattleManager* bm, const std::string& templatePath, floa
     eng::SceneObject* obj = eng::Instantiate(tpl.Get(), eng::Vec3{x, 11, 0}, eng::Quat{});
     T* f = obj ? obj->Get<T>() : nullptr;
     if (!f) return nullptr;
-    battle::BattleInformation* own = playerSide ? &bm->PlayerInfo : &bm->NPCInfo;
-    battle::BattleInformation* other = playerSide ? &bm->NPCInfo : &bm->PlayerInfo;
+    fighter::BattleInformation* own = playerSide ? &bm->PlayerInfo : &bm->NPCInfo;
+    fighter::BattleInformation* other = playerSide ? &bm->NPCInfo : &bm->PlayerInfo;
     f->InitFighter(id, own, other, fighter::CharacterInfo::LoadLevels(levels));
     return f;
 }

@@ -95,6 +95,7 @@ TEST(CloudMessagingLocal, TokenIsKeptAndMessagesArriveOnTheMainThread) {
 TEST(CloudGame, ARunningGameFetchesItsConfigurationAndRecordsItsEvents) {
     testing_support::LoopbackHttpServer server;
     server.SetAnswer({200, R"({"max_trial": "4", "preads_rate": "30;20"})"});
+    const std::string builtAddress = services::CloudRemoteConfig::ServerAddress();
     services::CloudRemoteConfig::SetServerAddress(server.Url());
     profile_test::World world;
     eng::Engine& e = *world.te->engine;
@@ -112,7 +113,7 @@ TEST(CloudGame, ARunningGameFetchesItsConfigurationAndRecordsItsEvents) {
         return false;
     };
     const bool started = WaitFrames(e, [&] { return fileHas("cloud", "START_PLAY"); }, 30);
-    services::CloudRemoteConfig::SetServerAddress("");
+    services::CloudRemoteConfig::SetServerAddress(builtAddress);
     ASSERT_TRUE(started);
     ASSERT_TRUE(WaitFrames(e, [] {
         return services::GameRemoteConfig::I()->IsInited() && !services::GameRemoteConfig::I()->IsLoading();

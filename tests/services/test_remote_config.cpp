@@ -6,6 +6,7 @@
 #include "framework/SaveGameManager.h"
 #include "services/AdsManager.h"
 #include "services/AnalyticsBackends.h"
+#include "services/ChangeNewButtonRemote.h"
 
 using remote_test::RemoteWorld;
 using services::FetchFailureReason;
@@ -338,4 +339,33 @@ TEST(RemoteConfigRates, PrebattleChanceFollowsTheDailyGiftsClaimed) {
     const int d = claimed - 1;
     const int32_t expected = d < 1 ? 80000 : w.remote->mPrebattleAdsRate[std::min<size_t>(size_t(d - 1), 2)] * 1000;
     EXPECT_EQ(w.remote->GetPrebattleAdsRate(), expected);
+}
+
+// The button rows follow ChangeNoThanks each time the switch is enabled; the old row shows when
+// the new one is not shown, also when the new row's own parent is hidden.
+TEST(RemoteConfigButtons, TheNewRowShowsByTheRemoteFlag) {
+    profile_test::World world;
+    struct Case {
+        bool flag;
+        bool newParentActive;
+        bool newShown, oldShown;
+    } cases[] = {{true, true, true, false}, {false, true, false, true}, {true, false, false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.flag) + std::to_string(c.newParentActive));
+        GameRemoteConfig::I()->ChangeNoThanks = c.flag;
+        eng::SceneObject* screen = eng::SceneObject::Create("Screen");
+        screen->SetActive(false);
+        eng::SceneObject* holder = screen->CreateChild("Holder");
+        holder->SetActive(c.newParentActive);
+        eng::SceneObject* fresh = holder->CreateChild("BottomNew");
+        eng::SceneObject* old = screen->CreateChild("BottomOld");
+        auto* sw = screen->CreateChild("Switch")->Add<services::ChangeNewButtonRemote>();
+        sw->BottomNew = fresh;
+        sw->BottomOld = old;
+        screen->SetActive(true);
+        EXPECT_EQ(fresh->ActiveInHierarchy(), c.newShown);
+        EXPECT_EQ(old->ActiveInHierarchy(), c.oldShown);
+        eng::Destroy(screen);
+        world.te->engine->Frame();
+    }
 }

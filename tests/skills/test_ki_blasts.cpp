@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "../fighter/FighterTestSupport.h"
-#include "battle/BattleInformation.h"
+#include "fighter/BattleInformation.h"
 #include "battle/BattleMenu.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Time.h"

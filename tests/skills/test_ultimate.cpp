@@ -299,3 +299,47 @@ TEST_F(Ultimate, ALevelWhoseUltimateTheRigCannotPlayIsALoadErrorOfThatLevel) {
     ASSERT_TRUE(fighter::CharacterInfo::ExtraChecks);
     EXPECT_EQ(fighter::CharacterInfo::ExtraChecks(info).size(), 1u);
 }
+
+TEST_F(Ultimate, OnlyTheMessagesOfThisUseReachTheStateAndTheLoseHitComesFirst) {
+    fighter::UltimateMoveData& d = a->currentPowerData()->ultimateMoveData;
+    d.projectiles.clear();
+    d.prepareFx.clear();
+    d.auraFx.clear();
+    d.endTime = 1;
+    d.kiCost = 0;
+    a->ultimateSkillState->LoadData();
+    struct Case {
+        const char* what;
+        bool ownId;
+        bool end, struggle, lose;
+        StateID after;
+        bool struggling;
+    };
+    const Case cases[] = {
+        {"another use's end", false, true, false, false, StateID::UltimateSkillStateID, false},
+        {"this use's end", true, true, false, false, StateID::IdleStateID, false},
+        {"a lose message that also ends", true, true, false, true, StateID::HitHardStateID, false},
+        {"the struggle", true, false, true, false, StateID::UltimateSkillStateID, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        a->ChangeState(a->idleState.get());
+        for (int i = 0; i < 60; ++i) Frame();  // any hit state is over
+        a->ChangeState(a->ultimateSkillState.get());
+        ASSERT_EQ(a->stateID(), StateID::UltimateSkillStateID);
+        const int32_t id = a->CurrentSkillId() + (c.ownId ? 0 : 1);
+        const fighter::SuperSkillReloadParam message(id, c.end, c.struggle, c.lose);
+        a->currentState->ReloadState(&message);
+        const fighter::AtkReloadParam otherKind(true, false);
+        a->currentState->ReloadState(&otherKind);
+        a->currentState->ReloadState(nullptr);
+        EXPECT_EQ(a->stateID(), c.after);
+        EXPECT_EQ(a->ultimateSkillState->HitUltimateSkill(), c.struggling);
+    }
+    // A struggle holds the state past its end time until a message of this use ends it.
+    for (int i = 0; i < 90; ++i) Frame();
+    EXPECT_EQ(a->stateID(), StateID::UltimateSkillStateID);
+    const fighter::SuperSkillReloadParam end(a->CurrentSkillId(), true, false, false);
+    a->currentState->ReloadState(&end);
+    EXPECT_EQ(a->stateID(), StateID::IdleStateID);
+}

@@ -195,9 +195,11 @@ TEST_F(WarmUp, OnlyAPlayingSequenceRestartsAStoppedRig) {
         u->ControlStates.resize(size_t(c.phases));
         u->StartSkill(fight.player);
         EXPECT_EQ(u->IsSequenceRunning(), c.phases > 0);
+        eng::Ref<skills::UltimateControlSkill> alive(u);
         fight.te->Frames(3);
         EXPECT_EQ(RigOf(fight.player)->timeScale, c.expectedScale);
-        eng::Destroy(&u->Owner());
+        // A sequence with nothing left to play may already have ended itself.
+        if (alive) eng::Destroy(&alive->Owner());
         fight.player->Animator()->status(true);
         Frame();
     }

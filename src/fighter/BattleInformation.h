@@ -1,22 +1,21 @@
 #pragma once
 // One side of a battle: its fighters, which of them fights, the energy pool they share, and the
 // callbacks that tie the side to its half of the battle screen. The battle builds one per side
-// (the player's on the left, the computer's on the right) and binds them with SetSide.
+// (the player's on the left, the computer's on the right) and fills the callbacks
+// (battle::BindSide); a fighter's hit points flow one way: hit, damage, hit points, side, bar.
 #include <functional>
 #include <vector>
 
 #include "engine/core/Ref.h"
 
 namespace fighter {
+
 class BaseCharacter;
 class CharacterIndicator;
-}  // namespace fighter
-
-namespace battle {
 
 class BattleInformation {
 public:
-    using Roster = std::vector<eng::Ref<fighter::BaseCharacter>>;
+    using Roster = std::vector<eng::Ref<BaseCharacter>>;
     using bool_Void = std::function<bool()>;
 
     Roster CharacterList;
@@ -35,17 +34,15 @@ public:
     bool_Void IsAssistReady;
 
     // The fighter now fighting; null when the side has none (or the index is out of range).
-    fighter::BaseCharacter* CurrentCharacter() const;
+    BaseCharacter* CurrentCharacter() const;
     // The fighter that fought before the current one; the active fighter never changes, so none.
-    fighter::BaseCharacter* LastCharacter() const { return nullptr; }
+    BaseCharacter* LastCharacter() const { return nullptr; }
     // Empties the roster and the energy pool.
     void Reset();
-    // Binds the callbacks to the left (player) or right half of the open battle screen.
-    void SetSide(bool left);
-    void SetIndicator(fighter::CharacterIndicator* indicator);
+    void SetIndicator(CharacterIndicator* indicator);
     // The indicator, when set, follows the active fighter.
     void UpdateIndicatorTarget();
-    fighter::CharacterIndicator* Indicator() const { return mIndicator.Get(); }
+    CharacterIndicator* Indicator() const { return mIndicator.Get(); }
 
     int AliveCount() const;
     // With one fighter per side nothing switches; an offset of 0 or more writes an error line.
@@ -61,13 +58,13 @@ public:
     // Revives the fighter now fighting at half its maximum hit points and redraws the side.
     void AllReborn();
     // A fighter of the side was knocked out: the side is redrawn.
-    void OnDead(fighter::BaseCharacter* deadChar);
+    void OnDead(BaseCharacter* deadChar);
 
 private:
     void RedrawRoster();
 
     int mLastAssistId = -1;
-    eng::Ref<fighter::CharacterIndicator> mIndicator;
+    eng::Ref<CharacterIndicator> mIndicator;
 };
 
-}  // namespace battle
+}  // namespace fighter

@@ -1,15 +1,14 @@
-#include "battle/BattleInformation.h"
+#include "fighter/BattleInformation.h"
 
 #include <algorithm>
 
-#include "battle/BattleMenu.h"
 #include "engine/core/Log.h"
 #include "fighter/BaseCharacter.h"
 #include "fighter/CharacterIndicator.h"
 
-namespace battle {
+namespace fighter {
 
-fighter::BaseCharacter* BattleInformation::CurrentCharacter() const {
+BaseCharacter* BattleInformation::CurrentCharacter() const {
     if (CurrentCharacterIndex < 0 || size_t(CurrentCharacterIndex) >= CharacterList.size()) return nullptr;
     return CharacterList[size_t(CurrentCharacterIndex)].Get();
 }
@@ -22,41 +21,15 @@ void BattleInformation::Reset() {
     mLastAssistId = -1;
 }
 
-void BattleInformation::SetSide(bool left) {
-    BattleMenu* found = BattleMenu::I();
-    if (!found) {
-        eng::Log::Warn("[BattleInformation] No battle screen to bind the {} side to", left ? "left" : "right");
-        return;
-    }
-    // The screen can go before the side does (the battle scene unloads): every callback checks.
-    eng::Ref<BattleMenu> menu(found);
-    UpdateHP = [menu, left](float amount) {
-        if (BattleMenu* m = menu.Get()) left ? m->SetHPP1(amount) : m->SetHPP2(amount);
-    };
-    UpdateKI = [menu, left](float ki, float maxki) {
-        if (BattleMenu* m = menu.Get()) left ? m->SetKIP1(ki, maxki) : m->SetKIP2(ki, maxki);
-    };
-    UpdateCharacterUI = [menu, left](const Roster& roster, int index) {
-        if (BattleMenu* m = menu.Get()) left ? m->ChangeCharacterP1(roster, index) : m->ChangeCharacterP2(roster, index);
-    };
-    NotifyAssist = [menu, left](int id) {
-        if (BattleMenu* m = menu.Get()) left ? m->NotifyAssistP1(id) : m->NotifyAssistP2(id);
-    };
-    IsAssistReady = [menu, left] {
-        BattleMenu* m = menu.Get();
-        return m && (left ? m->IsAssistReadyP1() : m->IsAssistReadyP2());
-    };
-}
-
-void BattleInformation::SetIndicator(fighter::CharacterIndicator* indicator) {
+void BattleInformation::SetIndicator(CharacterIndicator* indicator) {
     mIndicator = indicator;
     UpdateIndicatorTarget();
 }
 
 void BattleInformation::UpdateIndicatorTarget() {
-    fighter::CharacterIndicator* indicator = mIndicator.Get();
+    CharacterIndicator* indicator = mIndicator.Get();
     if (!indicator) return;
-    if (fighter::BaseCharacter* f = CurrentCharacter()) indicator->Follow(&f->Owner());
+    if (BaseCharacter* f = CurrentCharacter()) indicator->Follow(&f->Owner());
 }
 
 int BattleInformation::AliveCount() const {
@@ -99,7 +72,7 @@ void BattleInformation::AllReborn() {
     RedrawRoster();
 }
 
-void BattleInformation::OnDead(fighter::BaseCharacter* deadChar) {
+void BattleInformation::OnDead(BaseCharacter* deadChar) {
     int index = -1;
     for (size_t i = 0; i < CharacterList.size(); ++i)
         if (CharacterList[i].Get() == deadChar) {
@@ -110,4 +83,4 @@ void BattleInformation::OnDead(fighter::BaseCharacter* deadChar) {
     RedrawRoster();
 }
 
-}  // namespace battle
+}  // namespace fighter
