@@ -25,6 +25,7 @@
 #include "fighter/AnimationIndex.h"
 #include "fighter/BaseCharacter.h"
 #include "framework/CanvasManager.h"
+#include "services/AnimX2Icon.h"
 
 namespace battle {
 
@@ -46,12 +47,17 @@ BattleMenu* BattleMenu::I() {
 
 void HitCountEffect::SetHit() {
     if (eng::SceneObject* r = root.Get()) r->SetActive(true);
+    for (eng::Text* t : {NUMBER_01.Get(), NUMBER_02.Get()})
+        if (t) t->Owner().SetActive(false);
     const double now = eng::Time::GameTime();
     count = mLastHitTime < now - 2 ? 1 : count + 1;
     mLastHitTime = now;
-    if (eng::Text* t = number.Get()) t->SetText(std::to_string(count));
-    if (eng::SceneObject* r = root.Get())
-        if (auto* a = r->Get<eng::UIAnimator>()) a->Play(count == 1 ? "anim_01" : "anim_02");
+    if (eng::Text* t = NUMBER_01.Get()) t->SetText(std::to_string(count == 1 ? 1 : count - 1));
+    if (eng::Text* t = NUMBER_02.Get()) t->SetText(count == 1 ? "" : std::to_string(count));
+    if (eng::UIAnimator* a = EffectAnimator.Get()) a->Play(count == 1 ? "anim_01" : "anim_02");
+    eng::Sprite* word = words[count == 1 ? 0 : 1].Get();
+    for (auto& img : HitcountImage)
+        if (eng::Image* i = img.Get(); i && word) i->SetSprite(word);
 }
 
 void HitCountEffect::Update() {
@@ -94,6 +100,7 @@ void BattleMenu::OnEnable() {
         *s = BattleSideView{};
         s->name = keepName;
         s->portraitId = keepPortrait;
+        s->currentKI = s->delayKI = 1;
     }
     auto* gm = core::GameManager::IsInstanceValid() ? core::GameManager::I() : nullptr;
     if (gm && !gm->P1FighterID.empty()) {
@@ -112,6 +119,8 @@ void BattleMenu::Init(const framework::UIParams& initParams) {
     BaseUIMenu::Init(initParams);
     isEnableX2DamageNotice = false;
     mX2Shown = false;
+    for (auto& o : EffectX2Dame)
+        if (eng::SceneObject* d = o.Get()) d->SetActive(false);
     mOpenedPopup.clear();
     for (BattleSideView* s : {&P1, &P2}) s->isPlayHPAlert = true;
 }
@@ -234,10 +243,13 @@ eng::Routine BattleMenu::AssistCooldownRoutine(BattleSideView* s) {
 void BattleMenu::Startx2DamageNotice() {
     if (isEnableX2DamageNotice) return;
     mX2Shown = true;
+    for (auto& o : EffectX2Dame)
+        if (eng::SceneObject* d = o.Get()) d->SetActive(true);
     if (eng::SceneObject* x2 = FindPath("X2")) {
         x2->SetActive(true);
         if (auto* a = x2->Get<eng::UIAnimator>()) a->Play(fighter::AnimationIndex::AnimX2DMG);
     }
+    if (services::AnimX2Icon::eventPlayAnimX2Icon) services::AnimX2Icon::eventPlayAnimX2Icon();
 }
 
 // ---- pause --------------------------------------------------------------------------------------
@@ -320,6 +332,8 @@ void BattleMenu::ExcuteReadyFX(std::function<void()> callback) { StartRoutine(Re
 void BattleMenu::ActEndFight(bool isPlayerWin) {
     isEnableX2DamageNotice = true;
     mX2Shown = false;
+    for (auto& o : EffectX2Dame)
+        if (eng::SceneObject* d = o.Get()) d->SetActive(false);
     ShowPauseButton(false);
     ShowControls(false);  // the closing effects have the screen to themselves
     if (eventEndFight) eventEndFight(isPlayerWin);

@@ -18,6 +18,7 @@
 
 namespace eng {
 class Image;
+class Sprite;
 class Text;
 class UIAnimator;
 class SceneObject;
@@ -30,12 +31,19 @@ class BaseCharacter;
 namespace battle {
 
 // One hit counter: a run of hits, restarted when the last hit is more than two seconds of game
-// time ago; its visible object hides 2 s after the last hit.
+// time ago; its visible object hides 2 s after the last hit. Two number labels roll the count:
+// a first hit shows NUMBER_01 ("anim_01"); a later one shows the old count on NUMBER_01 and the
+// new one on NUMBER_02 ("anim_02" brings them into view). The word images read HIT for one hit
+// and HITS for more.
 struct HitCountEffect {
     int count = 0;
     double mLastHitTime = -1000;
     eng::Ref<eng::SceneObject> root;  // the counter's visible object (may be unset)
-    eng::Ref<eng::Text> number;
+    eng::Ref<eng::Text> NUMBER_01, NUMBER_02;
+    std::vector<eng::Ref<eng::Image>> HitcountImage;
+    eng::Ref<eng::UIAnimator> EffectAnimator;
+    // The word pictures: [0] one hit, [1] several.
+    std::array<eng::Ref<eng::Sprite>, 2> words;
     void SetHit();
     void Update();
     void ForceHide();
@@ -125,6 +133,8 @@ public:
     std::array<HitCountEffect, 2> HitCounts;
     void OnHitCount(bool left) { HitCounts[left ? 0 : 1].SetHit(); }
     bool isEnableX2DamageNotice = false;
+    // The decorations shown with the damage x2 notice.
+    std::vector<eng::Ref<eng::SceneObject>> EffectX2Dame;
     bool X2NoticeShown() const { return mX2Shown; }
     void Startx2DamageNotice();
 

@@ -14,9 +14,11 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UIAnimator.h"
 #include "engine/ui/UIBuilder.h"
+#include "core/GlobalInfo.h"
 #include "fighter/AnimationIndex.h"
 #include "fighter/CharacterUltimateSkillState.h"
 #include "fighter/FighterPortrait.h"
+#include "services/AnimX2Icon.h"
 
 namespace battle {
 
@@ -133,14 +135,35 @@ void Side(const Node& root, const char* name, bool right) {
     assist.Active(false);
     // Hit counter.
     Node hits = root.Child(right ? "HitCount1" : "HitCount0").Anchors({right ? 1.0f : 0.0f, 0.62f}).Pivot({right ? 1.0f : 0.0f, 0.5f}).Pos({sx * 60, 0}).Size({320, 150});
-    hits.Child("Number").Anchors({0.5f, 0.6f}).Size({320, 110}).Label("1", 96, pal::Gold);
-    hits.Child("Word").Anchors({0.5f, 0.1f}).Size({320, 44}).Label("HITS", 40, pal::TextLight);
-    for (const char* n : {"Number", "Word"})
-        if (auto* t = hits.Find(n).Get<eng::Text>()) {
+    // Two numbers roll the count; the word reads HIT or HITS (its picture is set per hit).
+    for (const char* n : {"NUMBER_01", "NUMBER_02"}) {
+        Node num = hits.Child(n).Anchors({0.5f, 0.62f}).Size({320, 110}).Label("1", 96, pal::Gold);
+        if (auto* t = num.Get<eng::Text>()) {
             t->bold = true;
             t->outlineColor = eng::Color::Hex(0x3a1300);
             t->outlineWidth = 4;
         }
+        num.Active(false);
+    }
+    Node word = hits.Child("Word").Anchors({0.5f, 0.12f}).Size({200, 62});
+    word.AddImage()->preserveAspect = true;
+    // A first hit punches its number in; a further one lifts the old number away as the new
+    // one lands.
+    AddClip(hits, "anim_01", 0.2f, false,
+            {{"NUMBER_01", Anim::Track::Active, {K(0, 1)}},
+             {"NUMBER_01", Anim::Track::Pos, {K2(0, 0, 0)}},
+             {"NUMBER_01", Anim::Track::Alpha, {K(0, 1)}},
+             {"NUMBER_01", Anim::Track::Scale, {K(0, 1.8f), K(0.12f, 0.92f), K(0.2f, 1)}},
+             {"Word", Anim::Track::Scale, {K(0, 1.3f), K(0.15f, 1)}}});
+    AddClip(hits, "anim_02", 0.2f, false,
+            {{"NUMBER_01", Anim::Track::Active, {K(0, 1), K(0.16f, 0)}},
+             {"NUMBER_01", Anim::Track::Scale, {K(0, 1)}},
+             {"NUMBER_01", Anim::Track::Pos, {K2(0, 0, 0), K2(0.15f, 0, 70)}},
+             {"NUMBER_01", Anim::Track::Alpha, {K(0, 1), K(0.15f, 0)}},
+             {"NUMBER_02", Anim::Track::Active, {K(0, 1)}},
+             {"NUMBER_02", Anim::Track::Pos, {K2(0, 0, -50), K2(0.1f, 0, 0)}},
+             {"NUMBER_02", Anim::Track::Scale, {K(0, 1.7f), K(0.12f, 0.92f), K(0.2f, 1)}},
+             {"Word", Anim::Track::Scale, {K(0, 1.15f), K(0.12f, 1)}}});
     hits.Active(false);
 }
 
@@ -191,6 +214,26 @@ void BattleMenu::RegisterTemplate() {
                  {"Text", Anim::Track::Alpha, {K(0, 0), K(0.1f, 1)}}})
             .next = eng::NameHash("vfx_x2_damage_loop");
         x2.Active(false);
+        // Red heat along both screen edges while the damage is doubled.
+        for (const char* side : {"X2EdgeLeft", "X2EdgeRight"}) {
+            const bool right = std::string(side) == "X2EdgeRight";
+            Node edge = root.Child(side).Anchors({right ? 1.0f : 0.0f, 0}, {right ? 1.0f : 0.0f, 1}).Pivot({0.5f, 0.5f}).Size({260, 0});
+            edge.AddImage("glow", eng::Color(1, 0.18f, 0.08f, 0.5f))->raycastTarget = false;
+            AddClip(edge, "x2_edge_pulse", 1.2f, true, {{"", Anim::Track::Alpha, {K(0, 0.55f), K(0.6f, 0.25f), K(1.2f, 0.55f)}}});
+            edge.Active(false);
+        }
+        // The doubled-damage badge that pops out beside the notice.
+        Node icon = root.Child("X2Icon").Anchors({0.5f, 1}).Pivot({0.5f, 0.5f}).Pos({290, -190}).Size({110, 110});
+        icon.Img("circle", eng::Color::Hex(0xd8261a));
+        icon.Child("Ring").Stretch().Img("ring", eng::Color::Hex(0xffd34d));
+        icon.Child("Text").Stretch().Label("x2", 54, eng::Color::Hex(0xfff6d0));
+        if (auto* t = icon.Find("Text").Get<eng::Text>()) {
+            t->bold = true;
+            t->outlineColor = eng::Color::Hex(0x3a0600);
+            t->outlineWidth = 4;
+        }
+        auto* x2Icon = icon.Add<services::AnimX2Icon>();
+        x2Icon->endScale = 1;
         root.Child("Pause").Anchors({0.5f, 1}).Pivot({0.5f, 1}).Pos({0, -24}).Size({110, 110}).ButtonLook("button_blue", "II", 52);
         root.Child("Controls").Stretch();
         Node fx = root.Child("FX").Stretch();
@@ -206,8 +249,17 @@ void BattleMenu::BindWidgets() {
     for (int i = 0; i < 2; ++i) {
         Node h = root.Find(i == 0 ? "HitCount0" : "HitCount1");
         HitCounts[i].root = h.Object();
-        HitCounts[i].number = h ? h.Find("Number").Get<eng::Text>() : nullptr;
+        HitCounts[i].NUMBER_01 = h ? h.Find("NUMBER_01").Get<eng::Text>() : nullptr;
+        HitCounts[i].NUMBER_02 = h ? h.Find("NUMBER_02").Get<eng::Text>() : nullptr;
+        HitCounts[i].HitcountImage.clear();
+        if (auto* img = h ? h.Find("Word").Get<eng::Image>() : nullptr) HitCounts[i].HitcountImage.emplace_back(img);
+        HitCounts[i].EffectAnimator = h ? h.Get<eng::UIAnimator>() : nullptr;
+        const core::GlobalInfo* info = core::GlobalInfo::I();
+        for (size_t w = 0; w < 2; ++w) HitCounts[i].words[w] = w < info->Hits.size() ? info->Hits[w] : nullptr;
     }
+    EffectX2Dame.clear();
+    for (const char* n : {"X2EdgeLeft", "X2EdgeRight"})
+        if (Node d = root.Find(n)) EffectX2Dame.emplace_back(d.Object());
     if (Node p = root.Find("Pause"))
         if (auto* b = p.Get<eng::Button>()) b->OnClick.Connect([this] { OnPauseClicked(); });
     if (Node c = root.Find("Controls")) eng::TouchControls::Get().BuildPanel(&c.Object()->GetTransform());

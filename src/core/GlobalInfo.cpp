@@ -2,11 +2,18 @@
 
 #include <cmath>
 
+#include "core/ConfigBattleMap.h"
+#include "core/ConfigDataManager.h"
 #include "core/DataAssetLoader.h"
+#include "core/GlobalArt.h"
 #include "core/GameData.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/SceneObject.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Sprite.h"
 #include "framework/Utility.h"
 
 namespace core {
@@ -26,6 +33,16 @@ struct GlobalInfoLoaders {
     bool registered = false;
 };
 
+std::vector<eng::Ref<eng::Sprite>> Refs(const std::vector<eng::Sprite*>& sprites) {
+    return {sprites.begin(), sprites.end()};
+}
+
+// As many thumbnails as the map table has arenas (five before the table is loaded).
+int MapCount() {
+    const ConfigBattleMap* maps = ConfigDataManager::configBattleMap();
+    return maps && !maps->records.empty() ? int(maps->records.size()) : 5;
+}
+
 template <class T>
 eng::Ref<T> LoadConfig(std::string_view path) {
     eng::Ref<T> asset = eng::Assets::Load<T>(path);
@@ -34,6 +51,11 @@ eng::Ref<T> LoadConfig(std::string_view path) {
 }
 
 }  // namespace
+
+void InterfaceMaterial::ApplyTo(eng::Image& image) const {
+    image.grey = grey;
+    image.color = tint;
+}
 
 void GlobalInfo::SetRemoteSwitchReader(RemoteSwitchReader reader) { SwitchReader() = std::move(reader); }
 
@@ -89,6 +111,23 @@ void GlobalInfo::OnAwake() {
 
     if (_ConfigStoryMode) _ConfigStoryMode->SetID();
     if (_ConfigStoryMode02) _ConfigStoryMode02->SetID();
+
+    const int maps = MapCount();
+    GlobalArt::Ensure(maps);
+    RewardIcon = Refs(GlobalArt::RewardIcons());
+    IconRewardGold = Refs(GlobalArt::GoldPiles());
+    IconRewardDiamond = Refs(GlobalArt::DiamondPiles());
+    TournamentNodeStatus = Refs(GlobalArt::TournamentNodes());
+    Hits = Refs(GlobalArt::HitWords());
+    TournamentMessageSpirte = GlobalArt::TournamentTrophy();
+    MiniMap = Refs(GlobalArt::MiniMaps(maps));
+    eng::SceneObject* orb = Owner().CreateChild("OrbKI");
+    auto* glow = orb->Add<eng::SpriteRenderer>();
+    glow->SetShape(eng::SpriteRenderer::Shape::Glow, {0.6f, 0.6f});
+    glow->color = eng::Color(0.45f, 0.9f, 1, 0.9f);
+    glow->additive = true;
+    orb->SetActive(false);
+    OrbKI = orb;
 }
 
 }  // namespace core

@@ -16,7 +16,21 @@
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 
+namespace eng {
+class Image;
+class SceneObject;
+class Sprite;
+}  // namespace eng
+
 namespace core {
+
+// A look an interface image can be given: drawn in grey tones or in colour, times a tint.
+struct InterfaceMaterial {
+    std::string name;
+    bool grey = false;
+    eng::Color tint = eng::Color::White();
+    void ApplyTo(eng::Image& image) const;
+};
 
 class GlobalInfo : public framework::SingletonMono<GlobalInfo> {
 public:
@@ -149,6 +163,27 @@ public:
     eng::Color TournamentWinColor = eng::Color::Hex(0xffc93c);
     eng::Color TournamentLoseColor = eng::Color::Hex(0x7a7a7a);
     eng::Color TournamentNodeColor = eng::Color::Hex(0xe8e8e8);
+
+    // ---- looks and pictures (made when the component is created) ----
+    // The grey of unavailable buttons and knocked-out avatars, the see-through ghost look, and
+    // the fighter-choice avatars' default look.
+    InterfaceMaterial GreyMaterial{"Grey", true, eng::Color(0.85f, 0.85f, 0.85f, 1)};
+    InterfaceMaterial GhostMaterial{"Ghost", false, eng::Color(0.6f, 0.85f, 1, 0.55f)};
+    InterfaceMaterial DefaultAvatarMask{"DefaultAvatarMask", false, eng::Color::White()};
+    // Reward icons by RewardType; gold and diamond amounts from small to large.
+    std::vector<eng::Ref<eng::Sprite>> RewardIcon, IconRewardGold, IconRewardDiamond;
+    // Tournament bracket nodes: locked, open, won, lost.
+    std::vector<eng::Ref<eng::Sprite>> TournamentNodeStatus;
+    // The hit counter's word: [0] for a single hit, [1] for a combo of two or more.
+    std::vector<eng::Ref<eng::Sprite>> Hits;
+    eng::Ref<eng::Sprite> TournamentMessageSpirte;
+    // Arena thumbnails of the fighter-choice screen, in map-table order.
+    std::vector<eng::Ref<eng::Sprite>> MiniMap;
+    // The ki orb effect: an inactive glow object under this one (its transform places it).
+    eng::Ref<eng::SceneObject> OrbKI;
+    // The rectangle where the main menu's flying money lands (its object); set by the main menu,
+    // unset until then.
+    eng::Ref<eng::SceneObject> MoneyJums;
 
     // The configurations (loaded from the data assets below when the component is created).
     static constexpr std::string_view ConfigStoryModePath = "DataTable/ConfigStoryMode";

@@ -24,6 +24,7 @@
 #include "fighter/FighterPortrait.h"
 #include "framework/CanvasManager.h"
 #include "menus/MainMenu.h"
+#include "modes/ChooseFighterMenu.h"
 #include "services/GameTracking.h"
 
 namespace modes {
@@ -158,6 +159,7 @@ bool PreBattleMenu::ChargeFreeTry(const std::vector<int32_t>& p1) {
     for (int32_t id : p1) {
         if (id < 0 || firstFight || profile.IsUnlockedFighter(id)) continue;
         core::DailyTaskManager::I()->UseFreeTry();
+        ChooseFighterMenu::FreeTryAdsActivated = false;
         return true;
     }
     return false;

@@ -67,6 +67,31 @@ ParticleEmitter* Burst(eng::SceneObject& o, int count, ParticleEmitter::Look loo
     return p;
 }
 
+// The fading trail of sparks behind a flying shot.
+void ShotTrail(eng::SceneObject& root, float rate, eng::MinMax life, eng::MinMax speed, eng::MinMax size, float spread,
+               Color glow) {
+    eng::SceneObject* trail = root.CreateChild("Trail");
+    trail->SetLayer(SkillLayer());
+    auto* p = trail->Add<ParticleEmitter>();
+    p->worldSpace = true;
+    p->hierarchyScaling = true;
+    p->rateOverTime = rate;
+    p->startLifetime = life;
+    p->startSpeed = speed;
+    p->startSize = size;
+    p->emitShape = ParticleEmitter::EmitShape::Cone;
+    p->direction = 180;
+    p->spread = spread;
+    p->startColor = glow;
+    p->startColor2 = Color(1, 1, 0.85f, 0.9f);
+    p->sizeOverLifetimeEnabled = true;
+    p->sizeStart = 1;
+    p->sizeEnd = 0.1f;
+    p->colorOverLifetimeEnabled = true;
+    p->colorOverLifetime = eng::Gradient::Between(Color::White(), Color(1, 1, 1, 0));
+    p->sortingOrder = 39;
+}
+
 // A ki shot: a white-hot core in a coloured glow, a fading trail of sparks behind it.
 void BuildKiBlast(eng::SceneObject& root, float coreSize, float speed, Color glow) {
     root.SetLayer(SkillLayer());
@@ -84,26 +109,7 @@ void BuildKiBlast(eng::SceneObject& root, float coreSize, float speed, Color glo
     streak->SetLayer(SkillLayer());
     Sprite(*streak, SpriteRenderer::Shape::Glow, {coreSize * 4.5f, coreSize * 1.1f}, Color(1, 1, 1, 0.8f), 41)->pivot =
         {-coreSize * 1.6f, 0};
-    eng::SceneObject* trail = root.CreateChild("Trail");
-    trail->SetLayer(SkillLayer());
-    auto* p = trail->Add<ParticleEmitter>();
-    p->worldSpace = true;
-    p->hierarchyScaling = true;
-    p->rateOverTime = 240;
-    p->startLifetime = {0.15f, 0.3f};
-    p->startSpeed = {0.2f, 0.8f};
-    p->startSize = {coreSize * 1.0f, coreSize * 1.8f};
-    p->emitShape = ParticleEmitter::EmitShape::Cone;
-    p->direction = 180;
-    p->spread = 40;
-    p->startColor = glow;
-    p->startColor2 = Color(1, 1, 0.85f, 0.9f);
-    p->sizeOverLifetimeEnabled = true;
-    p->sizeStart = 1;
-    p->sizeEnd = 0.1f;
-    p->colorOverLifetimeEnabled = true;
-    p->colorOverLifetime = eng::Gradient::Between(Color::White(), Color(1, 1, 1, 0));
-    p->sortingOrder = 39;
+    ShotTrail(root, 240, {0.15f, 0.3f}, {0.2f, 0.8f}, {coreSize * 1.0f, coreSize * 1.8f}, 40, glow);
 }
 
 // A hit effect: a flash, a ring and a spray of sparks; ends by its fallback lifetime.
@@ -207,23 +213,7 @@ void BuildKiWave(eng::SceneObject& root, eng::Vec2 size, float speed, Color glow
     eng::SceneObject* core = root.CreateChild("Core");
     core->SetLayer(SkillLayer());
     Sprite(*core, SpriteRenderer::Shape::SoftCircle, {size.x * 1.1f, size.y * 1.05f}, Color(1, 1, 0.96f, 0.95f), 42);
-    eng::SceneObject* trail = root.CreateChild("Trail");
-    trail->SetLayer(SkillLayer());
-    auto* p = trail->Add<ParticleEmitter>();
-    p->worldSpace = true;
-    p->hierarchyScaling = true;
-    p->rateOverTime = 200;
-    p->startLifetime = {0.12f, 0.25f};
-    p->startSpeed = {0.2f, 0.6f};
-    p->startSize = {size.x * 0.6f, size.x * 1.2f};
-    p->emitShape = ParticleEmitter::EmitShape::Cone;
-    p->direction = 180;
-    p->spread = 70;
-    p->startColor = glow;
-    p->startColor2 = Color(1, 1, 0.85f, 0.9f);
-    p->sizeOverLifetimeEnabled = true;
-    p->sizeStart = 1;
-    p->sizeEnd = 0.1f;
+    ShotTrail(root, 200, {0.12f, 0.25f}, {0.2f, 0.6f}, {size.x * 0.6f, size.x * 1.2f}, 70, glow);
 }
 
 void Register(const std::string& path, std::function<void(eng::SceneObject&)> build) {

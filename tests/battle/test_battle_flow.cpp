@@ -36,6 +36,7 @@
 #include "framework/CanvasManager.h"
 #include "framework/SaveGameManager.h"
 #include "menus/MainMenu.h"
+#include "modes/ChooseFighterMenu.h"
 #include "modes/PreBattleMenu.h"
 #include "services/GameRemoteConfig.h"
 #include "skills/ChangeColorOnHitCombo.h"
@@ -319,12 +320,16 @@ TEST(PreBattle, TheOpponentDrawAndTheFreeTryRule) {
     profile.UnlockFighter(owned, core::FighterUnlockReason::FREE, "test");
     ASSERT_FALSE(profile.IsUnlockedFighter(locked));
     // The very first fight of a new profile charges nothing.
+    // A completed free-try video stays pending until a fight charges the try.
+    modes::ChooseFighterMenu::FreeTryAdsActivated = true;
     profile.SetLastSelectFighter({-1});
     EXPECT_FALSE(PreBattleMenu::ChargeFreeTry({locked}));
     profile.SetLastSelectFighter({owned});
     EXPECT_FALSE(PreBattleMenu::ChargeFreeTry({owned}));
     EXPECT_TRUE(daily->CanFreeTry());
+    EXPECT_TRUE(modes::ChooseFighterMenu::FreeTryAdsActivated);
     EXPECT_TRUE(PreBattleMenu::ChargeFreeTry({locked}));
+    EXPECT_FALSE(modes::ChooseFighterMenu::FreeTryAdsActivated);
     EXPECT_EQ(daily->Data().FreeTryUsed, 1);
     EXPECT_FALSE(daily->CanFreeTry());
     // After the first fight the last pick is 13 when owned.

@@ -10,6 +10,7 @@
 #include "battle/BattleMenu.h"
 #include "core/Enums.h"
 #include "core/GameData.h"
+#include "core/GlobalInfo.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/input/TouchControls.h"
@@ -55,7 +56,7 @@ TEST(BattleMenuTest, TheScreenOpensFromItsTemplateWithEveryPart) {
     ASSERT_NE(f.menu, nullptr);
     EXPECT_EQ(BattleMenu::I(), f.menu);
     for (const char* path : {"P1/HP", "P1/HPDelay", "P1/KI", "P1/KIDelay", "P1/Name", "P1/KiText", "P1/Frame/Avatar",
-                             "P2/HP", "P2/KiText", "HitCount0/Number", "HitCount1", "Pause", "X2", "FX/VFX Fight 3",
+                             "P2/HP", "P2/KiText", "HitCount0/NUMBER_01", "HitCount0/NUMBER_02", "HitCount0/Word", "HitCount1", "X2EdgeLeft", "X2EdgeRight", "X2Icon", "Pause", "X2", "FX/VFX Fight 3",
                              "FX/VFX_K_O_UI", "FX/VFX_YouWin_UI", "FX/VFX_YouLose_UI", "Controls"})
         EXPECT_NE(ui::Node::Wrap(f.menu->Owner()).Find(path).Object(), nullptr) << path;
     EXPECT_NE(TouchControls::Get().Panel(), nullptr);
@@ -108,6 +109,13 @@ TEST(BattleMenuTest, LowHealthAlertOnTheFirstDropAndAgainAfterRecovering) {
 TEST(BattleMenuTest, EnergyTextAndBars) {
     ScreenFight f;
     BattleMenu* m = f.menu;
+    // Every bar starts full when the screen is enabled, before a side reports its energy.
+    for (const battle::BattleSideView* s : {&m->P1, &m->P2}) {
+        EXPECT_FLOAT_EQ(s->currentKI, 1);
+        EXPECT_FLOAT_EQ(s->delayKI, 1);
+        EXPECT_FLOAT_EQ(s->currentHP, 1);
+        EXPECT_FLOAT_EQ(s->delayHP, 1);
+    }
     struct Case {
         float ki, max;
         const char* text;
@@ -148,12 +156,27 @@ TEST(BattleMenuTest, HitCounterCountsWithinTwoSecondsAndHides) {
     EXPECT_EQ(c.count, 1);
     EXPECT_TRUE(c.Visible());
     f.Run(1.9);
+    auto number = [&](const char* n) { return At(f.menu, (std::string("HitCount0/") + n).c_str()); };
+    auto word = [&] { return At(f.menu, "HitCount0/Word")->Get<Image>()->sprite.Get(); };
+    f.te->Frame();
+    EXPECT_EQ(number("NUMBER_01")->Get<Text>()->GetText(), "1");
+    EXPECT_TRUE(number("NUMBER_01")->ActiveSelf());
+    EXPECT_FALSE(number("NUMBER_02")->ActiveSelf());
+    ASSERT_NE(word(), nullptr);
+    EXPECT_EQ(word(), core::GlobalInfo::I()->Hits[0].Get()) << "HIT";
     f.menu->OnHitCount(true);
     EXPECT_EQ(c.count, 2);
     f.te->Frame();
-    EXPECT_EQ(At(f.menu, "HitCount0/Number")->Get<Text>()->GetText(), "2");
+    // The old count rolls away on the first label as the new one lands on the second.
+    EXPECT_EQ(number("NUMBER_01")->Get<Text>()->GetText(), "1");
+    EXPECT_EQ(number("NUMBER_02")->Get<Text>()->GetText(), "2");
+    EXPECT_TRUE(number("NUMBER_02")->ActiveSelf());
+    EXPECT_EQ(word(), core::GlobalInfo::I()->Hits[1].Get()) << "HITS";
+    f.Run(0.3);
+    EXPECT_FALSE(number("NUMBER_01")->ActiveSelf());
+    EXPECT_TRUE(number("NUMBER_02")->ActiveSelf());
     EXPECT_EQ(f.menu->HitCounts[1].count, 0);
-    f.Run(1.9);
+    f.Run(1.55);  // 1.9 s after the last hit
     EXPECT_TRUE(c.Visible());
     f.Run(0.2);
     EXPECT_EQ(c.count, 0);
@@ -225,6 +248,29 @@ TEST(BattleMenuTest, TheUltimateButtonsCannotStrandTheFighter) {
         EXPECT_EQ(p->stateID(), fighter::StateID::AtkComboStateID);
         EXPECT_LT(frames, limit);
     }
+}
+
+TEST(BattleMenuTest, TheDamageNoticeShowsItsDecorationsAndPopsTheX2Icon) {
+    ScreenFight f;
+    BattleMenu* m = f.menu;
+    ASSERT_EQ(m->EffectX2Dame.size(), 2u);
+    Transform& icon = At(m, "X2Icon")->GetTransform();
+    EXPECT_FLOAT_EQ(icon.LocalScale().x, 0) << "hidden until the notice";
+    for (auto& d : m->EffectX2Dame) EXPECT_FALSE(d->ActiveSelf());
+    m->Startx2DamageNotice();
+    for (auto& d : m->EffectX2Dame) EXPECT_TRUE(d->ActiveSelf());
+    f.Run(0.4);
+    EXPECT_GT(icon.LocalScale().x, 0.9f) << "the icon popped out";
+    f.Run(3);
+    EXPECT_FLOAT_EQ(icon.LocalScale().x, 0) << "and went again";
+    // Opening the screen again starts without decorations; after the fight's end none show.
+    m->Init({});
+    for (auto& d : m->EffectX2Dame) EXPECT_FALSE(d->ActiveSelf());
+    m->Startx2DamageNotice();
+    m->ActEndFight(true);
+    for (auto& d : m->EffectX2Dame) EXPECT_FALSE(d->ActiveSelf());
+    m->Startx2DamageNotice();
+    for (auto& d : m->EffectX2Dame) EXPECT_FALSE(d->ActiveSelf());
 }
 
 TEST(BattleMenuTest, UltimatePortraitCoolsDownForFiveSecondsOfGameTime) {

@@ -17,6 +17,7 @@
 #include "core/ConfigValidator.h"
 #include "core/GameConfig.h"
 #include "app/GameSetup.h"
+#include "core/FrameworkGlobalConfig.h"
 #include "core/GlobalInfo.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Layers.h"
@@ -24,6 +25,8 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/platform/Engine.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Sprite.h"
 
 namespace fs = std::filesystem;
 using namespace core;
@@ -380,4 +383,49 @@ TEST(ConfigData, StoryMapSwitch) {
     GlobalInfo::SetRemoteSwitchReader({});
     EXPECT_EQ(GlobalInfo::PlayerMask, eng::Layers::NameToLayer("PLAYER"));
     EXPECT_EQ(GlobalInfo::IgnoreRaycastMask, 2);
+}
+
+TEST(ConfigData, GlobalPicturesLooksAndTheFrameworkConfiguration) {
+    TestEngine te;
+    const GlobalInfo& info = *GlobalInfo::I();
+    struct List {
+        const char* name;
+        const std::vector<eng::Ref<eng::Sprite>>& sprites;
+        size_t size;
+    };
+    const List lists[] = {{"RewardIcon", info.RewardIcon, 7},          {"IconRewardGold", info.IconRewardGold, 4},
+                          {"IconRewardDiamond", info.IconRewardDiamond, 4}, {"TournamentNodeStatus", info.TournamentNodeStatus, 4},
+                          {"Hits", info.Hits, 2},                      {"MiniMap", info.MiniMap, 5}};
+    for (const List& l : lists) {
+        SCOPED_TRACE(l.name);
+        ASSERT_EQ(l.sprites.size(), l.size);
+        for (const auto& s : l.sprites) {
+            ASSERT_TRUE(s);
+            EXPECT_GT(s->Width(), 0);
+        }
+        // Each entry is its own picture.
+        for (size_t i = 1; i < l.sprites.size(); ++i) EXPECT_NE(l.sprites[i].Get(), l.sprites[i - 1].Get());
+    }
+    EXPECT_TRUE(info.TournamentMessageSpirte);
+    EXPECT_GT(info.Hits[1]->Width(), info.Hits[0]->Width()) << "HITS is the longer word";
+    ASSERT_TRUE(info.OrbKI);
+    EXPECT_FALSE(info.OrbKI->ActiveSelf());
+    EXPECT_FALSE(info.MoneyJums) << "the main menu sets it";
+
+    auto* img = eng::SceneObject::Create("Avatar")->Add<eng::Image>();
+    info.GreyMaterial.ApplyTo(*img);
+    EXPECT_TRUE(img->grey);
+    info.DefaultAvatarMask.ApplyTo(*img);
+    EXPECT_FALSE(img->grey);
+    EXPECT_EQ(img->color, eng::Color::White());
+    info.GhostMaterial.ApplyTo(*img);
+    EXPECT_LT(img->color.a, 1);
+
+    eng::Ref<FrameworkGlobalConfig> config = FrameworkGlobalConfig::Load();
+    ASSERT_TRUE(config);
+    EXPECT_EQ(config->IAPConfig(), config->_IAPConfig);
+    EXPECT_EQ(config->AdsConfig(), config->_AdsConfig);
+    EXPECT_FALSE(config->IAPConfig().empty());
+    EXPECT_NE(config->IAPConfig(), config->_IAPConfigVIP);
+    EXPECT_TRUE(config->iOSAdditionalFramework().empty());
 }

@@ -22,20 +22,26 @@ using fighter::StateID;
 
 namespace {
 
+// A small shot of f's from the template at x (at the hand's height), flying along dir, started.
+template <class T>
+T* Launch(BaseCharacter* f, const char* templatePath, float x, float dirX) {
+    eng::Transform* t = f->effectSpam->SpawnPrefab(templatePath);
+    EXPECT_NE(t, nullptr);
+    if (!t) return nullptr;
+    t->SetPosition({x, 23, 0});
+    skills::BaseSkill::FaceAlong(*t, {dirX, 0, 0});
+    auto* s = t->Object().Get<T>();
+    s->StartSkill(f);
+    return s;
+}
+
 class Skills : public ::testing::Test {
 protected:
     fightertest::Fight fight;
     void SetUp() override { fight.SpawnBoth(-40, 40); }
 
-    // A shot of f's normal move at x (at the hand's height), flying along dir, started.
     skills::KiBlast* Shot(BaseCharacter* f, float x, float dirX) {
-        eng::Transform* t = f->effectSpam->SpawnPrefab("Skills/KiBlast");
-        EXPECT_NE(t, nullptr);
-        t->SetPosition({x, 23, 0});
-        skills::BaseSkill::FaceAlong(*t, {dirX, 0, 0});
-        auto* s = t->Object().Get<skills::KiBlast>();
-        s->StartSkill(f);
-        return s;
+        return Launch<skills::KiBlast>(f, "Skills/KiBlast", x, dirX);
     }
 };
 
@@ -93,15 +99,8 @@ TEST_F(Skills, AFastShotDoesNotPassAThinWall) {
 }
 
 namespace {
-// A ki wave of f's normal move at x (at the hand's height), flying along dir, started.
 skills::SkillNormalKi* Wave(BaseCharacter* f, float x, float dirX) {
-    eng::Transform* t = f->effectSpam->SpawnPrefab("Skills/KiWave");
-    EXPECT_NE(t, nullptr);
-    t->SetPosition({x, 23, 0});
-    skills::BaseSkill::FaceAlong(*t, {dirX, 0, 0});
-    auto* s = t->Object().Get<skills::SkillNormalKi>();
-    s->StartSkill(f);
-    return s;
+    return Launch<skills::SkillNormalKi>(f, "Skills/KiWave", x, dirX);
 }
 }  // namespace
 

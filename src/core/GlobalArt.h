@@ -1,0 +1,28 @@
+#pragma once
+// The pictures that GlobalInfo hands to the menus, popups, result screens and the battle screen,
+// drawn from shapes once per engine and registered as interface sprites ("UI/Sprites/<name>"):
+//   reward icons by RewardType ("reward_gold" ... "reward_ki_boost"), gold and diamond piles of
+//   four sizes ("gold_pile_0..3", "diamond_pile_0..3"), tournament node looks ("node_locked",
+//   "node_open", "node_won", "node_lost"), the tournament trophy ("tournament_trophy"), the
+//   hit-counter words ("hits_word_1" reads HIT, "hits_word_2" reads HITS) and one thumbnail per
+//   arena of the map table ("minimap_<index>", cycling five palettes).
+#include <string>
+#include <vector>
+
+#include "engine/ui/Sprite.h"
+
+namespace core {
+
+struct GlobalArt {
+    // Makes every picture once per engine (cheap to call again).
+    static void Ensure(int mapCount);
+    static std::vector<eng::Sprite*> RewardIcons();
+    static std::vector<eng::Sprite*> GoldPiles();
+    static std::vector<eng::Sprite*> DiamondPiles();
+    static std::vector<eng::Sprite*> TournamentNodes();
+    static eng::Sprite* TournamentTrophy();
+    static std::vector<eng::Sprite*> HitWords();
+    static std::vector<eng::Sprite*> MiniMaps(int mapCount);
+};
+
+}  // namespace core
