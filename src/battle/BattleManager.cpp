@@ -31,7 +31,6 @@
 #include "fighter/FighterTemplates.h"
 #include "framework/CanvasManager.h"
 #include "framework/SaveGameManager.h"
-#include "modes/StoryModeMenu.h"
 #include "skills/ChangeColorOnHitCombo.h"
 #include "skills/UltimateControlSkill.h"
 #include "services/AdsManager.h"
@@ -171,7 +170,7 @@ bool BattleManager::InitBattle() {
     switch (profile.CurrentGameMode()) {
         case core::GameMode::STORY:
             if (profile.GetMatchCount() == 1) mapIndex = kFirstMatchMapIndex;
-            else if (const auto& mission = modes::StoryModeMenu::CurrentMission()) mapIndex = mission->MapId;
+            else if (const auto& mission = core::GameData::CurrentStoryMission()) mapIndex = mission->MapId;
             else return Fail("No current story mission");
             break;
         case core::GameMode::TOURNAMENT: mapIndex = kFirstMatchMapIndex; break;

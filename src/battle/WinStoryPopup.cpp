@@ -27,7 +27,6 @@
 #include "fighter/FighterPortrait.h"
 #include "framework/CanvasManager.h"
 #include "framework/SaveGameManager.h"
-#include "modes/StoryModeMenu.h"
 #include "services/AdsManager.h"
 #include "services/GameRemoteConfig.h"
 #include "services/GameTracking.h"
@@ -153,7 +152,7 @@ void WinStoryPopup::Init(const framework::UIParams& initParams) {
     for (size_t i = 0; i < StoryRankImage.size(); ++i)
         if (eng::Image* img = StoryRankImage[i].Get()) img->color = int(i) < MissionStar() ? kStarOn : kStarOff;
 
-    const auto& mission = modes::StoryModeMenu::CurrentMission();
+    const auto& mission = core::GameData::CurrentStoryMission();
     const core::GlobalInfo* info = core::GlobalInfo::I();
     const core::ConfigStoryMode* story = info ? info->GetConfigStoryMode() : nullptr;
     mHasReward = mission.has_value() && story;

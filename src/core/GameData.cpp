@@ -453,6 +453,20 @@ void GameData::SetCurrentGameMode(GameMode mode) {
     Changed();
 }
 
+namespace {
+struct StoryMissionSlot {
+    std::optional<StoryModeMission> current;
+};
+}  // namespace
+
+const std::optional<StoryModeMission>& GameData::CurrentStoryMission() {
+    return eng::Runtime::Current().Slot<StoryMissionSlot>().current;
+}
+
+void GameData::SetCurrentStoryMission(const StoryModeMission& mission) {
+    eng::Runtime::Current().Slot<StoryMissionSlot>().current = mission;
+}
+
 GameDifficult GameData::GetDifficulty(GameMode mode) const {
     size_t i = size_t(mode);
     if (!mData.ModeDifficult || i >= mData.ModeDifficult->size()) return GameDifficult::EASY;

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ConfigStoryMode.h"
 #include "core/Enums.h"
 #include "engine/core/Json.h"
 #include "engine/core/Signal.h"
@@ -187,6 +188,10 @@ public:
     int32_t GetWinCount() const { return mData.WinRecord; }
     GameMode CurrentGameMode() const { return mData.CurrentGameMode; }
     void SetCurrentGameMode(GameMode mode);
+    // The story mission of the next fight, kept beside the mode for the running engine (not saved);
+    // the story map sets it. Nothing before one is chosen.
+    static const std::optional<StoryModeMission>& CurrentStoryMission();
+    static void SetCurrentStoryMission(const StoryModeMission& mission);
     GameDifficult GetDifficulty(GameMode mode) const;
     void SetDifficulty(GameMode mode, GameDifficult newDifficulty);
     const std::vector<int32_t>& LastSelectFighter() const;

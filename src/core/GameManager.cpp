@@ -18,7 +18,6 @@
 #include "framework/CanvasManager.h"
 #include "framework/SaveGameManager.h"
 #include "menus/MainMenu.h"
-#include "modes/StoryModeMenu.h"
 #include "modes/TournamentManager.h"
 #include "services/GameAds.h"
 #include "services/GameIAP.h"
@@ -148,7 +147,7 @@ void GameManager::UpdateAdThread() {
 eng::Routine GameManager::CRFirstPlay() {
     co_await eng::WaitUntil{[] { return menus::MainMenu::HasVisitMainMenu(); }};
     ConfigStoryMode* story = GlobalInfo::I()->GetConfigStoryMode();
-    if (story && !story->Data.empty()) modes::StoryModeMenu::SetNextMission(story->Data[0]);
+    if (story && !story->Data.empty()) core::GameData::SetCurrentStoryMission(story->Data[0]);
     else eng::Log::Error("[GameManager] No story mission for the first fight");
     P1FighterID.assign(1, kFirstPlayPlayer);
     P2FighterID.assign(1, kFirstPlayOpponent);
@@ -184,7 +183,7 @@ int GameManager::RandomAILevel() {
     GameData& profile = GameData::I();
     int level = int(profile.GetDifficulty(profile.CurrentGameMode()));
     if (profile.CurrentGameMode() == GameMode::STORY) {
-        if (const auto& mission = modes::StoryModeMenu::CurrentMission()) level = mission->AILevel;
+        if (const auto& mission = core::GameData::CurrentStoryMission()) level = mission->AILevel;
     }
     std::vector<ConfigAIRecord*> rows = table->GetAiLevel(level);
     if (rows.empty()) {

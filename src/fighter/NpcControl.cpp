@@ -9,7 +9,6 @@
 #include "fighter/Fight.h"
 #include "fighter/NPCStates.h"
 #include "framework/CorvalisBaseAnimator.h"
-#include "modes/StoryModeMenu.h"
 
 namespace fighter {
 
@@ -87,7 +86,7 @@ void NpcControl::LoadLevelPower() {
     mHPScale = 1;
     switch (profile.CurrentGameMode()) {
         case core::GameMode::STORY:
-            if (const auto& mission = modes::StoryModeMenu::CurrentMission()) {
+            if (const auto& mission = core::GameData::CurrentStoryMission()) {
                 _damageMultiplier = mission->DamageScale;
                 mHPScale = mission->HPScale;
             }

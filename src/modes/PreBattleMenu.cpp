@@ -23,11 +23,15 @@
 #include "engine/ui/UIBuilder.h"
 #include "fighter/FighterPortrait.h"
 #include "framework/CanvasManager.h"
-#include "menus/MainMenu.h"
 #include "modes/ChooseFighterMenu.h"
 #include "services/GameTracking.h"
 
 namespace modes {
+
+namespace {
+// The main menu's screen name; the menus sit above the modes and are reached by name.
+constexpr const char* kMainMenuIdentifier = "MainMenu";
+}  // namespace
 
 namespace {
 
@@ -234,7 +238,7 @@ void PreBattleMenu::ReturnToMenu(PreBattleMenu* menu, const std::string& why) {
     State().lastFailure = why;
     if (eng::Scenes::IsLoaded(battle::kBattleSceneIndex)) eng::Scenes::Unload(battle::kBattleSceneIndex);
     if (menu) framework::CanvasManager::PopSelf(menu);
-    framework::CanvasManager::Push(menus::MainMenu::Identifier);
+    framework::CanvasManager::Push(kMainMenuIdentifier);
     framework::CanvasManager::Push("Popup/MessagePopup", {std::string(kFailTitle), std::string(kFailText)});
     eng::App::SetTargetFrameRate(core::GlobalInfo::MaxFPS_Menu);
 }

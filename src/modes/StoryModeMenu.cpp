@@ -1,21 +1,15 @@
 #include "modes/StoryModeMenu.h"
 
-#include "engine/core/Runtime.h"
+#include "core/GameData.h"
 
 namespace modes {
 
-namespace {
-struct StorySlot {
-    std::optional<core::StoryModeMission> current;
-};
-}  // namespace
-
 const std::optional<core::StoryModeMission>& StoryModeMenu::CurrentMission() {
-    return eng::Runtime::Current().Slot<StorySlot>().current;
+    return core::GameData::CurrentStoryMission();
 }
 
 void StoryModeMenu::SetNextMission(const core::StoryModeMission& nextConfig) {
-    eng::Runtime::Current().Slot<StorySlot>().current = nextConfig;
+    core::GameData::SetCurrentStoryMission(nextConfig);
 }
 
 }  // namespace modes

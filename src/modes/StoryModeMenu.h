@@ -1,5 +1,6 @@
 #pragma once
-// The story map. The mission chosen for the next fight is kept class-wide (per engine).
+// The story map. The mission it chooses for the next fight is kept in the profile's class
+// (core::GameData::CurrentStoryMission), where the lower layers read it.
 #include <optional>
 
 #include "core/ConfigStoryMode.h"

@@ -5,7 +5,6 @@
 #include "core/ConfigDataManager.h"
 #include "core/GameData.h"
 #include "core/GameManager.h"
-#include "modes/StoryModeMenu.h"
 #include "framework/SaveGameManager.h"
 #include "kiclash/ServiceSettings.h"
 
@@ -99,7 +98,7 @@ namespace {
 // The story mission being played, -1 outside the story.
 int32_t PlayedStage(core::GameMode mode) {
     if (mode == core::GameMode::STORY)
-        if (const auto& mission = modes::StoryModeMenu::CurrentMission()) return mission->MissionID;
+        if (const auto& mission = core::GameData::CurrentStoryMission()) return mission->MissionID;
     return -1;
 }
 
