@@ -1,6 +1,8 @@
 // Ki Clash: the game's entry point.
+// SDL.h renames main on the platforms that need their own entry point (phones).
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -14,9 +16,13 @@
 #include "engine/platform/CommandLine.h"
 #include "engine/platform/Engine.h"
 #include "engine/platform/InputScript.h"
+#include "framework/GameTheme.h"
 #include "services/CloudRemoteConfig.h"
 
 namespace {
+
+constexpr const char* kGameName = "Ki Clash";
+constexpr const char* kProgram = "kiclash";
 
 std::string DefaultDataDir() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/kiclash";
@@ -46,16 +52,18 @@ int main(int argc, char** argv) {
     std::string error;
     auto cl = eng::ParseCommandLine(args, &error);
     if (!cl) {
-        std::fprintf(stderr, "kiclash: %s\n\n%s", error.c_str(), eng::CommandLineUsage().c_str());
+        std::fprintf(stderr, "kiclash: %s\n\n%s", error.c_str(), eng::CommandLineUsage(kProgram).c_str());
         return 2;
     }
     if (cl->help) {
-        std::fputs(eng::CommandLineUsage().c_str(), stdout);
+        std::fputs(eng::CommandLineUsage(kProgram).c_str(), stdout);
         return 0;
     }
     eng::Log::SetLevel(cl->logLevel);
 
     eng::EngineConfig cfg;
+    cfg.windowTitle = kGameName;
+    cfg.version = KICLASH_VERSION_TEXT;
     cfg.headless = cl->headless;
     if (!cfg.headless && !HasDisplay()) {
         std::fprintf(stderr, "kiclash: no display found; running headless\n");
@@ -69,7 +77,7 @@ int main(int argc, char** argv) {
     cfg.assetsFolder = cl->assetsDir.empty() ? DefaultAssetsDir(argv[0]) : cl->assetsDir;
     cfg.deviceId = cl->deviceId;
     if (cl->seed) cfg.seed = *cl->seed;
-    else if (!cfg.headless) cfg.seed = SDL_GetPerformanceCounter();
+    else if (!cfg.headless) cfg.seed = uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
     cfg.screenshots = cl->screenshots;
     cfg.showStats = cl->showStats;
     if (!cl->inputScript.empty()) {
@@ -83,6 +91,7 @@ int main(int argc, char** argv) {
 
     if (!cl->remoteConfigUrl.empty()) services::CloudRemoteConfig::SetServerAddress(cl->remoteConfigUrl);
 
+    framework::InstallGameTheme();
     eng::Engine engine(cfg);
     app::SetupGame(engine);
     app::LoadBootScene();

@@ -18,6 +18,7 @@
 #include "fighter/AnimationIndex.h"
 #include "fighter/CharacterUltimateSkillState.h"
 #include "fighter/FighterPortrait.h"
+#include "framework/GameTheme.h"
 #include "services/AnimX2Icon.h"
 
 namespace battle {
@@ -25,7 +26,7 @@ namespace battle {
 namespace {
 
 using eng::ui::Node;
-namespace pal = eng::ui::palette;
+namespace pal = framework::palette;
 using Anim = eng::UIAnimator;
 using fighter::FighterPortrait;
 

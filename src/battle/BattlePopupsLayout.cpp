@@ -15,13 +15,14 @@
 #include "engine/ui/UIAnimator.h"
 #include "engine/ui/UIBuilder.h"
 #include "fighter/FighterPortrait.h"
+#include "framework/GameTheme.h"
 
 namespace battle {
 
 namespace {
 
 using eng::ui::Node;
-namespace pal = eng::ui::palette;
+namespace pal = framework::palette;
 
 void Outline(const Node& n, float width = 4) {
     if (auto* t = n.Get<eng::Text>()) {

@@ -15,6 +15,7 @@
 #include "engine/ui/Theme.h"
 #include "engine/ui/UIBuilder.h"
 #include "framework/CanvasManager.h"
+#include "framework/GameTheme.h"
 
 namespace core {
 
@@ -22,7 +23,7 @@ namespace {
 
 using eng::Color;
 using eng::ui::Node;
-namespace palette = eng::ui::palette;
+namespace palette = framework::palette;
 
 constexpr float kTwoPi = 6.2831853f;
 constexpr float kBarWidth = 760;

@@ -1,7 +1,5 @@
 #include "fighter/FighterPortrait.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -179,16 +177,9 @@ void FighterPortrait::Draw(eng::Painter& p, float groupAlpha) {
                                          eng::Blend::Alpha);
     }
 
-    SDL_Renderer* renderer = p.Renderer();
-    SDL_Rect before{0, 0, 0, 0};
-    const bool hadClip = SDL_RenderIsClipEnabled(renderer) == SDL_TRUE;
-    if (hadClip) SDL_RenderGetClipRect(renderer, &before);
-    SDL_Rect mine{int(std::floor(r.x)), int(std::floor(H - (r.y + r.h))), int(std::ceil(r.w)), int(std::ceil(r.h))};
-    SDL_Rect use = mine;
-    if (hadClip && !SDL_IntersectRect(&before, &mine, &use)) return;
-    SDL_RenderSetClipRect(renderer, &use);
-    mList.Flush(renderer);
-    SDL_RenderSetClipRect(renderer, hadClip ? &before : nullptr);
+    if (!p.PushClip(r)) return;
+    p.Draw(mList);
+    p.PopClip();
 }
 
 }  // namespace fighter

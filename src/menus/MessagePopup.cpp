@@ -13,6 +13,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UIBuilder.h"
 #include "framework/CanvasManager.h"
+#include "framework/GameTheme.h"
 #include "menus/PopupLook.h"
 
 namespace menus {
@@ -20,7 +21,7 @@ namespace menus {
 namespace {
 
 using eng::ui::Node;
-namespace pal = eng::ui::palette;
+namespace pal = framework::palette;
 
 constexpr eng::Vec2 kPanelSize{1120, 660};
 

@@ -3,12 +3,13 @@
 #include "core/AudioManager.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "framework/GameTheme.h"
 #include "menus/InterfaceEffects.h"
 #include "menus/MenuArt.h"
 
 namespace menus {
 
-namespace pal = eng::ui::palette;
+namespace pal = framework::palette;
 using eng::ui::Node;
 
 void PlayMenuSound(core::MenuSoundIndex index) {

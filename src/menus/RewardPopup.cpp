@@ -15,6 +15,7 @@
 #include "engine/ui/UIBuilder.h"
 #include "fighter/FighterPortrait.h"
 #include "framework/CanvasManager.h"
+#include "framework/GameTheme.h"
 #include "menus/EffectMoneyJumps.h"
 #include "menus/InterfaceEffects.h"
 #include "menus/MenuArt.h"
@@ -27,7 +28,7 @@ namespace {
 
 using core::RewardType;
 using eng::ui::Node;
-namespace pal = eng::ui::palette;
+namespace pal = framework::palette;
 
 constexpr eng::Vec2 kPanelSize{980, 780};
 constexpr eng::Vec2 kLidHome{0, 118};

@@ -12,6 +12,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "framework/CanvasManager.h"
+#include "framework/GameTheme.h"
 #include "framework/Utility.h"
 #include "menus/InterfaceEffects.h"
 #include "menus/PopupLook.h"
@@ -21,7 +22,7 @@ namespace menus {
 namespace {
 
 using eng::ui::Node;
-namespace pal = eng::ui::palette;
+namespace pal = framework::palette;
 
 struct BarState {
     eng::Signal<bool> spinning;

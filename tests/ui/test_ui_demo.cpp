@@ -5,15 +5,15 @@
 #include "engine/core/Runtime.h"
 #include "engine/input/TouchControls.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/DemoScreen.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIBuilder.h"
+#include "framework/DemoScreen.h"
 
 TEST(UiDemo, BuildsAndItsWidgetsAnswer) {
     uitest::EngineHolder eng;
-    eng::ui::Node demo = eng::ui::Node::Wrap(eng::ui::BuildDemoScreen(true));
+    eng::ui::Node demo = eng::ui::Node::Wrap(framework::BuildDemoScreen(true));
     eng->Frames(2);
     auto* buy = demo.Find("Shop/Buy").Get<eng::Button>();
     ASSERT_NE(buy, nullptr);

@@ -15,6 +15,7 @@
 #include "engine/ui/UIAnimator.h"
 #include "engine/ui/UIBuilder.h"
 #include "engine/ui/UISystem.h"
+#include "framework/GameTheme.h"
 
 namespace {
 
@@ -363,4 +364,30 @@ TEST_F(UiFixture, DraggingAListCancelsTheClickOfTheRowUnderTheFinger) {
     eng->Frame();
     EXPECT_EQ(clicks, 1);
     EXPECT_LT(sv->VerticalNormalizedPosition(), 1);
+}
+
+// The engine makes only its generic sprites; the game's look adds its own, the icons of rich
+// text and the default text colour, for every engine made after it is set.
+TEST(UiTheme, TheGamesLookAddsItsArtOnTopOfTheEngines) {
+    {
+        uitest::EngineHolder eng;  // the test executable sets the game's look, as main does
+        EXPECT_NE(eng::ui::ThemeSprite("circle"), nullptr);
+        EXPECT_NE(eng::ui::ThemeSprite("round_button"), nullptr);
+        ASSERT_NE(eng::ui::ThemeSprite("coin"), nullptr);
+        EXPECT_EQ(eng::ui::InlineSprite(4), eng::ui::ThemeSprite("coin"));
+        EXPECT_EQ(eng::ui::InlineSprite(5), eng::ui::ThemeSprite("diamond"));
+        EXPECT_EQ(eng::ui::InlineSprite(0), eng::ui::ThemeSprite("star"));
+        EXPECT_EQ(eng::ui::InlineSprite(6), nullptr);
+        EXPECT_EQ(eng::ui::InlineSprite(-1), nullptr);
+        EXPECT_EQ(eng::ui::DefaultTextColor(), framework::palette::TextLight);
+    }
+    eng::ui::SetThemeArt({});
+    {
+        uitest::EngineHolder eng;
+        EXPECT_NE(eng::ui::ThemeSprite("circle"), nullptr);
+        EXPECT_EQ(eng::ui::ThemeSprite("coin"), nullptr);
+        EXPECT_EQ(eng::ui::InlineSprite(4), nullptr);
+        EXPECT_EQ(eng::ui::DefaultTextColor(), eng::Color::White());
+    }
+    framework::InstallGameTheme();
 }

@@ -10,7 +10,7 @@
 #include "engine/platform/Window.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/DemoScreen.h"
+#include "framework/DemoScreen.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UISystem.h"
@@ -56,7 +56,7 @@ TEST(UiWindow, InjectedMouseClickRunsTheButtonAndScreenshots) {
     if (!HaveDisplay()) GTEST_SKIP() << "no display";
     uitest::EngineHolder eng(false, 1280, 720);
     if (eng->IsHeadless()) GTEST_SKIP() << "no display";
-    eng::ui::BuildDemoScreen(true);
+    framework::BuildDemoScreen(true);
     eng->Frames(2);
     eng::SceneObject* demo = nullptr;
     eng::Runtime::Current().ForEachLoadedObject([&](eng::SceneObject& o) {

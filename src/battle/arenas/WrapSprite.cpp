@@ -38,7 +38,7 @@ void WrapSprite::Draw(eng::DrawList& list) {
     eng::Color c = color * mMaterial.Tint();
     if (c.a <= 0.001f) return;
     eng::Affine2 m = eng::Affine2::FromMat4(GetTransform().LocalToWorld()) * eng::Affine2::Translation(pivot);
-    SDL_Texture* tex = eng::Textures::Get(textureName);
+    auto* tex = eng::Textures::Get(textureName);
     eng::Blend blend = additive ? eng::Blend::Additive : eng::Blend::Alpha;
     float repeats = std::clamp(mMaterial.textureScale.x, 1e-3f, 256.0f);
     float perUnit = size.x / repeats;

@@ -303,7 +303,7 @@ Audio& Audio::Get() {
     auto& a = rt.Slot<Audio>();
     if (!a.mHooked) {
         a.mHooked = true;
-        rt.AddHook(Phase::EndOfFrame, [&a] { a.Update(); }, 50);
+        rt.AddHook(Phase::EndOfFrame, [&a] { a.Update(); }, HookOrder::Audio);
         rt.AddLoader("audio/", [](std::string_view path) -> std::unique_ptr<Asset> {
             std::string name(path.substr(6));
             auto text = Assets::ReadFile("audio/" + name + ".json");

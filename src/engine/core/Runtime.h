@@ -14,6 +14,7 @@
 #include "engine/core/Device.h"
 #include "engine/core/Input.h"
 #include "engine/core/Layers.h"
+#include "engine/core/Phases.h"
 #include "engine/core/Rng.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Scene.h"
@@ -22,14 +23,14 @@
 
 namespace eng {
 
-enum class Phase { PlatformEvents, Input, FixedStep, Frame, Routines, Tweens, LateFrame, EndOfFrame, Render, Count };
-
 struct RuntimeConfig {
     bool headless = true;
+    // Seconds of game time per physics step.
     double fixedStep = 0.02;
     std::string dataFolder;
     std::string assetsFolder;
     std::string deviceId;
+    // The game's version text, read through App::Version.
     std::string version;
     uint64_t seed = 1;
     std::shared_ptr<Clock> clock;
@@ -64,9 +65,9 @@ public:
     // Destroys every object (engine shutdown).
     void DestroyEverything();
 
-    // ---- phase hooks of other engine modules ----
+    // ---- phase hooks of other engine modules (their orders are named in Phases.h) ----
     using HookId = uint64_t;
-    HookId AddHook(Phase phase, std::function<void()> fn, int order = 0);
+    HookId AddHook(Phase phase, std::function<void()> fn, int order);
     void RemoveHook(HookId id);
 
     // ---- per-engine storage: one T per engine, made on first use, destroyed with the engine ----

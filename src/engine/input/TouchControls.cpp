@@ -32,7 +32,7 @@ TouchControls& TouchControls::Get() {
     if (!tc.mHooked) {
         tc.mHooked = true;
         UISystem::Get();
-        rt.AddHook(Phase::Input, [&tc] { tc.Update(); }, 10);
+        rt.AddHook(Phase::Input, [&tc] { tc.Update(); }, HookOrder::TouchControls);
     }
     return tc;
 }

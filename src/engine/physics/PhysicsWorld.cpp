@@ -54,7 +54,7 @@ private:
 };
 
 PhysicsWorld::PhysicsWorld() : mRuntime(&Runtime::Current()) {
-    mHook = mRuntime->AddHook(Phase::FixedStep, [this] { Step(); });
+    mHook = mRuntime->AddHook(Phase::FixedStep, [this] { Step(); }, HookOrder::Physics);
 }
 
 PhysicsWorld::~PhysicsWorld() {

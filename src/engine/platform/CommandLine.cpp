@@ -22,8 +22,8 @@ bool ParseSeconds(const std::string& s, double& out) {
 }
 }  // namespace
 
-std::string CommandLineUsage() {
-    return "usage: kiclash [options]\n"
+std::string CommandLineUsage(std::string_view program) {
+    return "usage: " + std::string(program) + " [options]\n"
            "  --headless             run without a window or sound\n"
            "  --frames N             quit after N frames\n"
            "  --seconds S            quit after S seconds of game time\n"

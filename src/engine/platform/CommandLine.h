@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -26,6 +27,6 @@ struct CommandLine {
 
 // Parses argv (without the program name). On a bad option: nullopt and a message in error.
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args, std::string* error);
-std::string CommandLineUsage();
+std::string CommandLineUsage(std::string_view program);
 
 }  // namespace eng

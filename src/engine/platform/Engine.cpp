@@ -24,19 +24,7 @@ Engine::Engine(EngineConfig cfg) : mConfig(std::move(cfg)) {
             mConfig.screenHeight = mWindow->Height();
         }
     }
-    RuntimeConfig rc;
-    rc.headless = mConfig.headless;
-    rc.fixedStep = mConfig.fixedStep;
-    rc.dataFolder = mConfig.dataFolder;
-    rc.assetsFolder = mConfig.assetsFolder;
-    rc.deviceId = mConfig.deviceId;
-    rc.version = mConfig.version;
-    rc.seed = mConfig.seed;
-    rc.clock = mConfig.clock;
-    rc.screenWidth = mConfig.screenWidth;
-    rc.screenHeight = mConfig.screenHeight;
-    rc.dpi = mConfig.dpi;
-    mRuntime = std::make_unique<Runtime>(rc);
+    mRuntime = std::make_unique<Runtime>(mConfig);
     if (mWindow) {
         mRuntime->app.dpi = mWindow->Dpi();
         mRuntime->app.openUrl = [](const std::string& url) { SDL_OpenURL(url.c_str()); };

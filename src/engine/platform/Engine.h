@@ -1,7 +1,8 @@
 #pragma once
 // The engine loop, headless or in a window.
 //
-// Frame order (every frame, in this order; pinned by a test):
+// Frame order (every frame, in this order; pinned by a test). Within a phase the hooks run by
+// the orders named in engine/core/Phases.h:
 //   0. platform events: scene loads started last frame complete, window and app events
 //      (focus loss is delivered before pause; quit), then PlatformEvents hooks;
 //   1. clocks: Time::Delta = unscaled delta x time scale (headless uses a fixed delta);
@@ -33,24 +34,16 @@ namespace eng {
 
 class Window;
 
-struct EngineConfig {
-    bool headless = true;
+// An engine's settings: the runtime's own (data folders, seed, screen, the game's version text),
+// then the loop's and the window's. The game passes its name and version; the engine builds in
+// neither.
+struct EngineConfig : RuntimeConfig {
     // Frame delta in seconds for headless runs and for windowed tests; 0: headless follows the
     // target frame rate and a window measures real time.
     double fixedDelta = 0;
-    double fixedStep = 0.02;
     double maxDelta = 1.0 / 3.0;
-    std::string dataFolder;
-    std::string assetsFolder;
-    std::string deviceId;
-    std::string version = KICLASH_VERSION_TEXT;
-    uint64_t seed = 1;
-    std::shared_ptr<Clock> clock;
     std::shared_ptr<InputSource> input;
-    int screenWidth = 1280;
-    int screenHeight = 720;
-    float dpi = 160;
-    std::string windowTitle = "Ki Clash";
+    std::string windowTitle;
     // Frame number and PNG path of each screenshot to take (windowed only).
     std::vector<std::pair<uint64_t, std::string>> screenshots;
     // Draws the frame counter and the frame rate in a corner.

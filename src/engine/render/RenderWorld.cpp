@@ -15,7 +15,7 @@ RenderWorld& RenderWorld::Get() {
     if (!w.mHooked) {
         w.mHooked = true;
         RenderWorld* self = &w;
-        w.mHook = rt.AddHook(Phase::Render, [self] { self->Render(); }, 0);
+        w.mHook = rt.AddHook(Phase::Render, [self] { self->Render(); }, HookOrder::World);
     }
     return w;
 }

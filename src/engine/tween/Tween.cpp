@@ -20,7 +20,7 @@ constexpr double kEps = 1e-6;
 class TweenManager {
 public:
     TweenManager() : mRuntime(&Runtime::Current()) {
-        mHook = mRuntime->AddHook(Phase::Tweens, [this] { Tick(); });
+        mHook = mRuntime->AddHook(Phase::Tweens, [this] { Tick(); }, HookOrder::Tweens);
         mList.reserve(64);
     }
     ~TweenManager() { mRuntime->RemoveHook(mHook); }

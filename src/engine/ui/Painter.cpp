@@ -2,18 +2,50 @@
 
 #include <SDL.h>
 
+#include <cmath>
+
+#include "engine/render/DrawList.h"
+
 namespace eng {
+
+namespace {
+SDL_Rect WindowRect(const Rect& w, int screenH) {
+    return {int(std::floor(w.x)), int(std::floor(float(screenH) - (w.y + w.h))), int(std::ceil(w.w)),
+            int(std::ceil(w.h))};
+}
+}  // namespace
 
 void Painter::SetClip(const Rect* w) {
     if (!w) {
         SDL_RenderSetClipRect(mR, nullptr);
         return;
     }
-    SDL_Rect r{int(std::floor(w->x)), int(std::floor(float(mH) - (w->y + w->h))), int(std::ceil(w->w)),
-               int(std::ceil(w->h))};
+    SDL_Rect r = WindowRect(*w, mH);
     if (r.w <= 0 || r.h <= 0) r = {0, 0, 0, 0};
     SDL_RenderSetClipRect(mR, &r);
 }
+
+bool Painter::PushClip(const Rect& world) {
+    SDL_Rect before{0, 0, 0, 0};
+    const bool hadClip = SDL_RenderIsClipEnabled(mR) == SDL_TRUE;
+    if (hadClip) SDL_RenderGetClipRect(mR, &before);
+    const SDL_Rect mine = WindowRect(world, mH);
+    SDL_Rect use = mine;
+    if (hadClip && !SDL_IntersectRect(&before, &mine, &use)) return false;
+    SDL_RenderSetClipRect(mR, &use);
+    mClips.push_back({hadClip, before.x, before.y, before.w, before.h});
+    return true;
+}
+
+void Painter::PopClip() {
+    if (mClips.empty()) return;
+    const SavedClip saved = mClips.back();
+    mClips.pop_back();
+    const SDL_Rect r{saved.x, saved.y, saved.w, saved.h};
+    SDL_RenderSetClipRect(mR, saved.enabled ? &r : nullptr);
+}
+
+void Painter::Draw(const DrawList& list) { list.Flush(mR); }
 
 void Painter::Draw(SDL_Texture* tex, const std::vector<UIVertex>& v, const std::vector<int>& idx) {
     if (v.empty() || idx.empty()) return;

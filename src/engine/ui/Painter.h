@@ -10,6 +10,8 @@ struct SDL_Texture;
 
 namespace eng {
 
+class DrawList;
+
 struct UIVertex {
     Vec2 pos;
     Vec2 uv;
@@ -24,14 +26,26 @@ public:
 
     // Clip to a world rectangle; null clears it.
     void SetClip(const Rect* world);
+    // Narrows the clip to a world rectangle inside the current one. False, with the clip left
+    // as it was, when nothing of the rectangle would show; each true call is matched by PopClip,
+    // which brings back the clip from before it.
+    bool PushClip(const Rect& world);
+    void PopClip();
     // Triangles (three indices each) with an optional texture.
     void Draw(SDL_Texture* tex, const std::vector<UIVertex>& v, const std::vector<int>& idx);
     // A convenience for four corners (bl, tl, tr, br) with a uv rectangle (u0, v0 at the bottom left).
     void Quad(SDL_Texture* tex, const Vec2 c[4], Rect uv, Color color);
+    // A world draw list (its view already takes world units to window pixels).
+    void Draw(const DrawList& list);
 
 private:
+    struct SavedClip {
+        bool enabled;
+        int x, y, w, h;
+    };
     SDL_Renderer* mR;
     int mW, mH;
+    std::vector<SavedClip> mClips;
 };
 
 }  // namespace eng

@@ -85,7 +85,7 @@ const Node& Node::ButtonLook(const std::string& sprite, const std::string& capti
     if (!caption.empty()) {
         Node t = Child("Text");
         t.Stretch(12, 14, 12, 8);
-        auto* tx = t.AddText(caption, fontSize, palette::TextLight);
+        auto* tx = t.AddText(caption, fontSize, DefaultTextColor());
         tx->bold = true;
         tx->wrap = false;
         tx->outlineColor = Color(0.1f, 0.08f, 0.2f, 0.85f);

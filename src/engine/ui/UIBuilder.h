@@ -4,7 +4,7 @@
 //   ui::Node root = ui::Node::Wrap(canvasObject);
 //   auto panel = root.Child("Panel").Anchors({0.5f, 0.5f}).Size({900, 600}).Panel("panel");
 //   panel.Child("Title").Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).Size({0, 90}).Pos({0, -20})
-//        .Label("SHOP", 56, ui::palette::TextLight);
+//        .Label("SHOP", 56, Color::White());
 //   panel.Child("Buy").Size({320, 110}).Pos({0, -200}).ButtonLook("button_orange", "BUY 30 <sprite=4>")
 //        .OnClick([] { ... });
 //
@@ -60,9 +60,9 @@ public:
     const Node& Img(const std::string& sprite, Color c = Color::White(), bool preserveAspect = false) const;
     // A sliced themed panel.
     const Node& Panel(const std::string& sprite = "panel", Color c = Color::White()) const;
-    Text* AddText(const std::string& text, float size = 40, Color c = palette::TextLight,
+    Text* AddText(const std::string& text, float size = 40, Color c = DefaultTextColor(),
                   TextAlign align = TextAlign::MiddleCenter) const;
-    const Node& Label(const std::string& text, float size = 40, Color c = palette::TextLight,
+    const Node& Label(const std::string& text, float size = 40, Color c = DefaultTextColor(),
                       TextAlign align = TextAlign::MiddleCenter) const;
     // A themed button: a sliced sprite, a caption child "Text" with an outline, a Button.
     const Node& ButtonLook(const std::string& sprite, const std::string& caption, float fontSize = 44) const;

@@ -37,9 +37,9 @@ void UISystem::Hook() {
         if (!mEvents.HasWork()) return;
         UpdateLayout();
         mEvents.Route();
-    }, -10);
-    rt.AddHook(Phase::LateFrame, [this] { UpdateLayout(); }, 100);
-    rt.AddHook(Phase::Render, [this] { Render(); }, 100);
+    }, HookOrder::InterfaceEvents);
+    rt.AddHook(Phase::LateFrame, [this] { UpdateLayout(); }, HookOrder::InterfaceLayout);
+    rt.AddHook(Phase::Render, [this] { Render(); }, HookOrder::Interface);
 }
 
 Vec2 UISystem::ScreenSize() const {

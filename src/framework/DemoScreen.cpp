@@ -1,4 +1,4 @@
-#include "engine/ui/DemoScreen.h"
+#include "framework/DemoScreen.h"
 
 #include <fmt/format.h>
 
@@ -9,8 +9,12 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/UIAnimator.h"
 #include "engine/ui/UIBuilder.h"
+#include "framework/GameTheme.h"
 
-namespace eng::ui {
+namespace framework {
+
+using namespace eng;
+using namespace eng::ui;
 
 namespace {
 const char* kPulse = R"({ "default": "Pulse", "clips": { "Pulse": { "length": 1.6, "loop": true, "tracks": [
@@ -188,4 +192,4 @@ SceneObject* BuildDemoScreen(bool withControls) {
     return root;
 }
 
-}  // namespace eng::ui
+}  // namespace framework
