@@ -166,7 +166,7 @@ void BaseCharacter::PlayOnAll(const std::function<void(framework::CorvalisBaseAn
 void BaseCharacter::PlayAnimation(uint32_t animHash, bool loop, bool force) {
     if (mCustomAnimFlow && HP() > 0) return;
     mCustomAnimFlow = false;
-    PlayOnAll([&](framework::CorvalisBaseAnimator& a) { a.Play(animHash, loop, force); });
+    PlayOnAll([animHash, loop, force](framework::CorvalisBaseAnimator& a) { a.Play(animHash, loop, force); });
 }
 
 void BaseCharacter::PlayAnimation(const std::string& animName, bool loop, bool force) {
@@ -177,7 +177,7 @@ void BaseCharacter::PlayAnimation(const std::string& animName, bool loop, bool f
 
 void BaseCharacter::PlayCustomAnimation(uint32_t animHash, bool loop, bool force) {
     mCustomAnimFlow = true;
-    PlayOnAll([&](framework::CorvalisBaseAnimator& a) { a.Play(animHash, loop, force); });
+    PlayOnAll([animHash, loop, force](framework::CorvalisBaseAnimator& a) { a.Play(animHash, loop, force); });
 }
 
 void BaseCharacter::PlayCustomAnimation(const std::string& animName, bool loop, bool force) {

@@ -80,6 +80,11 @@ void MainThreadDispatcher::OnFrame() { Drain(); }
 
 void MainThreadDispatcher::Drain() {
     std::shared_ptr<Queue> queue = MainQueue();
+    {
+        // Most frames have nothing queued: no batch is made for them.
+        std::lock_guard lock(queue->mutex);
+        if (queue->items.empty()) return;
+    }
     std::deque<std::function<void(MainThreadDispatcher&)>> batch;
     while (true) {
         {

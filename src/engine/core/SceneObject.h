@@ -85,6 +85,12 @@ public:
         CollectInChildren<T>(out, includeInactive);
         return out;
     }
+    // The same into a buffer kept by the caller (emptied first).
+    template <class T>
+    void GetAllInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+        out.clear();
+        CollectInChildren<T>(out, includeInactive);
+    }
     template <class T>
     T* GetInParent() const {
         for (Transform* t = mTransform.get(); t; t = t->Parent())

@@ -63,10 +63,11 @@ bool TouchControls::BackPressed() const {
 
 void TouchControls::Update() {
     InputState& in = Runtime::Current().input;
-    std::vector<TouchButton*> touchButtons;
+    std::vector<TouchButton*>& touchButtons = mTouchButtons;
+    touchButtons.clear();
     TouchJoystick* stick = nullptr;
     if (SceneObject* p = mPanel.Get()) {
-        touchButtons = p->GetAllInChildren<TouchButton>();
+        p->GetAllInChildren<TouchButton>(touchButtons);
         stick = p->GetInChildren<TouchJoystick>();
     }
     for (auto* b : touchButtons) b->Track();

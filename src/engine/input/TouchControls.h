@@ -35,6 +35,7 @@ namespace eng {
 
 class RectTransform;
 class Image;
+class TouchButton;
 
 class TouchControls {
 public:
@@ -74,6 +75,7 @@ private:
     std::array<ButtonState, kButtons.size()> mButtons{};
     Vec2 mStick;
     Ref<SceneObject> mPanel;
+    std::vector<TouchButton*> mTouchButtons;  // refilled every frame, kept to avoid allocating
 };
 
 // The on-screen stick: a press in its region puts the stick under the finger, and the finger's
