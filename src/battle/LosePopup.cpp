@@ -6,6 +6,7 @@
 
 #include "battle/BattleManager.h"
 #include "battle/LeaveBattle.h"
+#include "battle/PopupWidgets.h"
 #include "battle/PausePopup.h"
 #include "core/AudioManager.h"
 #include "core/ConfigDataManager.h"
@@ -27,21 +28,11 @@
 
 namespace battle {
 
+using popup::Bind;
+using popup::SetActive;
+
 namespace {
 
-template <class T>
-eng::Ref<T> Bind(eng::SceneObject& owner, const char* path) {
-    eng::ui::Node n = eng::ui::Node::Wrap(owner).Find(path);
-    return eng::Ref<T>(n ? n.Get<T>() : nullptr);
-}
-
-void SetActive(const eng::Ref<eng::Button>& b, bool on) {
-    if (eng::Button* button = b.Get()) button->Owner().SetActive(on);
-}
-bool IsActiveInHierarchy(const eng::Ref<eng::Button>& b) {
-    eng::Button* button = b.Get();
-    return button && button->Owner().ActiveInHierarchy();
-}
 void SetScaleX1(const eng::Ref<eng::Button>& b, float s) {
     if (eng::Button* button = b.Get()) button->GetTransform().SetLocalScale({s, s, 1});
 }
@@ -108,7 +99,7 @@ void LosePopup::OnFrame() {
     mRemainTime -= eng::Time::Delta();
     if (isReborn) {
         SetActive(ButtonReborn02, mRemainTime > 0);
-        SetActive(ButtonMenu, !IsActiveInHierarchy(ButtonReborn02));
+        SetActive(ButtonMenu, !popup::ActiveInHierarchy(ButtonReborn02));
     }
     if (mRemainTime < 2) {
         SetScaleX1(ButtonMenu, 1);

@@ -4,6 +4,7 @@
 
 #include "battle/BattleManager.h"
 #include "battle/LeaveBattle.h"
+#include "battle/PopupWidgets.h"
 #include "core/AudioManager.h"
 #include "core/Enums.h"
 #include "core/GameData.h"
@@ -18,16 +19,12 @@
 
 namespace battle {
 
+using popup::Bind;
+
 namespace {
 
 void PlayMenuSound(core::MenuSoundIndex index) {
     if (core::AudioManager* audio = core::AudioManager::I()) audio->PlaySound(index);
-}
-
-template <class T>
-eng::Ref<T> Bind(eng::SceneObject& owner, const char* path) {
-    eng::ui::Node n = eng::ui::Node::Wrap(owner).Find(path);
-    return eng::Ref<T>(n ? n.Get<T>() : nullptr);
 }
 
 }  // namespace

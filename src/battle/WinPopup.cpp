@@ -7,6 +7,7 @@
 
 #include "battle/BattleManager.h"
 #include "battle/LeaveBattle.h"
+#include "battle/PopupWidgets.h"
 #include "battle/WinStoryPopup.h"
 #include "core/AudioManager.h"
 #include "core/ConfigDataManager.h"
@@ -31,19 +32,11 @@
 
 namespace battle {
 
+using popup::Bind;
+using popup::SetActive;
+
 namespace {
 
-template <class T>
-eng::Ref<T> Bind(eng::SceneObject& owner, const std::string& path) {
-    eng::ui::Node n = eng::ui::Node::Wrap(owner).Find(path);
-    return eng::Ref<T>(n ? n.Get<T>() : nullptr);
-}
-void SetActive(eng::SceneObject* o, bool on) {
-    if (o) o->SetActive(on);
-}
-void SetActive(const eng::Ref<eng::Button>& b, bool on) {
-    if (eng::Button* button = b.Get()) button->Owner().SetActive(on);
-}
 void SetText(const eng::Ref<eng::Text>& t, const std::string& text) {
     if (eng::Text* label = t.Get()) label->SetText(text);
 }

@@ -6,6 +6,7 @@
 #include "battle/BattleManager.h"
 #include "battle/BattleMenu.h"
 #include "battle/LeaveBattle.h"
+#include "battle/PopupWidgets.h"
 #include "battle/WinPopup.h"
 #include "core/AudioManager.h"
 #include "core/ConfigDataManager.h"
@@ -33,6 +34,11 @@
 
 namespace battle {
 
+using popup::Bind;
+using popup::ActiveInHierarchy;
+using popup::BindObject;
+using popup::SetActive;
+
 namespace {
 
 struct WinCounters {
@@ -40,24 +46,6 @@ struct WinCounters {
     int winTime = 0;
 };
 WinCounters& Counters() { return eng::Runtime::Current().Slot<WinCounters>(); }
-
-template <class T>
-eng::Ref<T> Bind(eng::SceneObject& owner, const std::string& path) {
-    eng::ui::Node n = eng::ui::Node::Wrap(owner).Find(path);
-    return eng::Ref<T>(n ? n.Get<T>() : nullptr);
-}
-eng::Ref<eng::SceneObject> BindObject(eng::SceneObject& owner, const std::string& path) {
-    return eng::Ref<eng::SceneObject>(eng::ui::Node::Wrap(owner).Find(path).Object());
-}
-void SetActive(eng::SceneObject* o, bool on) {
-    if (o) o->SetActive(on);
-}
-void SetActive(const eng::Ref<eng::Button>& b, bool on) {
-    if (eng::Button* button = b.Get()) button->Owner().SetActive(on);
-}
-bool ActiveInHierarchy(const eng::Ref<eng::Button>& b) {
-    return b && b->Owner().ActiveInHierarchy();
-}
 
 constexpr eng::Color kStarOn = eng::Color::Hex(0xffd34d);
 constexpr eng::Color kStarOff = eng::Color::Hex(0x3a3f5c);

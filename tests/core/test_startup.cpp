@@ -176,15 +176,22 @@ TEST(StartUp, TheAutoSaveWaitsWhileAFightIsLoaded) {
     EXPECT_FALSE(GameData::I().DataChanged());
 }
 
-TEST(StartUp, AMissingTableEndsAHeadlessRunWithStatusThree) {
-    const std::string emptyAssets = testing_support::MakeTempDir("kiclash-noassets");
-    World world;
+namespace {
+// The game started headless in a fresh engine that reads its data from `assets`.
+void StartWithAssets(World& world, const std::string& assets) {
     world.te.reset();
     eng::EngineConfig cfg;
-    cfg.assetsFolder = emptyAssets;
+    cfg.assetsFolder = assets;
     world.te = std::make_unique<testing_support::TestEngine>(1.0 / 30, cfg);
     app::SetupGame(*world.te->engine);
     app::LoadBootScene();
+}
+}  // namespace
+
+TEST(StartUp, AMissingTableEndsAHeadlessRunWithStatusThree) {
+    const std::string emptyAssets = testing_support::MakeTempDir("kiclash-noassets");
+    World world;
+    StartWithAssets(world, emptyAssets);
     eng::LogCapture log;
     world.te->engine->Frames(5);
     EXPECT_TRUE(eng::App::QuitRequested());
@@ -251,12 +258,7 @@ TEST(StartUp, BrokenDataEndsAHeadlessRunWithStatusThreeAndNamesTheFault) {
         const std::string assets = BrokenAssets(c.change);
         {
             World world;
-            world.te.reset();
-            eng::EngineConfig cfg;
-            cfg.assetsFolder = assets;
-            world.te = std::make_unique<testing_support::TestEngine>(1.0 / 30, cfg);
-            app::SetupGame(*world.te->engine);
-            app::LoadBootScene();
+            StartWithAssets(world, assets);
             eng::LogCapture log;
             world.te->engine->Frames(5);
             EXPECT_TRUE(eng::App::QuitRequested());
