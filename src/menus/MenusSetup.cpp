@@ -1,5 +1,7 @@
 #include "menus/MenusSetup.h"
 
+#include "menus/Casino10XSpinPopup.h"
+#include "menus/CasinoMenu.h"
 #include "menus/EffectMoneyJumps.h"
 #include "menus/MainMenu.h"
 #include "menus/MessagePopup.h"
@@ -12,6 +14,8 @@ void RegisterMenus() {
     MessagePopup::RegisterTemplate();
     RewardPopup::RegisterTemplate();
     RewardGiftPopup::RegisterTemplate();
+    CasinoMenu::RegisterTemplate();
+    Casino10XSpinPopup::RegisterTemplate();
 }
 
 void CreateBootInterface() { EffectMoneyJumps::Create(); }

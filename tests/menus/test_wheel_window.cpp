@@ -1,0 +1,71 @@
+// The lucky wheel in a window, at a desktop size and a tall phone's: the wheel at rest, turning,
+// stopped on its prize with the reward popup, and the ten-spin results; a screenshot of each is
+// kept (KICLASH_SHOT_DIR, else the build's "screenshots" folder).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "MenusWorld.h"
+#include "TestPaths.h"
+#include "core/GameData.h"
+#include "engine/platform/Window.h"
+#include "framework/CanvasManager.h"
+#include "menus/CasinoMenu.h"
+#include "menus/MainMenu.h"
+#include "engine/ui/Button.h"
+
+using framework::CanvasManager;
+using menus::CasinoMenu;
+
+namespace {
+
+std::string ShotDir() {
+    const char* keep = std::getenv("KICLASH_SHOT_DIR");
+    std::string dir = keep && *keep ? keep : std::string(testing_support::BinaryDir()) + "/screenshots";
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+class WheelWindow : public ::testing::TestWithParam<std::pair<int, int>> {};
+
+TEST_P(WheelWindow, SpinsLandsAndPaysOnScreen) {
+    if (!testing_support::HasDisplay()) GTEST_SKIP() << "no display";
+    auto [w, h] = GetParam();
+    menus_test::World world(true, w, h);
+    if (world.Headless()) GTEST_SKIP() << "no display";
+    const std::string dir = ShotDir(), tag = std::to_string(w) + "x" + std::to_string(h);
+    auto shot = [&](const std::string& name) {
+        EXPECT_TRUE(world.engine->GetWindow()->SaveScreenshot(dir + "/wheel_" + name + "_" + tag + ".png")) << name;
+    };
+    world.Profile().AddSoftCurrency(400, "test");
+    world.Profile().AddHardCurrency(150, "test");
+    world.Profile().AddCasinoSpinTime(14);
+    auto* wheel = CanvasManager::Push<CasinoMenu>(CasinoMenu::Identifier);
+    ASSERT_NE(wheel, nullptr);
+    world.Frames(20);
+    shot("idle");
+
+    wheel->FreeButton->Press();
+    world.Seconds(1.2);
+    shot("turning");
+    world.Seconds(6.85);
+    shot("stopped");
+    world.Seconds(2.5);
+    if (framework::BaseUIMenu* top = CanvasManager::GetCurrentMenu()) top->HandleSafeChoice();
+    world.Seconds(3);
+    EXPECT_FALSE(wheel->IsSpinning());
+    shot("after");
+
+    wheel->HardCurrencyButton->Press();
+    world.Seconds(8.5);
+    world.Seconds(3.5);
+    shot("ten_spin");
+    EXPECT_NE(CanvasManager::IsSpecificUIShown("Popup/Casino10XSpinPopup"), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, WheelWindow, ::testing::Values(std::make_pair(1280, 720), std::make_pair(2400, 1080)),
+                         [](const auto& info) { return std::to_string(info.param.first) + "x" + std::to_string(info.param.second); });
+
+}  // namespace
