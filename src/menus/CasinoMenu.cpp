@@ -53,7 +53,6 @@ namespace pal = framework::palette;
 using Table = CasinoMenu::RewardTable;
 using Config = CasinoMenu::CasinoRewardConfig;
 
-constexpr const char* kAdsOfferIdentifier = "Popup/AdsMessagePopup";
 constexpr const char* kTenSpinPopup = "Popup/Casino10XSpinPopup";
 
 // ---- the tables of the running engine ------------------------------------------------------
@@ -584,7 +583,7 @@ void CasinoMenu::UpdateButtons(bool) {
     if (AdsButton) {
         AdsButton->SetInteractable(true);
         // The video spin shows where adverts can play at all.
-        const bool adverts = services::AdsManager::IsInstanceValid() && services::AdsManager::I()->HasAdapter();
+        const bool adverts = AdvertsPossible();
         AdsButton->Owner().SetActive(adverts);
         // Without the video spin the ten-spin takes its place.
         if (HardCurrencyButton)
@@ -671,8 +670,7 @@ void CasinoMenu::OnGoldSpin() {
 void CasinoMenu::ShowAds() {
     services::AdsManager* ads = services::AdsManager::I();
     if (!ads->IsRewardAvailable(Identifier, "", false)) {
-        MessagePopup::Show({std::string(core::GlobalInfo::NoAdsPopupTitle), std::string(core::GlobalInfo::NoAdsPopupDescription),
-                            std::function<void()>()});
+        ShowNoRewardAds();
         return;
     }
     eng::Ref<CasinoMenu> self(this);
@@ -828,9 +826,7 @@ eng::Routine CasinoMenu::CRGetReward() {
         std::function<void()> accept = [self, prize] {
             if (CasinoMenu* m = self.Get()) m->ShowAdsDoubleReward(prize.type, prize.amount);
         };
-        if (framework::CanvasManager::Push(kAdsOfferIdentifier, {std::string("ADS"), std::string("Watch Ads Video to x2 reward!"),
-                                                                 decline, accept, prize.type, prize.amount}))
-            co_return;  // the offer's answer finishes the spin
+        if (OpenDoubleRewardOffer(prize.type, prize.amount, decline, accept)) co_return;  // its answer finishes the spin
     }
     ClaimPending(1);
     FinishSpin();
@@ -856,8 +852,7 @@ void CasinoMenu::ShowAdsDoubleReward(RewardType /*type*/, int32_t /*amount*/) {
     }
     const core::CasinoPrize prize = pending.front();
     if (!ads->IsRewardAvailable(location, "", false)) {
-        const uint64_t ticket = MessagePopup::Show({std::string(core::GlobalInfo::NoAdsPopupTitle),
-                                                    std::string(core::GlobalInfo::NoAdsPopupDescription), std::function<void()>()});
+        const uint64_t ticket = ShowNoRewardAds();
         mPayout = StartRoutine(CRAfterMessage(ticket));
         return;
     }

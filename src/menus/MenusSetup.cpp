@@ -2,6 +2,8 @@
 
 #include "menus/Casino10XSpinPopup.h"
 #include "menus/CasinoMenu.h"
+#include "menus/DailyGiftPopup.h"
+#include "menus/DailyTaskPopup.h"
 #include "menus/EffectMoneyJumps.h"
 #include "menus/MainMenu.h"
 #include "menus/MessagePopup.h"
@@ -16,6 +18,8 @@ void RegisterMenus() {
     RewardGiftPopup::RegisterTemplate();
     CasinoMenu::RegisterTemplate();
     Casino10XSpinPopup::RegisterTemplate();
+    DailyGiftPopup::RegisterTemplate();
+    DailyTaskPopup::RegisterTemplate();
 }
 
 void CreateBootInterface() { EffectMoneyJumps::Create(); }

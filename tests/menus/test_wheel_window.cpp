@@ -13,7 +13,10 @@
 #include "engine/platform/Window.h"
 #include "framework/CanvasManager.h"
 #include "menus/CasinoMenu.h"
+#include "menus/DailyGiftPopup.h"
+#include "menus/DailyTaskPopup.h"
 #include "menus/MainMenu.h"
+#include "core/DailyTaskManager.h"
 #include "engine/ui/Button.h"
 
 using framework::CanvasManager;
@@ -63,6 +66,36 @@ TEST_P(WheelWindow, SpinsLandsAndPaysOnScreen) {
     world.Seconds(3.5);
     shot("ten_spin");
     EXPECT_NE(CanvasManager::IsSpecificUIShown("Popup/Casino10XSpinPopup"), nullptr);
+}
+
+TEST_P(WheelWindow, DailyGiftsAndTasksOnScreen) {
+    if (!testing_support::HasDisplay()) GTEST_SKIP() << "no display";
+    auto [w, h] = GetParam();
+    menus_test::World world(true, w, h);
+    if (world.Headless()) GTEST_SKIP() << "no display";
+    const std::string dir = ShotDir(), tag = std::to_string(w) + "x" + std::to_string(h);
+    auto shot = [&](const std::string& name) {
+        EXPECT_TRUE(world.engine->GetWindow()->SaveScreenshot(dir + "/wheel_" + name + "_" + tag + ".png")) << name;
+    };
+    core::DailyTaskManager* daily = core::DailyTaskManager::I();
+    ASSERT_TRUE(daily->SetData(""));
+    daily->Data().DailyRewardClaimedTime = 2;
+    ASSERT_NE(CanvasManager::Push(menus::MainMenu::Identifier), nullptr);
+    ASSERT_NE(CanvasManager::Push(menus::DailyGiftPopup::Identifier), nullptr);
+    world.Seconds(2.5);
+    shot("daily_gift");
+    CanvasManager::GetCurrentMenu()->HandleSafeChoice();
+    world.Frames(4);
+
+    daily->UpdateMissionProgress(1, 3);
+    daily->UpdateMissionProgress(3, 1);
+    daily->UpdateMissionProgress(4, 7);
+    daily->ClaimMisson(4, 1);
+    world.Frames(2);
+    CanvasManager::PopAllLayer(framework::eUILayer::Popup);
+    ASSERT_NE(CanvasManager::Push(menus::DailyTaskPopup::Identifier), nullptr);
+    world.Seconds(1);
+    shot("daily_tasks");
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, WheelWindow, ::testing::Values(std::make_pair(1280, 720), std::make_pair(2400, 1080)),
