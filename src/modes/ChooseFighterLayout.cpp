@@ -305,7 +305,9 @@ void ChooseFighterMenu::RegisterTemplate() {
         BuyArea(menu, area);
         Node pack = area.Child("PackItem").Pos({170, 150}).Size({420, 80}).Panel("panel_light");
         menu->PackItem = pack.Object();
-        menu->PackItemName = Bold(pack.Child("Name").Stretch(12, 0, 12, 0), "", 30, pal::Gold, 2);
+        menu->PackItemName = Bold(pack.Child("Name").Stretch(16, 0, 150, 0), "", 30, pal::Gold, 2, eng::TextAlign::MiddleLeft);
+        menu->PackItemPrice = Bold(pack.Child("Price").Anchors({1, 0}, {1, 1}).Pivot({1, 0.5f}).Pos({-16, 0}).Size({140, 0}), "",
+                                   30, Color::White(), 2, eng::TextAlign::MiddleRight);
         pack.Active(false);
         Node trial = Btn(area, "FreeTry_FightButton", "button_blue", "", {-250, 0}, {300, 150}, 40);
         menu->FreeTry_FightButton = trial.Get<eng::Button>();

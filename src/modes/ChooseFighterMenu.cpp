@@ -706,17 +706,17 @@ void ChooseFighterMenu::OnPreviousArrow() {
 
 // ---- the buy area ------------------------------------------------------------------------
 
-std::optional<std::string> ChooseFighterMenu::FindFighterPack(int32_t fighterId, bool skipUniversal) {
-    services::GameIAP* iap = services::GameIAP::I();
+std::optional<std::string> ChooseFighterMenu::FindFighterPack(int32_t fighterId) {
+    const services::GameIAP* iap = services::GameIAP::I();
     if (!iap) return std::nullopt;
     std::optional<std::string> found;
-    // The durable (one-time) packs of the catalogue, in catalogue order.
-    for (const auto& [name, group] : iap->ActivePackages) {
-        const services::PackageInfo& package = group.CurrentActivePackage;
-        if (package.Type != services::PackageType::NonConsumable) continue;
-        if (skipUniversal && package.PackageName == kUniversalPack) continue;
-        for (const services::RewardInfo& reward : package.Rewards)
-            if (reward.Name == "character" && reward.Amount == fighterId) found = name;
+    // The durable (one-time) packs of the catalogue, in catalogue order; the last match wins.
+    for (const auto& [name, group] : iap->ActivePackages()) {
+        const services::PackagePtr& package = group.CurrentActivePackage();
+        if (!package || package->Type != services::eProductType::NonConsumable) continue;
+        if (package->PackageName == kUniversalPack) continue;
+        for (const auto& reward : package->Rewards)
+            if (reward && reward->Name == "character" && reward->Amount == fighterId) found = name;
     }
     return found;
 }
@@ -729,6 +729,7 @@ void ChooseFighterMenu::UpdateBuyButton() {
     const size_t index = size_t(type);
     const bool packFighter = type == CurrencyType::REAL_MONEY && !Owns(row->id);
     if (eng::SceneObject* card = PackItem.Get()) card->SetActive(false);
+    mShownPack.clear();
     const std::string price = std::to_string(row->unlock_price);
     const eng::Ref<eng::Text> label = index < PriceText.size() ? PriceText[index] : eng::Ref<eng::Text>();
     switch (type) {
@@ -739,10 +740,13 @@ void ChooseFighterMenu::UpdateBuyButton() {
             break;
         case CurrencyType::WIN: SetText(label, std::to_string(profile.GetWinCount()) + "/" + price + " Wins"); break;
         case CurrencyType::REAL_MONEY:
-            if (std::optional<std::string> pack = packFighter ? FindFighterPack(row->id, true) : std::nullopt) {
+            if (std::optional<std::string> pack = packFighter ? FindFighterPack(row->id) : std::nullopt) {
                 SetText(label, row->ConfigSex() ? "GET HER" : "GET HIM");
                 if (eng::SceneObject* card = PackItem.Get()) card->SetActive(true);
-                SetText(PackItemName, *pack);
+                const services::PackagePtr package = services::GameIAP::I()->CurrentPackage(*pack);
+                SetText(PackItemName, package ? package->Title : *pack);
+                SetText(PackItemPrice, package ? package->DisplayPrice : std::string());
+                mShownPack = *pack;
             } else if (packFighter) {
                 eng::Log::Error("ERROR character is not in any iap pack");
                 SetText(label, "Coming to\nthe store");
@@ -762,9 +766,13 @@ void ChooseFighterMenu::UpdateBuyButton() {
             break;
         }
         case CurrencyType::PERSONAL_HERO_PACK:
-            // A single-fighter pack comes with the pack catalogue; none is sold in this build yet.
-            eng::Log::Error("ERROR character is not in single char pack");
-            SetText(label, "Coming to\nthe store");
+            if (const services::ActivePackageInfo* single = services::GameIAP::I()->GetSingleCharPack(row->id);
+                single && single->CurrentActivePackage()) {
+                SetText(label, single->CurrentActivePackage()->DisplayPrice);
+            } else {
+                eng::Log::Error("ERROR character is not in single char pack");
+                SetText(label, "Coming to\nthe store");
+            }
             break;
         case CurrencyType::TOURNAMENT:
         case CurrencyType::DAILY_GIFT:
@@ -814,7 +822,8 @@ void ChooseFighterMenu::OnBuyButtonClicked() {
         case CurrencyType::ADS_02: ShowAdsBuyButton(); break;
         case CurrencyType::WIN: break;
         case CurrencyType::REAL_MONEY:
-            if (std::optional<std::string> pack = FindFighterPack(fighter.id, false))
+            // The same search as the card's, so the pack opened is the pack shown.
+            if (std::optional<std::string> pack = FindFighterPack(fighter.id))
                 framework::CanvasManager::Push(core::GlobalInfo::UIPopupIAPPack(), {*pack, UIIdentifier()});
             else
                 eng::Log::Error("ERROR character is not in any iap pack");
@@ -844,7 +853,20 @@ void ChooseFighterMenu::OnBuyButtonClicked() {
             framework::CanvasManager::Push(kDailyGiftPopup);
             break;
         case CurrencyType::FREE_RANDOM_ADS: ShowAdsRandomGift(); break;
-        case CurrencyType::PERSONAL_HERO_PACK: eng::Log::Error("ERROR character is not in any char pack"); break;
+        case CurrencyType::PERSONAL_HERO_PACK:
+            if (const services::ActivePackageInfo* single = services::GameIAP::I()->GetSingleCharPack(fighter.id);
+                single && single->CurrentActivePackage()) {
+                eng::Ref<ChooseFighterMenu> self(this);
+                services::GameIAP::I()->PurchaseItem(
+                    single->CurrentActivePackage()->PackageName,
+                    [self](bool ok, const std::string& message) {
+                        if (ChooseFighterMenu* menu = self.Get()) menu->OnPurchaseCallback(ok, message);
+                    },
+                    UIIdentifier());
+            } else {
+                eng::Log::Error("ERROR character is not in any char pack");
+            }
+            break;
         default: break;
     }
 }

@@ -145,6 +145,7 @@ public:
     // The pack card of a fighter sold in a pack: the pack's name and what it holds.
     eng::Ref<eng::SceneObject> PackItem;
     eng::Ref<eng::Text> PackItemName;
+    eng::Ref<eng::Text> PackItemPrice;
     eng::Ref<eng::Text> ModeText;
     eng::Ref<eng::Text> GoldText;
     eng::Ref<eng::Text> DiamondText;
@@ -211,9 +212,11 @@ public:
     static int RandomReward();
     static int RandomReward(const std::vector<FreeRandomReward>& table, int32_t draw);
     void OnPurchaseCallback(bool result, const std::string& message);
-    // The durable pack whose current package grants this fighter (the last match wins), skipping
-    // the universal pack when asked; nothing when none does.
-    static std::optional<std::string> FindFighterPack(int32_t fighterId, bool skipUniversal);
+    // The durable pack whose current package grants this fighter (the last match in catalogue
+    // order, the universal pack aside); nothing when none does. The card and the tap both use it.
+    static std::optional<std::string> FindFighterPack(int32_t fighterId);
+    // The pack the card shows; empty when none.
+    const std::string& ShownPack() const { return mShownPack; }
 
     // ---- reads ----
     // The fighter in the current slot; -1 when none.
@@ -247,6 +250,7 @@ private:
     eng::Connection mGoldHook = 0, mDiamondHook = 0;
     int32_t mPreviousFocus = -1;
     int32_t mShownOpponent = -1;
+    std::string mShownPack;
 };
 
 // The debug opponent picker's stored choice. No screen opens the picker and the choice screen

@@ -22,7 +22,6 @@
 #include "modes/ChooseFighterMenu.h"
 #include "modes/StoryModeMenu.h"
 #include "modes/TournamentManager.h"
-#include "services/GameIAP.h"
 
 using core::CurrencyType;
 using core::GameMode;
@@ -327,31 +326,25 @@ TEST(ChooseFighter, VideosUnlockAnAdvertFighterAndAWinFighterIgnoresTaps) {
     EXPECT_EQ(g.ads->videos, 3);
 }
 
-TEST(ChooseFighter, APackFighterShowsItsOwnPackAndTheTapOpensTheLastMatch) {
+TEST(ChooseFighter, APackFighterShowsThePackTheTapOpens) {
     Game g;
     RegisterRecorders({"Popup/IAPPackPopupOld", "Popup/IAPPackPopup"});
-    services::GameIAP* iap = services::GameIAP::I();
-    auto pack = [](const std::string& name, int32_t fighter, services::PackageType type) {
-        services::ActivePackageInfo info;
-        info.CurrentActivePackage.PackageName = name;
-        info.CurrentActivePackage.Type = type;
-        info.CurrentActivePackage.Rewards = {{"gold", 500}, {"character", fighter}};
-        return info;
-    };
-    iap->ActivePackages.Set("goldrush", pack("goldrush", kPackFighter, services::PackageType::Consumable));
-    iap->ActivePackages.Set("hesperpack", pack("hesperpack", kPackFighter, services::PackageType::NonConsumable));
-    iap->ActivePackages.Set("universalpack", pack("universalpack", kPackFighter, services::PackageType::NonConsumable));
+    // The shipped catalogue sells this fighter in two durable packs; the later one is offered.
+    const std::optional<std::string> pack = ChooseFighterMenu::FindFighterPack(kPackFighter);
+    ASSERT_EQ(pack, std::optional<std::string>("shadowpack"));
+    EXPECT_EQ(ChooseFighterMenu::FindFighterPack(0), std::nullopt);  // a free fighter is in no pack
     ChooseFighterMenu* menu = Open(g, GameMode::VERSUS);
     menu->OnAvatarClicked(kPackFighter);
     EXPECT_EQ(ShownBuyButton(menu), int(CurrencyType::REAL_MONEY));
     EXPECT_EQ(Label(menu, CurrencyType::REAL_MONEY), Row(kPackFighter).ConfigSex() ? "GET HER" : "GET HIM");
     ASSERT_TRUE(Visible(menu->PackItem));
-    EXPECT_EQ(menu->PackItemName->GetText(), "hesperpack");
+    EXPECT_EQ(menu->ShownPack(), *pack);
+    EXPECT_FALSE(menu->PackItemPrice->GetText().empty());
     menu->BuyButton[size_t(CurrencyType::REAL_MONEY)]->Press();
     auto* popup = profile_test::Screen(core::GlobalInfo::UIPopupIAPPack());
     ASSERT_NE(popup, nullptr);
     ASSERT_EQ(popup->opens.size(), 1u);
-    EXPECT_EQ(framework::UIParam<std::string>(popup->opens[0], 0), "universalpack");
+    EXPECT_EQ(framework::UIParam<std::string>(popup->opens[0], 0), *pack);
     EXPECT_EQ(framework::UIParam<std::string>(popup->opens[0], 1), "ChooseFighter");
 }
 
