@@ -8,6 +8,7 @@
 #include "menus/MainMenu.h"
 #include "menus/MessagePopup.h"
 #include "menus/RewardPopup.h"
+#include "modes/ChooseFighterMenu.h"
 
 namespace menus {
 
@@ -20,6 +21,13 @@ void RegisterMenus() {
     Casino10XSpinPopup::RegisterTemplate();
     DailyGiftPopup::RegisterTemplate();
     DailyTaskPopup::RegisterTemplate();
+    // The fighter choice screen's random gift draws from the wheel's free random table.
+    modes::ChooseFighterMenu::SetFreeRandomSource([] {
+        std::vector<modes::FreeRandomReward> table;
+        for (const CasinoMenu::CasinoRewardConfig& slot : CasinoMenu::sCharacterFreeRandom())
+            table.push_back({slot.type, slot.amount(), slot.chance});
+        return table;
+    });
 }
 
 void CreateBootInterface() { EffectMoneyJumps::Create(); }

@@ -10,6 +10,7 @@
 #include "MenusWorld.h"
 #include "TestPaths.h"
 #include "core/GameData.h"
+#include "engine/core/Time.h"
 #include "engine/platform/Window.h"
 #include "framework/CanvasManager.h"
 #include "menus/CasinoMenu.h"
@@ -50,20 +51,22 @@ TEST_P(WheelWindow, SpinsLandsAndPaysOnScreen) {
     world.Frames(20);
     shot("idle");
 
+    // The spins run four times faster here (window frames are slow); the popups keep real time.
+    eng::Time::SetScale(4);
     wheel->FreeButton->Press();
-    world.Seconds(1.2);
+    world.Seconds(0.3);
     shot("turning");
-    world.Seconds(6.85);
+    world.Seconds(1.7);
     shot("stopped");
-    world.Seconds(2.5);
+    world.Seconds(0.6);
     if (framework::BaseUIMenu* top = CanvasManager::GetCurrentMenu()) top->HandleSafeChoice();
-    world.Seconds(3);
+    world.Seconds(2.5);  // the coins fly to the bar meanwhile
     EXPECT_FALSE(wheel->IsSpinning());
-    shot("after");
 
     wheel->HardCurrencyButton->Press();
-    world.Seconds(8.5);
-    world.Seconds(3.5);
+    world.Seconds(2.2);
+    eng::Time::SetScale(1);
+    world.Seconds(3.2);
     shot("ten_spin");
     EXPECT_NE(CanvasManager::IsSpecificUIShown("Popup/Casino10XSpinPopup"), nullptr);
 }
