@@ -26,6 +26,7 @@
 #include "framework/RigCipher.h"
 #include "framework/TimeServer.h"
 #include "menus/MenusSetup.h"
+#include "modes/ChooseFighterMenu.h"
 #include "modes/PreBattleMenu.h"
 #include "modes/StoryModeMenu.h"
 #include "modes/TutorialManager.h"
@@ -76,6 +77,7 @@ void SetupGame(eng::Engine& /*engine*/) {
     fighter::FighterTemplates::Register();
     battle::RegisterArenas();
     modes::PreBattleMenu::RegisterTemplate();
+    modes::ChooseFighterMenu::RegisterTemplate();
     modes::StoryModeMenu::RegisterTemplate();
     modes::TutorialManager::InstallHooks();
     battle::BattleMenu::RegisterTemplate();
