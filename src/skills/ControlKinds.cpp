@@ -1,6 +1,7 @@
 #include "skills/ControlKinds.h"
 
 #include "fighter/FighterJson.h"
+#include "skills/CatchAndHitSkillControl.h"
 #include "skills/RushSkillControl.h"
 
 namespace skills {
@@ -14,6 +15,10 @@ ENG_JSON_RECORD(RunAndTeleportSettings, PrepareAnim, DashAnim, SkillAnim, SkillA
 ENG_JSON_RECORD(DashAndHitSettings, nothingFx, PrepareAnim, DashAnim, SkillAnim, DetectOffset, DashSpeed, DashTime,
                 amplitude, duration, BrokenAtFirst, isEnemyMoveToPlayer, isCombo1, DamageObjectCombo1,
                 DamageObjectCombo2, AdditionNormalDamageObject)
+
+ENG_JSON_RECORD(CatchSettings, bulletObject, PrepareAnim, DashAnim, SkillAnim, DetectOffset, DashSpeed, DashTime,
+                timeToSpawn, amplitude, duration, BrokenAtFirst, DamageObject, AdditionNormalDamageObject,
+                pointSpawnBullet)
 
 namespace control {
 
@@ -50,6 +55,17 @@ std::vector<Kind> MakeKinds() {
             c.Rush(s, anims);
             c.Record("DamageObjectCombo1", s.DamageObjectCombo1);
             c.Record("DamageObjectCombo2", s.DamageObjectCombo2);
+        },
+        ProjectileLists()));
+    kinds.push_back(MakeKind<CatchAndHitSkillControl, CatchSettings>(
+        "CatchAndHitSkillControl",
+        [](Checker& c, const CatchSettings& s, std::vector<std::string>& anims) {
+            c.Rush(s, anims);
+            c.Needed("SkillAnim", s.SkillAnim, "the strike played on arrival");
+            c.Needed("DashAnim", s.DashAnim, "the owner's loop while reeling in");
+            if (!s.PrepareAnim.empty()) c.Needed("bulletObject", s.bulletObject, "the wind-up throws the catch object");
+            c.NotNegative("timeToSpawn", s.timeToSpawn);
+            c.Record("DamageObject", s.DamageObject);
         },
         ProjectileLists()));
     return kinds;
