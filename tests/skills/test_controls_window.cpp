@@ -81,5 +81,10 @@ TEST_P(ControlWindow, TheMoveLandsAndTheFighterStandsAgain) {
 INSTANTIATE_TEST_SUITE_P(Shipped, ControlWindow,
                          ::testing::Values(Move{"ayla_0", false, 40}, Move{"brask_0", false, 40},
                                            Move{"corvin_0", false, 40}, Move{"dov_0", false, 40}, Move{"grub_0", true, 100},
-                                           Move{"juno_0", true, 100}),
+                                           Move{"juno_0", true, 100}, Move{"kestrel_0", true, 80},
+                                           Move{"lin_0", true, 80}, Move{"mordecai_0", true, 80},
+                                           Move{"nix_0", true, 80}, Move{"orla_0", true, 80},
+                                           Move{"oskar_0", true, 80}, Move{"pell_0", true, 80},
+                                           Move{"pip_0", true, 80}, Move{"quint_0", true, 80},
+                                           Move{"mara_0", true, 80}),
                          [](const ::testing::TestParamInfo<Move>& info) { return NameOf(info.param); });
