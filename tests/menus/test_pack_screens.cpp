@@ -124,7 +124,9 @@ TEST(PackPopups, AnAdvertPaidPackShowsItsAdvertPrices) {
         EXPECT_FALSE(Shown(popup->BuyButton));
         EXPECT_TRUE(Shown(popup->AdsButton));
         EXPECT_EQ(popup->AdsPriceText->GetText(), "Watch 0/10");
-        if (popup->oldLayout) EXPECT_EQ(popup->PriceAfterText->GetText(), "10 Ads");
+        if (popup->oldLayout) {
+            EXPECT_EQ(popup->PriceAfterText->GetText(), "10 Ads");
+        }
         popup->Pop();
     }
 }
