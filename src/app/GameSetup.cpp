@@ -27,7 +27,10 @@
 #include "framework/TimeServer.h"
 #include "menus/MenusSetup.h"
 #include "modes/ChooseFighterMenu.h"
+#include "modes/GameModeMenu.h"
 #include "modes/PreBattleMenu.h"
+#include "modes/TournamentManager.h"
+#include "modes/TournamentMenu.h"
 #include "services/CloudMessaging.h"
 #include "services/GameAds.h"
 #include "services/GameIAP.h"
@@ -75,6 +78,9 @@ void SetupGame(eng::Engine& /*engine*/) {
     battle::RegisterArenas();
     modes::PreBattleMenu::RegisterTemplate();
     modes::ChooseFighterMenu::RegisterTemplate();
+    modes::TournamentManager::InstallBattleRecorder();
+    modes::TournamentMenu::RegisterTemplate();
+    modes::GameModeMenu::RegisterTemplate();
     battle::BattleMenu::RegisterTemplate();
     battle::PausePopup::RegisterTemplate();
     battle::ControlPopup::RegisterTemplate();
