@@ -31,6 +31,8 @@
 #include "modes/PreBattleMenu.h"
 #include "modes/TournamentManager.h"
 #include "modes/TournamentMenu.h"
+#include "modes/StoryModeMenu.h"
+#include "modes/TutorialManager.h"
 #include "services/CloudMessaging.h"
 #include "services/GameAds.h"
 #include "services/GameIAP.h"
@@ -61,6 +63,7 @@ void PopulateBootScene(eng::Scene& /*scene*/) {
     eng::SceneObject::Create("GameIAP")->Add<services::GameIAP>();
     eng::SceneObject::Create("DailyTaskManager")->Add<core::DailyTaskManager>();
     eng::SceneObject::Create("AudioManager")->Add<core::AudioManager>()->LoadDefaultClips();
+    modes::TutorialManager::Create();
     core::GameManager* game = eng::SceneObject::Create("GameManager")->Add<core::GameManager>();
     game->UICamera = camera;
 }
@@ -81,6 +84,8 @@ void SetupGame(eng::Engine& /*engine*/) {
     modes::TournamentManager::InstallBattleRecorder();
     modes::TournamentMenu::RegisterTemplate();
     modes::GameModeMenu::RegisterTemplate();
+    modes::StoryModeMenu::RegisterTemplate();
+    modes::TutorialManager::InstallHooks();
     battle::BattleMenu::RegisterTemplate();
     battle::PausePopup::RegisterTemplate();
     battle::ControlPopup::RegisterTemplate();
