@@ -6,7 +6,9 @@
 #include "menus/DailyTaskPopup.h"
 #include "menus/EffectMoneyJumps.h"
 #include "menus/MainMenu.h"
+#include "menus/IAPStore.h"
 #include "menus/MessagePopup.h"
+#include "menus/PackPopups.h"
 #include "menus/RewardPopup.h"
 #include "modes/ChooseFighterMenu.h"
 
@@ -28,6 +30,13 @@ void RegisterMenus() {
             table.push_back({slot.type, slot.amount(), slot.chance});
         return table;
     });
+    StoreSheetPopup::RegisterTemplate();
+    IAPPackPopup::RegisterTemplates();
+    DiscountPackPopup::RegisterTemplate();
+    FirstPurchasePopup::RegisterTemplate();
+    SpecialPackPopup::RegisterTemplate();
+    IAPStoreMenu::RegisterTemplate();
+    MiniIAPPopup::RegisterTemplates();
 }
 
 void CreateBootInterface() { EffectMoneyJumps::Create(); }
