@@ -1,5 +1,5 @@
-// A beam clash on the battle screen in a window (run under xvfb-run): the computer's Kestrel fires
-// its beam, the player's Lin answers with the ULTIMATE button, the beams meet, the screen asks for
+// A beam clash on the battle screen in a window (run under xvfb-run): the computer's Suri fires
+// its beam, the player's Rasmus answers with the ULTIMATE button, the beams meet, the screen asks for
 // taps, the player taps, wins and its finisher lands. Set KICLASH_BEAM_SHOTS to a folder to keep
 // the screenshots.
 #include <gtest/gtest.h>
@@ -29,10 +29,10 @@ TEST(BeamsWindow, TheTappingPlayerWinsTheClashOnTheBattleScreen) {
         eng::Engine engine(cfg);
         if (engine.IsHeadless()) GTEST_SKIP() << "no window";
         engine.Frame();
-        battletest::ScreenFight w = battletest::BuildScreenFight("lin_0", "kestrel_0");
+        battletest::ScreenFight w = battletest::BuildScreenFight("rasmus_0", "suri_0");
         ASSERT_TRUE(w.map && w.menu && w.player && w.npc);
-        w.menu->P1.name = "LIN ARCADY";
-        w.menu->P2.name = "KESTREL VO";
+        w.menu->P1.name = "RASMUS KELL";
+        w.menu->P2.name = "SURI VANCE";
         w.player->StartFight();
         w.npc->StartFight();
         w.menu->ShowPauseButton(true);
