@@ -415,7 +415,10 @@ TEST(ChooseFighter, BackLeavesForTheModesScreenAndTheBackKeyDoesTheSame) {
     core::GlobalInfo::isActiveBackButton = true;
     menu->HandleSafeChoice();
     EXPECT_FALSE(Game::Shown(ChooseFighterMenu::Identifier));
-    EXPECT_TRUE(Game::Shown("MainMenu"));
+    // The main menu that was open below opens afresh, once.
+    int mainMenus = 0;
+    for (framework::BaseUIMenu* m : CanvasManager::GetOpenedUI(framework::eUILayer::Menu)) mainMenus += m->UIIdentifier() == "MainMenu";
+    EXPECT_EQ(mainMenus, 1);
 }
 
 TEST(ChooseFighter, TheRandomGiftDrawWalksTheChances) {
