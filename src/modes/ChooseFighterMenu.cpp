@@ -31,6 +31,7 @@
 #include "modes/TournamentManager.h"
 #include "services/AdsManager.h"
 #include "services/GameIAP.h"
+#include "services/GameRemoteConfig.h"
 #include "services/GameTracking.h"
 
 namespace modes {
@@ -241,6 +242,11 @@ void ChooseFighterMenu::OnEnable() {
                     unlocked.Connect([this] { UpdateSelectButton(); })};
     mGoldHook = core::GameData::EventOnSoftCurrencyChanged().Connect([this] { UpdateMoney(); });
     mDiamondHook = core::GameData::EventOnHardCurrencyChanged().Connect([this] { UpdateMoney(); });
+    // New prices from the remote configuration re-sort the grid and relabel the buy area.
+    mPriceHook = services::GameRemoteConfig::EventOnFighterPricesChanged().Connect([this] {
+        SortUI();
+        if (!look::IsShown(FightButton)) UpdateBuyButton();
+    });
     StartRoutine(CRUpdateTrialCooldown());
 }
 
@@ -249,6 +255,7 @@ void ChooseFighterMenu::OnDisable() {
     mUnlockHooks.clear();
     core::GameData::EventOnSoftCurrencyChanged().Disconnect(mGoldHook);
     core::GameData::EventOnHardCurrencyChanged().Disconnect(mDiamondHook);
+    services::GameRemoteConfig::EventOnFighterPricesChanged().Disconnect(mPriceHook);
     BaseUIMenu::OnDisable();
 }
 
