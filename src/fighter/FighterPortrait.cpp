@@ -10,6 +10,7 @@
 #include "engine/skeleton/AnimationState.h"
 #include "engine/skeleton/Skeleton.h"
 #include "engine/skeleton/SkeletonData.h"
+#include "engine/core/Time.h"
 #include "engine/ui/Painter.h"
 #include "engine/ui/RectTransform.h"
 #include "fighter/CharacterInfo.h"
@@ -79,8 +80,23 @@ FighterPortrait::Framing FighterPortrait::FramingOf(const std::string& spriteNam
 void FighterPortrait::Clear() {
     mId = -1;
     mSkin.clear();
+    mAnimation.clear();
+    mState.reset();
     mSkeleton.reset();
     mData.reset();
+}
+
+float FighterPortrait::AnimationTime() const {
+    const eng::TrackEntry* entry = mState ? mState->GetCurrent(0) : nullptr;
+    return entry ? entry->trackTime : 0;
+}
+
+void FighterPortrait::OnFrame() {
+    if (!animate || !mState || !mSkeleton) return;
+    mState->Update(float(eng::Time::UnscaledDelta()));
+    mSkeleton->SetToSetupPose();
+    mState->Apply(*mSkeleton);
+    mSkeleton->UpdateWorldTransform();
 }
 
 bool FighterPortrait::SetFighter(int id, Framing framing) {
@@ -102,14 +118,19 @@ bool FighterPortrait::SetFighter(int id, Framing framing) {
     skeleton->SetToSetupPose();
     if (!info->skinConfigs.empty()) skeleton->SetSkin(info->skinConfigs);
     // A calm pose: the first frame of the fighter's idle.
-    eng::AnimationState state(data);
-    const std::string idle = info->uiIdleAnim.empty() ? kDefaultIdle : info->uiIdleAnim;
-    if (!state.SetAnimation(0, idle, true)) state.SetAnimation(0, kDefaultIdle, true);
-    state.Update(0);
-    state.Apply(*skeleton);
+    auto state = std::make_unique<eng::AnimationState>(data);
+    std::string idle = info->uiIdleAnim.empty() ? kDefaultIdle : info->uiIdleAnim;
+    if (!state->SetAnimation(0, idle, true)) {
+        idle = kDefaultIdle;
+        state->SetAnimation(0, idle, true);
+    }
+    state->Update(0);
+    state->Apply(*skeleton);
     skeleton->UpdateWorldTransform();
 
     mId = id;
+    mAnimation = state->GetCurrent(0) ? idle : std::string();
+    if (animate) mState = std::move(state);
     mSkin = info->skinConfigs;
     mData = std::move(data);
     mSkeleton = std::move(skeleton);
@@ -134,7 +155,8 @@ void FighterPortrait::BuildCrop() {
     }
     if (mFraming == Framing::Full || top.Empty()) {
         const float w = body.x1 - body.x0, h = body.y1 - body.y0;
-        const float pad = 0.05f * std::max(w, h);
+        // A moving figure gets room for its sway.
+        const float pad = (animate ? 0.1f : 0.05f) * std::max(w, h);
         mCrop = {body.x0 - pad, body.y0 - pad, w + 2 * pad, h + 2 * pad};
         return;
     }

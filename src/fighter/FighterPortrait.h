@@ -4,8 +4,12 @@
 // `avatar` picture) or to the whole body (`avatar_full`), scaled into the graphic's rectangle
 // and clipped to it. Fighters ship no picture files, so this is their picture everywhere.
 //
+// With `animate` set the figure plays its idle in a loop (on real time, so it also moves while
+// the game clock stands still); the crop stays the one of the first frame, with room for the
+// movement.
+//
 // Headless engines never draw, but the look is still built, so what a portrait shows can be read
-// back (FighterId, HasLook, Crop).
+// back (FighterId, HasLook, Crop, AnimationName).
 #include <memory>
 #include <string>
 
@@ -14,6 +18,7 @@
 #include "engine/ui/Graphic.h"
 
 namespace eng {
+class AnimationState;
 class Skeleton;
 class SkeletonData;
 }  // namespace eng
@@ -43,6 +48,12 @@ public:
     bool mirror = false;
     // The knocked-out look: darkened.
     bool knockedOut = false;
+    // Plays the idle in a loop instead of holding its first frame (set before SetFighter).
+    bool animate = false;
+    // The animation the figure plays; empty without a look.
+    const std::string& AnimationName() const { return mAnimation; }
+    // Seconds of the looping idle played so far.
+    float AnimationTime() const;
 
     // The picture size, in reference pixels, that layouts treat as the record's sprite size.
     static eng::Vec2 NominalSize(Framing framing);
@@ -51,6 +62,7 @@ public:
     static Framing FramingOf(const std::string& spriteName);
 
     void Draw(eng::Painter& p, float groupAlpha) override;
+    void OnFrame() override;
 
 private:
     void BuildCrop();
@@ -60,6 +72,8 @@ private:
     std::string mSkin;
     std::shared_ptr<const eng::SkeletonData> mData;
     std::unique_ptr<eng::Skeleton> mSkeleton;
+    std::unique_ptr<eng::AnimationState> mState;
+    std::string mAnimation;
     eng::Rect mCrop{0, 0, 1, 1};
     eng::DrawList mList;
 };

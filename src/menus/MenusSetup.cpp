@@ -4,6 +4,7 @@
 #include "menus/MainMenu.h"
 #include "menus/MessagePopup.h"
 #include "menus/RewardPopup.h"
+#include "menus/ShopMenu.h"
 
 namespace menus {
 
@@ -12,6 +13,7 @@ void RegisterMenus() {
     MessagePopup::RegisterTemplate();
     RewardPopup::RegisterTemplate();
     RewardGiftPopup::RegisterTemplate();
+    ShopMenu::RegisterTemplate();
 }
 
 void CreateBootInterface() { EffectMoneyJumps::Create(); }
