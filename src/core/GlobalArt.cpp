@@ -73,11 +73,8 @@ void Gem(Canvas& p, float cx, float cy, float s) {
     p.Fill([&](float x, float y) { return Polygon(x, y, facet); }, Color(0, 0.1f, 0.4f, 0.25f));
 }
 
-std::unique_ptr<eng::Sprite> Icon(const std::function<void(Canvas&)>& draw) {
-    Canvas p(128, 128);
-    draw(p);
-    return p.Make();
-}
+// Every picture here is painted on its first draw, so a headless run paints none.
+std::unique_ptr<eng::Sprite> Icon(std::function<void(Canvas&)> draw) { return Canvas::Later(128, 128, std::move(draw)); }
 
 // The segments of the block letters H, I, T and S in a 56 x 80 cell (stroke 15).
 std::vector<std::array<float, 4>> Letter(char c) {  // centre x, centre y, half width, half height
@@ -96,22 +93,22 @@ std::vector<std::array<float, 4>> Letter(char c) {  // centre x, centre y, half 
 std::unique_ptr<eng::Sprite> Word(const std::string& word) {
     constexpr float cellW = 56, gap = 10, pad = 16, slant = 0.22f;
     const int W = int(pad * 2 + word.size() * cellW + (word.size() - 1) * gap + 80 * slant);
-    Canvas p(W, 112);
-    auto sdf = [&](float x, float y) {
-        float d = 1e9f;
-        for (size_t i = 0; i < word.size(); ++i) {
-            const float ox = pad + float(i) * (cellW + gap), oy = 16;
-            const float lx = x - ox - (96 - y) * slant, ly = y - oy;
-            for (const auto& b : Letter(word[i])) d = std::min(d, RoundBox(lx, ly, b[0], b[1], b[2], b[3], 3));
-        }
-        return d;
-    };
-    p.Fill([&](float x, float y) { return sdf(x, y - 5) - 6; }, Color(0, 0, 0, 0.45f));
-    p.Fill([&](float x, float y) { return sdf(x, y) - 6; }, Color::Hex(0x3a1300));
-    p.Layer(sdf, [](float, float v, float) { return Mix(Color::Hex(0xfff3a6), Color::Hex(0xff6a1a), (v - 0.15f) * 1.4f); });
-    p.Layer([&](float x, float y) { return std::max(sdf(x, y) + 2, y - 44.0f); },
-            [](float, float, float) { return Color(1, 1, 1, 0.28f); });
-    return p.Make();
+    return Canvas::Later(W, 112, [word](Canvas& p) {
+        auto sdf = [&](float x, float y) {
+            float d = 1e9f;
+            for (size_t i = 0; i < word.size(); ++i) {
+                const float ox = pad + float(i) * (cellW + gap), oy = 16;
+                const float lx = x - ox - (96 - y) * slant, ly = y - oy;
+                for (const auto& b : Letter(word[i])) d = std::min(d, RoundBox(lx, ly, b[0], b[1], b[2], b[3], 3));
+            }
+            return d;
+        };
+        p.Fill([&](float x, float y) { return sdf(x, y - 5) - 6; }, Color(0, 0, 0, 0.45f));
+        p.Fill([&](float x, float y) { return sdf(x, y) - 6; }, Color::Hex(0x3a1300));
+        p.Layer(sdf, [](float, float v, float) { return Mix(Color::Hex(0xfff3a6), Color::Hex(0xff6a1a), (v - 0.15f) * 1.4f); });
+        p.Layer([&](float x, float y) { return std::max(sdf(x, y) + 2, y - 44.0f); },
+                [](float, float, float) { return Color(1, 1, 1, 0.28f); });
+    });
 }
 
 struct MapLook {
@@ -133,27 +130,27 @@ const MapLook kMapLooks[] = {
      Color::Hex(0xffffff), false},
 };
 
-std::unique_ptr<eng::Sprite> MiniMap(const MapLook& m) {
-    const int W = 192, H = 108;
-    Canvas p(W, H);
-    p.Layer([](float, float) { return -1.0f; }, [&](float, float v, float) { return Mix(m.skyTop, m.skyBottom, v * 1.4f); });
-    p.Layer([&](float x, float y) { return Circle(x, y, 146, 30, 13); },
-            [&](float, float, float d) { return Color(m.light.r, m.light.g, m.light.b, d < -2 ? 1 : 0.8f); });
-    if (m.night)
-        for (int i = 0; i < 14; ++i) {
-            const float sx = float((i * 53) % W), sy = float((i * 29) % 50) + 4;
-            p.Fill([=](float x, float y) { return Circle(x, y, sx, sy, 0.9f); }, Color(1, 1, 1, 0.8f));
-        }
-    auto hills = [&](float base, float amp, float freq, float phase) {
-        return [=](float x, float y) { return (base - amp * std::sin(x * freq + phase) - amp * 0.5f * std::sin(x * freq * 2.3f)) - y; };
-    };
-    p.Fill(hills(62, 10, 0.05f, 1.0f), m.far);
-    p.Fill(hills(76, 7, 0.08f, 2.5f), m.near);
-    p.Layer([&](float, float y) { return 84 - y; }, [&](float, float v, float) { return Mix(m.ground, m.ground * 0.7f, (v - 0.78f) * 4); });
-    // A thin frame so the thumbnail reads as a card.
-    p.Fill([&](float x, float y) { return -RoundBox(x, y, W / 2.0f, H / 2.0f, W / 2.0f - 2, H / 2.0f - 2, 6); },
-           Color(1, 1, 1, 0.9f));
-    return p.Make();
+std::unique_ptr<eng::Sprite> MiniMap(const MapLook& look) {
+    constexpr int W = 192, H = 108;
+    return Canvas::Later(W, H, [m = look](Canvas& p) {
+        p.Layer([](float, float) { return -1.0f; }, [&](float, float v, float) { return Mix(m.skyTop, m.skyBottom, v * 1.4f); });
+        p.Layer([&](float x, float y) { return Circle(x, y, 146, 30, 13); },
+                [&](float, float, float d) { return Color(m.light.r, m.light.g, m.light.b, d < -2 ? 1 : 0.8f); });
+        if (m.night)
+            for (int i = 0; i < 14; ++i) {
+                const float sx = float((i * 53) % W), sy = float((i * 29) % 50) + 4;
+                p.Fill([=](float x, float y) { return Circle(x, y, sx, sy, 0.9f); }, Color(1, 1, 1, 0.8f));
+            }
+        auto hills = [&](float base, float amp, float freq, float phase) {
+            return [=](float x, float y) { return (base - amp * std::sin(x * freq + phase) - amp * 0.5f * std::sin(x * freq * 2.3f)) - y; };
+        };
+        p.Fill(hills(62, 10, 0.05f, 1.0f), m.far);
+        p.Fill(hills(76, 7, 0.08f, 2.5f), m.near);
+        p.Layer([&](float, float y) { return 84 - y; }, [&](float, float v, float) { return Mix(m.ground, m.ground * 0.7f, (v - 0.78f) * 4); });
+        // A thin frame so the thumbnail reads as a card.
+        p.Fill([&](float x, float y) { return -RoundBox(x, y, W / 2.0f, H / 2.0f, W / 2.0f - 2, H / 2.0f - 2, 6); },
+               Color(1, 1, 1, 0.9f));
+    });
 }
 
 void MakeAll(int mapCount) {
