@@ -4,12 +4,12 @@
 // `avatar` picture) or to the whole body (`avatar_full`), scaled into the graphic's rectangle
 // and clipped to it. Fighters ship no picture files, so this is their picture everywhere.
 //
-// With `animate` set the figure plays its idle in a loop (on real time, so it also moves while
-// the game clock stands still); the crop stays the one of the first frame, with room for the
-// movement.
-//
 // Headless engines never draw, but the look is still built, so what a portrait shows can be read
-// back (FighterId, HasLook, Crop, AnimationName).
+// back (FighterId, HasLook, Crop).
+//
+// An animated portrait (set `animated` before SetFighter) plays the idle in a loop on real time,
+// so the fighter breathes on a menu screen; its crop covers the whole idle, so the figure neither
+// jumps nor leaves its rectangle.
 #include <memory>
 #include <string>
 
@@ -48,12 +48,12 @@ public:
     bool mirror = false;
     // The knocked-out look: darkened.
     bool knockedOut = false;
-    // Plays the idle in a loop instead of holding its first frame (set before SetFighter).
-    bool animate = false;
-    // The animation the figure plays; empty without a look.
-    const std::string& AnimationName() const { return mAnimation; }
-    // Seconds of the looping idle played so far.
-    float AnimationTime() const;
+    // Plays the idle in a loop instead of holding its first frame.
+    bool animated = false;
+    // The idle animation playing (empty when not animated or without a look).
+    std::string PlayingAnimation() const;
+    // Seconds the idle has played since the fighter was set.
+    float PlayedTime() const { return mPlayed; }
 
     // The picture size, in reference pixels, that layouts treat as the record's sprite size.
     static eng::Vec2 NominalSize(Framing framing);
@@ -73,7 +73,7 @@ private:
     std::shared_ptr<const eng::SkeletonData> mData;
     std::unique_ptr<eng::Skeleton> mSkeleton;
     std::unique_ptr<eng::AnimationState> mState;
-    std::string mAnimation;
+    float mPlayed = 0;
     eng::Rect mCrop{0, 0, 1, 1};
     eng::DrawList mList;
 };

@@ -156,7 +156,7 @@ void Build(Node root) {
     Node figure = stage.Child("Figure").Anchors({0.5f, 0}).Pivot({0.5f, 0}).Pos({0, 30});
     figure.Size(fighter::FighterPortrait::NominalSize(fighter::FighterPortrait::Framing::Full) * kFigureScale);
     auto* portrait = figure.Add<fighter::FighterPortrait>();
-    portrait->animate = true;
+    portrait->animated = true;
     menu->CharacterFigure = portrait;
     menu->CharacterImage = stage.Object();
 

@@ -166,7 +166,7 @@ ShopCharacterItem* ShopCharacterItem::Build(const Node& parent, const std::strin
 
     Node figure = holder.Child("CharacterImage").Anchors({0.5f, 1}).Pivot({0.5f, 1}).Pos({0, -74}).Size({230, 280});
     auto* portrait = figure.Add<fighter::FighterPortrait>();
-    portrait->animate = true;
+    portrait->animated = true;
     item->CharacterImage = portrait;
 
     Node stats = holder.Child("Stats").Anchors({0, 0}, {1, 0}).Pivot({0.5f, 0}).Pos({0, 118}).Size({-36, 130});
