@@ -26,6 +26,7 @@
 #include "framework/RigCipher.h"
 #include "framework/TimeServer.h"
 #include "menus/MenusSetup.h"
+#include "modes/ChooseFighterMenu.h"
 #include "modes/PreBattleMenu.h"
 #include "services/CloudMessaging.h"
 #include "services/GameAds.h"
@@ -73,6 +74,7 @@ void SetupGame(eng::Engine& /*engine*/) {
     fighter::FighterTemplates::Register();
     battle::RegisterArenas();
     modes::PreBattleMenu::RegisterTemplate();
+    modes::ChooseFighterMenu::RegisterTemplate();
     battle::BattleMenu::RegisterTemplate();
     battle::PausePopup::RegisterTemplate();
     battle::ControlPopup::RegisterTemplate();
