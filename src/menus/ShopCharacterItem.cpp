@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 #include "core/ConfigDataManager.h"
 #include "core/ConfigFighter.h"
@@ -22,6 +23,7 @@
 #include "menus/MainMenuArt.h"
 #include "menus/MessagePopup.h"
 #include "menus/PopupLook.h"
+#include "modes/ChooseFighterMenu.h"
 #include "services/AdsManager.h"
 #include "services/GameIAP.h"
 
@@ -89,16 +91,11 @@ eng::Image* Bar(const Node& parent, const std::string& name, eng::Vec2 pos, eng:
     return img;
 }
 
-// The last active pack that rewards this fighter ("character" with the fighter's id).
-std::string PackOfFighter(int32_t id, bool skipUniversal) {
-    std::string found;
-    if (!services::GameIAP::IsInstanceValid()) return found;
-    for (const auto& [name, group] : services::GameIAP::I()->ActivePackages) {
-        if (skipUniversal && name == "universalpack") continue;
-        for (const auto& reward : group.CurrentActivePackage.Rewards)
-            if (reward.Name == "character" && reward.Amount == id) found = name;
-    }
-    return found;
+// The fighter's own single-fighter package (named as the fighter), when the store sells one.
+services::PackagePtr SinglePackage(const std::string& fighterName) {
+    services::GameIAP* iap = services::GameIAP::IsInstanceValid() ? services::GameIAP::I() : nullptr;
+    if (!iap || !iap->ActivePackages().Contains(fighterName)) return nullptr;
+    return iap->CurrentPackage(fighterName);
 }
 
 }  // namespace
@@ -321,9 +318,15 @@ void ShopCharacterItem::UpdateProgress() {
         case CurrencyType::ADS: set(Format("%lld/%lld Ads", profile.GetAdsUnlockProgress(mId), mPrice)); break;
         case CurrencyType::WIN: set(Format("%lld/%lld Wins", profile.GetWinCount(), mPrice)); break;
         case CurrencyType::REAL_MONEY: {
-            const std::string pack = PackOfFighter(mId, true);
-            if (pack.empty()) eng::Log::Error("{}", NoPackError);
-            set("GET PACK");
+            const core::ConfigFighterRecord* row = Config();
+            if (services::PackagePtr single = row ? SinglePackage(row->name) : nullptr) {
+                set(single->DisplayPrice);
+            } else if (std::optional<std::string> pack = modes::ChooseFighterMenu::FindFighterPack(mId)) {
+                const services::PackagePtr package = services::GameIAP::I()->CurrentPackage(*pack);
+                set(package ? package->Title : *pack);
+            } else {
+                eng::Log::Error("{}", NoPackError);
+            }
             break;
         }
         case CurrencyType::STORY_MAP:
@@ -379,13 +382,23 @@ void ShopCharacterItem::OnClicked() {
             break;
         case CurrencyType::ADS: ShowAds(); break;
         case CurrencyType::REAL_MONEY: {
-            const std::string pack = PackOfFighter(mId, false);
-            if (pack.empty()) {
+            const core::ConfigFighterRecord* row = Config();
+            if (row && SinglePackage(row->name)) {
+                profile.SetLastBuySingleFighter(mId);
+                eng::Ref<ShopCharacterItem> self(this);
+                services::GameIAP::I()->PurchaseItem(row->name, [self](bool ok, const std::string& message) {
+                    if (auto* card = self.Get()) card->OnPurchaseCallback(ok, message);
+                }, Location());
+                break;
+            }
+            // The pack the label names (one search for both).
+            std::optional<std::string> pack = modes::ChooseFighterMenu::FindFighterPack(mId);
+            if (!pack) {
                 eng::Log::Error("{}", NoPackError);
                 break;
             }
             const std::string popup = core::GlobalInfo::UIPopupIAPPack();
-            if (MainMenu::ScreenExists(popup)) CanvasManager::Push(popup, {pack, Location()});
+            if (MainMenu::ScreenExists(popup)) CanvasManager::Push(popup, {*pack, Location()});
             break;
         }
         case CurrencyType::CASINO:
@@ -459,8 +472,30 @@ void ShopCharacterItem::ShowAds() {
 }
 
 void ShopCharacterItem::ShowAdsRandomGift() {
-    // The random gift draws from the lucky wheel's free table, which comes with the wheel.
-    MessagePopup::Show({std::string(MainMenu::SoonTitle), std::string(MainMenu::SoonText), MessagePopup::Action()});
+    modes::ChooseFighterMenu::LoadFreeRandomTable();
+    if (modes::ChooseFighterMenu::sCurrentRewards().empty()) {
+        // The random gift draws from the lucky wheel's free table, which comes with the wheel.
+        MessagePopup::Show({std::string(MainMenu::SoonTitle), std::string(MainMenu::SoonText), MessagePopup::Action()});
+        return;
+    }
+    services::AdsManager* ads = services::AdsManager::I();
+    const std::string location = Location();
+    if (!ads->IsRewardAvailable(location, "", false)) {
+        NoRewardAds();
+        return;
+    }
+    eng::Ref<ShopCharacterItem> self(this);
+    ads->ShowRewardVideo(
+        [self](bool ok) {
+            if (!ok) return;
+            const int i = modes::ChooseFighterMenu::RandomReward();
+            if (i < 0) return;
+            const modes::FreeRandomReward slot = modes::ChooseFighterMenu::sCurrentRewards()[size_t(i)];
+            CanvasManager::Push(core::GlobalInfo::UIPopupRewardGift, {slot.type, int(slot.amount), std::function<void()>()});
+            if (slot.type == core::RewardType::CHARACTER)
+                if (auto* card = self.Get()) card->StartRoutine(card->UpdateProgressLate());
+        },
+        location, "", "", false);
 }
 
 eng::Routine ShopCharacterItem::UpdateProgressLate() {

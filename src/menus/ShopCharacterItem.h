@@ -103,10 +103,12 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
+    // Refreshes the card once a gifted fighter has been granted.
+    eng::Routine UpdateProgressLate();
+
 private:
     void Subscribe();
     void UnlockWith(core::FighterUnlockReason reason);
-    eng::Routine UpdateProgressLate();
 
     int32_t mId = -1;
     core::CurrencyType mPriceType = core::CurrencyType::GOLD;

@@ -265,6 +265,10 @@ void ChooseFighterMenu::OnAwake() {
     SetActive(P1BGLeft, true);
     SetActive(P2BGRight, true);
     SetActive(P1BigAvatarUnkNow, false);
+    LoadFreeRandomTable();
+}
+
+void ChooseFighterMenu::LoadFreeRandomTable() {
     if (sCurrentRewards().empty() && State().source) sCurrentRewards() = State().source();
 }
 
