@@ -28,6 +28,8 @@
 #include "menus/MenusSetup.h"
 #include "modes/ChooseFighterMenu.h"
 #include "modes/PreBattleMenu.h"
+#include "modes/StoryModeMenu.h"
+#include "modes/TutorialManager.h"
 #include "services/CloudMessaging.h"
 #include "services/GameAds.h"
 #include "services/GameIAP.h"
@@ -58,6 +60,7 @@ void PopulateBootScene(eng::Scene& /*scene*/) {
     eng::SceneObject::Create("GameIAP")->Add<services::GameIAP>();
     eng::SceneObject::Create("DailyTaskManager")->Add<core::DailyTaskManager>();
     eng::SceneObject::Create("AudioManager")->Add<core::AudioManager>()->LoadDefaultClips();
+    modes::TutorialManager::Create();
     core::GameManager* game = eng::SceneObject::Create("GameManager")->Add<core::GameManager>();
     game->UICamera = camera;
 }
@@ -75,6 +78,8 @@ void SetupGame(eng::Engine& /*engine*/) {
     battle::RegisterArenas();
     modes::PreBattleMenu::RegisterTemplate();
     modes::ChooseFighterMenu::RegisterTemplate();
+    modes::StoryModeMenu::RegisterTemplate();
+    modes::TutorialManager::InstallHooks();
     battle::BattleMenu::RegisterTemplate();
     battle::PausePopup::RegisterTemplate();
     battle::ControlPopup::RegisterTemplate();

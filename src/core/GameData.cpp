@@ -457,7 +457,12 @@ namespace {
 struct StoryMissionSlot {
     std::optional<StoryModeMission> current;
 };
+struct StoryPackSlot {
+    GameData::StoryPackCounter counter;
+};
 }  // namespace
+
+GameData::StoryPackCounter& GameData::StoryPackOffer() { return eng::Runtime::Current().Slot<StoryPackSlot>().counter; }
 
 const std::optional<StoryModeMission>& GameData::CurrentStoryMission() {
     return eng::Runtime::Current().Slot<StoryMissionSlot>().current;
