@@ -31,7 +31,9 @@
 #include "menus/PopupLook.h"
 #include "menus/ShopMenu.h"
 #include "menus/TopBar.h"
+#include "modes/TutorialButton.h"
 #include "modes/TournamentManager.h"
+#include "modes/TutorialManager.h"
 #include "services/AdsManager.h"
 #include "services/GameIAP.h"
 #include "services/GameRemoteConfig.h"
@@ -166,6 +168,8 @@ void Build(Node root) {
     AddShine(story, 3.0f);
     Node tour = BigButton(root, "TournamentButton", "button_blue", "tournament_trophy", "TOURNAMENT", "Knockout cup",
                           {-60, -70}, {640, 190});
+    // The controls the menu tutorial points at.
+    for (const Node& n : {story, tour}) n.Add<modes::TutorialButton>();
     menu->StoryButton = story.Get<eng::Button>();
     menu->TournamentButton = tour.Get<eng::Button>();
     menu->TournamentButtonImage = tour.Get<eng::Image>();
@@ -176,6 +180,7 @@ void Build(Node root) {
     Node shop = IconButton(root, "ShopButton", "icon_shop", "SHOP", {-60 - 2 * 216, 40});
     Node tasks = IconButton(root, "DailyTask", "icon_tasks", "TASKS", {-60 - 216, 40});
     Node settings = IconButton(root, "SettingButton", "icon_settings", "SETTINGS", {-60, 40});
+    casino.Add<modes::TutorialButton>();
     menu->CasinoButton = casino.Get<eng::Button>();
     menu->ShopButton = shop.Get<eng::Button>();
     menu->DailyTask = tasks.Get<eng::Button>();
@@ -447,6 +452,19 @@ void MainMenu::RefreshSoonMarks() {
 
 void MainMenu::OnFrame() {
     BaseUIMenu::OnFrame();
+    // The menu tutorial starts its next step while the main menu is in front.
+    core::GameData& profile = core::GameData::I();
+    if (CanvasManager::GetCurrentMenu(framework::eUILayer::Popup) != this || !profile.IsDoneTutorial() ||
+        modes::TutorialManager::IsOnTutorial())
+        return;
+    const int32_t step = profile.GetTutorialStep();
+    modes::eTutorialUIStep next = modes::eTutorialUIStep::None;
+    if (step <= 0) next = modes::eTutorialUIStep::DailyGift;
+    else if (step == 1) next = modes::eTutorialUIStep::Casino;
+    else if (step == 2) next = modes::eTutorialUIStep::Story;
+    else if (profile.IsTournamentTutorial() && profile.GetStoryModeProgress() >= 6 && !CanvasManager::IsPopupShown())
+        next = modes::eTutorialUIStep::Tournament;
+    if (next != modes::eTutorialUIStep::None) modes::TutorialManager::I()->StartUITutorial(next);
 }
 
 // ---------------------------------------------------------------- buttons
@@ -559,6 +577,8 @@ eng::Routine MainMenu::CRShowPack(std::string pack) {
     co_await eng::NextFrame{};
     eng::WaitUntil tutorialPassed{[] { return core::GameData::I().GetTutorialStep() >= 2; }};
     co_await tutorialPassed;
+    eng::WaitUntil noTutorial{[] { return !modes::TutorialManager::IsOnTutorial(); }};
+    co_await noTutorial;
     eng::WaitUntil noPopup{[] { return !CanvasManager::IsPopupShown(); }};
     co_await noPopup;
     const std::string popup = core::GlobalInfo::UIPopupIAPPack();

@@ -91,29 +91,35 @@ TEST(MainMenu, ButtonsOpenTheirScreensOrSayTheyAreComing) {
     MainMenuWorld w;
     MainMenu* menu = OpenMenu(w);
     ASSERT_NE(menu, nullptr);
-    // No story map yet: the button carries its mark and answers, and the menu stays.
+    // A button whose screen is not part of the game yet carries its mark and answers; the menu
+    // stays. (Whichever of these screens is still missing.)
     auto soon = [](const eng::Ref<eng::Button>& b) {
         eng::SceneObject* s = eng::ui::Node::Wrap(b->Owner()).Find("Soon").Object();
         return s && s->ActiveSelf();
     };
-    EXPECT_TRUE(soon(menu->StoryButton));
     EXPECT_FALSE(soon(menu->ShopButton));
-    menu->StoryButton->Press();
-    w.Frames(2);
-    ASSERT_NE(Message(), nullptr);
-    EXPECT_EQ(Message()->PopupTitleText->GetText(), MainMenu::SoonTitle);
-    EXPECT_TRUE(MainMenuWorld::Shown(MainMenu::Identifier));
-    CanvasManager::PopAllLayer(framework::eUILayer::Popup);
-
-    // Once the screen exists the same button opens it.
-    MainMenuWorld::Stand(core::GlobalInfo::UIMenuStoryMode(), framework::eUILayer::Menu);
-    MainMenuWorld::Stand("Popup/SettingPopup");
-    w.Profile().SetCurrentGameMode(core::GameMode::VERSUS);
-    menu->Init({});
     EXPECT_FALSE(soon(menu->StoryButton));
+    const std::pair<eng::Ref<eng::Button>, std::string> later[] = {
+        {menu->CasinoButton, "CasinoMenu"}, {menu->DailyTask, "Popup/DailyTaskPopup"}, {menu->SettingButton, "Popup/SettingPopup"}};
+    for (const auto& [button, id] : later) {
+        if (MainMenu::ScreenExists(id)) continue;
+        EXPECT_TRUE(soon(button)) << id;
+        button->Press();
+        w.Frames(2);
+        ASSERT_NE(Message(), nullptr) << id;
+        EXPECT_EQ(Message()->PopupTitleText->GetText(), MainMenu::SoonTitle);
+        EXPECT_TRUE(MainMenuWorld::Shown(MainMenu::Identifier));
+        CanvasManager::PopAllLayer(framework::eUILayer::Popup);
+        // Once the screen exists the same button opens it.
+        MainMenuWorld::Stand(id);
+        menu->Init({});
+        EXPECT_FALSE(soon(button)) << id;
+    }
+    MainMenuWorld::Stand("Popup/SettingPopup");
     menu->SettingButton->Press();
     EXPECT_TRUE(MainMenuWorld::Shown("Popup/SettingPopup"));
     CanvasManager::PopAllLayer(framework::eUILayer::Popup);
+    w.Profile().SetCurrentGameMode(core::GameMode::VERSUS);
     // While coins fly the story button does nothing.
     core::GlobalInfo::isActiveBackButton = false;
     menu->StoryButton->Press();

@@ -221,7 +221,9 @@ TEST(Shop, VideoFightersUnlockWithTheLastVideo) {
         w.Seconds(0.3);
         EXPECT_EQ(w.ads->items.back(), "hero_4");
         EXPECT_EQ(w.ads->locations.back(), core::GlobalInfo::UIMenuShop());
-        if (i < 3) EXPECT_EQ(Label(oskar), std::to_string(i) + "/3 Ads");
+        if (i < 3) {
+            EXPECT_EQ(Label(oskar), std::to_string(i) + "/3 Ads");
+        }
     }
     EXPECT_TRUE(p.IsUnlockedFighter(4));
     EXPECT_NE(CanvasManager::IsSpecificUIShown(core::GlobalInfo::UIPopupReward), nullptr);
