@@ -217,7 +217,7 @@ void RushControlBase::UpdateDust() {
     if (running) {
         const eng::Vec3 p = runner->GetTransform().Position();
         dust->GetTransform().SetPosition({p.x, p.y + kFeet, p.z});
-        BaseSkill::FaceAlong(dust->GetTransform(), {-moveDirection.x, 0, 0});
+        BaseSkill::FaceAlong(dust->GetTransform(), {-moveDirection.x * RunSign(), 0, 0});
     }
     if (running && !dust->IsPlaying()) dust->Play();
     else if (!running && dust->IsPlaying()) dust->Stop();

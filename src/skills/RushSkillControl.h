@@ -83,8 +83,9 @@ protected:
     void StartWithWindUp(const std::string& windUp, const std::string& run);
     // One step of the run: the owner moves (the catch pulls the opponent instead).
     virtual void Advance();
-    // The fighter whose feet the dust follows.
+    // The fighter whose feet the dust follows, and the way it runs (+1: along moveDirection).
     virtual fighter::BaseCharacter* Runner() const;
+    virtual float RunSign() const { return 1; }
     // The strike after a successful contact, and the timers of its hits.
     virtual void BeginStrike() = 0;
     virtual void ScheduleHits(fighter::BaseCharacter* struck, eng::Vec3 point) = 0;

@@ -35,7 +35,9 @@ TEST_P(ControlWindow, TheMoveLandsAndTheFighterStandsAgain) {
     cfg.fixedStep = 1.0 / 45;
     constexpr int kStart = 8;
     std::vector<std::string> shots;
-    for (int at : {8, 16, 24, 32, 44, 58}) {
+    const std::vector<int> frames = move.ultimate ? std::vector<int>{20, 48, 58, 70, 85, 105}
+                                                  : std::vector<int>{8, 16, 24, 32, 44, 58};
+    for (int at : frames) {
         shots.push_back(dir + "/control_" + name + "_" + std::to_string(at) + ".png");
         cfg.screenshots.push_back({uint64_t(kStart + at), shots.back()});
     }
@@ -78,5 +80,11 @@ TEST_P(ControlWindow, TheMoveLandsAndTheFighterStandsAgain) {
 
 INSTANTIATE_TEST_SUITE_P(Shipped, ControlWindow,
                          ::testing::Values(Move{"ayla_0", false, 40}, Move{"brask_0", false, 40},
-                                           Move{"corvin_0", false, 40}, Move{"dov_0", false, 40}),
+                                           Move{"corvin_0", false, 40}, Move{"dov_0", false, 40}, Move{"grub_0", true, 100},
+                                           Move{"juno_0", true, 100}, Move{"kestrel_0", true, 80},
+                                           Move{"lin_0", true, 80}, Move{"mordecai_0", true, 80},
+                                           Move{"nix_0", true, 80}, Move{"orla_0", true, 80},
+                                           Move{"oskar_0", true, 80}, Move{"pell_0", true, 80},
+                                           Move{"pip_0", true, 80}, Move{"quint_0", true, 80},
+                                           Move{"mara_0", true, 80}),
                          [](const ::testing::TestParamInfo<Move>& info) { return NameOf(info.param); });
