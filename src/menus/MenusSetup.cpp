@@ -1,6 +1,8 @@
 #include "menus/MenusSetup.h"
 
+#include "menus/BoosterPopup.h"
 #include "menus/EffectMoneyJumps.h"
+#include "menus/FighterPopups.h"
 #include "menus/MainMenu.h"
 #include "menus/MessagePopup.h"
 #include "menus/RewardPopup.h"
@@ -14,6 +16,10 @@ void RegisterMenus() {
     RewardPopup::RegisterTemplate();
     RewardGiftPopup::RegisterTemplate();
     ShopMenu::RegisterTemplate();
+    BuyFighterPopup::RegisterTemplate();
+    SuggestCharacterPopup::RegisterTemplate();
+    FighterMessagePopup::RegisterTemplate();
+    BoosterPopup::RegisterTemplate();
 }
 
 void CreateBootInterface() { EffectMoneyJumps::Create(); }

@@ -12,6 +12,12 @@
 #include "framework/CanvasManager.h"
 #include "menus/MainMenu.h"
 #include "menus/ShopMenu.h"
+#include "menus/BoosterPopup.h"
+#include "menus/FighterPopups.h"
+#include "menus/MessagePopup.h"
+#include "core/ConfigDataManager.h"
+#include "core/ConfigFighter.h"
+#include <functional>
 
 using framework::CanvasManager;
 
@@ -58,6 +64,27 @@ TEST_P(MainMenuWindow, TheMainMenuAndTheShopDraw) {
     shop->OnBack();
     world.Frames(10);
     EXPECT_NE(CanvasManager::IsSpecificUIShown(menus::MainMenu::Identifier), nullptr);
+
+    // The fighter and booster popups over the menu.
+    const core::ConfigFighter* table = core::ConfigDataManager::configFighter();
+    auto popup = [&](const std::string& name, const std::string& id, framework::UIParams params,
+                     std::function<void(framework::BaseUIMenu*)> then = {}) {
+        framework::BaseUIMenu* p = CanvasManager::Push(id, std::move(params));
+        ASSERT_NE(p, nullptr) << name;
+        if (then) then(p);
+        world.Frames(20);
+        shot(name);
+        CanvasManager::PopAllLayer(framework::eUILayer::Popup);
+        world.Frames(2);
+    };
+    popup("buyfighter", menus::BuyFighterPopup::Identifier, {20});
+    popup("buyfighter_ads", menus::BuyFighterPopup::Identifier, {4});
+    popup("suggest", menus::SuggestCharacterPopup::Identifier, {table->GetRecord(20), table->GetRecord(6), table->GetRecord(4)});
+    popup("fightermessage", menus::FighterMessagePopup::Identifier,
+          {std::string("Story Reward"), std::string("Defeat Corvin Ash\nto COLLECT hero in your team."), menus::MessagePopup::Action()},
+          [](framework::BaseUIMenu* p) { dynamic_cast<menus::FighterMessagePopup*>(p)->SetCharacter(12); });
+    profile.GainBooster(core::BoosterType::HP, 4);
+    popup("booster", menus::BoosterPopup::Identifier, {});
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, MainMenuWindow, ::testing::Values(std::make_pair(1280, 720), std::make_pair(2400, 1080)));
