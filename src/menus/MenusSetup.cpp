@@ -4,7 +4,9 @@
 #include "menus/EffectMoneyJumps.h"
 #include "menus/FighterPopups.h"
 #include "menus/MainMenu.h"
+#include "menus/IAPStore.h"
 #include "menus/MessagePopup.h"
+#include "menus/PackPopups.h"
 #include "menus/RewardPopup.h"
 #include "menus/ShopMenu.h"
 
@@ -20,6 +22,13 @@ void RegisterMenus() {
     SuggestCharacterPopup::RegisterTemplate();
     FighterMessagePopup::RegisterTemplate();
     BoosterPopup::RegisterTemplate();
+    StoreSheetPopup::RegisterTemplate();
+    IAPPackPopup::RegisterTemplates();
+    DiscountPackPopup::RegisterTemplate();
+    FirstPurchasePopup::RegisterTemplate();
+    SpecialPackPopup::RegisterTemplate();
+    IAPStoreMenu::RegisterTemplate();
+    MiniIAPPopup::RegisterTemplates();
 }
 
 void CreateBootInterface() { EffectMoneyJumps::Create(); }
