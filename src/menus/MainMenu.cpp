@@ -464,7 +464,17 @@ void MainMenu::OnFrame() {
     else if (step == 2) next = modes::eTutorialUIStep::Story;
     else if (profile.IsTournamentTutorial() && profile.GetStoryModeProgress() >= 6 && !CanvasManager::IsPopupShown())
         next = modes::eTutorialUIStep::Tournament;
-    if (next != modes::eTutorialUIStep::None) modes::TutorialManager::I()->StartUITutorial(next);
+    // A step whose screen is not part of the game yet waits for it (it would point nowhere).
+    auto ready = [](modes::eTutorialUIStep s) {
+        switch (s) {
+            case modes::eTutorialUIStep::DailyGift: return ScreenExists(std::string(core::GlobalInfo::UIPopupDailyGift));
+            case modes::eTutorialUIStep::Casino: return ScreenExists(kCasinoMenu);
+            case modes::eTutorialUIStep::Story: return ScreenExists(core::GlobalInfo::UIMenuStoryMode());
+            case modes::eTutorialUIStep::Tournament: return ScreenExists(kChooseFighter);
+            default: return false;
+        }
+    };
+    if (next != modes::eTutorialUIStep::None && ready(next)) modes::TutorialManager::I()->StartUITutorial(next);
 }
 
 // ---------------------------------------------------------------- buttons
