@@ -24,6 +24,7 @@
 #include "framework/CanvasManager.h"
 #include "framework/GameTheme.h"
 #include "framework/Utility.h"
+#include "menus/DailyTaskPopup.h"
 #include "menus/InterfaceEffects.h"
 #include "menus/MainMenuArt.h"
 #include "menus/MenuArt.h"
@@ -187,7 +188,8 @@ void Build(Node root) {
     menu->SettingButton = settings.Get<eng::Button>();
     Node taskBadge = Badge(tasks);
     taskBadge.Object()->SetName("DailyTaskNotification");
-    taskBadge.Active(false);
+    // Lights while a daily task waits to be claimed (it shows and hides its own object).
+    taskBadge.Add<DailyTaskNotification>();
     menu->dailyTaskNotification = taskBadge.Object();
     Node freeGift = Badge(shop);
     auto* notice = freeGift.Add<FreeMoneyNotification>();
@@ -229,7 +231,7 @@ bool MainMenu::HasVisitMainMenu() { return State().visited; }
 void MainMenu::SetHasVisitMainMenu(bool visited) { State().visited = visited; }
 int32_t MainMenu::VisitCount() { return State().visitCount; }
 void MainMenu::SetVisitCount(int32_t count) { State().visitCount = count; }
-eng::Signal<>& MainMenu::eventUpdatePoupDailyTask() { return State().updateDailyTask; }
+eng::Signal<>& MainMenu::EventUpdatePoupDailyTask() { return State().updateDailyTask; }
 
 const std::vector<std::string>& MainMenu::showPacks() {
     static const std::vector<std::string> packs = {"starterpack", "guardianpack", "universalpack", "galaxypack",
@@ -363,7 +365,7 @@ void MainMenu::OnEnable() {
     mConnections.emplace_back(core::DailyTaskManager::EventDailyRewardUpdated(), promo);
     mConnections.emplace_back(core::GameData::EventOnAdsGiftClaimed(), promo);
     mConnections.emplace_back(core::GameData::EventOnCharacterUnlocked(), promo);
-    mConnections.emplace_back(eventUpdatePoupDailyTask(), [this] {
+    mConnections.emplace_back(EventUpdatePoupDailyTask(), [this] {
         StopRoutine(mDailyTaskCheck);
         mDailyTaskCheck = StartRoutine(CRCheckDailyTask());
     });

@@ -60,7 +60,7 @@ public:
 
     // Raised by other screens to make an open main menu check again whether to open the
     // daily-task popup.
-    static eng::Signal<>& eventUpdatePoupDailyTask();
+    static eng::Signal<>& EventUpdatePoupDailyTask();
 
     // ---- template references ----
     eng::Ref<eng::Button> StoryButton, TournamentButton, ShopButton, DailyTask, CasinoButton, SettingButton,

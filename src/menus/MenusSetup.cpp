@@ -1,6 +1,10 @@
 #include "menus/MenusSetup.h"
 
 #include "menus/BoosterPopup.h"
+#include "menus/Casino10XSpinPopup.h"
+#include "menus/CasinoMenu.h"
+#include "menus/DailyGiftPopup.h"
+#include "menus/DailyTaskPopup.h"
 #include "menus/EffectMoneyJumps.h"
 #include "menus/FighterPopups.h"
 #include "menus/MainMenu.h"
@@ -9,6 +13,7 @@
 #include "menus/PackPopups.h"
 #include "menus/RewardPopup.h"
 #include "menus/ShopMenu.h"
+#include "modes/ChooseFighterMenu.h"
 
 namespace menus {
 
@@ -22,6 +27,17 @@ void RegisterMenus() {
     SuggestCharacterPopup::RegisterTemplate();
     FighterMessagePopup::RegisterTemplate();
     BoosterPopup::RegisterTemplate();
+    CasinoMenu::RegisterTemplate();
+    Casino10XSpinPopup::RegisterTemplate();
+    DailyGiftPopup::RegisterTemplate();
+    DailyTaskPopup::RegisterTemplate();
+    // The fighter choice screen's random gift draws from the wheel's free random table.
+    modes::ChooseFighterMenu::SetFreeRandomSource([] {
+        std::vector<modes::FreeRandomReward> table;
+        for (const CasinoMenu::CasinoRewardConfig& slot : CasinoMenu::sCharacterFreeRandom())
+            table.push_back({slot.type, slot.amount(), slot.chance});
+        return table;
+    });
     StoreSheetPopup::RegisterTemplate();
     IAPPackPopup::RegisterTemplates();
     DiscountPackPopup::RegisterTemplate();
