@@ -1,17 +1,20 @@
 #include "menus/MenusSetup.h"
 
+#include "menus/BoosterPopup.h"
 #include "menus/Casino10XSpinPopup.h"
 #include "menus/CasinoMenu.h"
 #include "menus/CharacterUpgradeMenu.h"
 #include "menus/DailyGiftPopup.h"
 #include "menus/DailyTaskPopup.h"
 #include "menus/EffectMoneyJumps.h"
+#include "menus/FighterPopups.h"
 #include "menus/MainMenu.h"
 #include "menus/IAPStore.h"
 #include "menus/MessagePopup.h"
 #include "menus/PackPopups.h"
 #include "menus/RewardPopup.h"
 #include "menus/SettingPopup.h"
+#include "menus/ShopMenu.h"
 #include "modes/ChooseFighterMenu.h"
 
 namespace menus {
@@ -21,6 +24,11 @@ void RegisterMenus() {
     MessagePopup::RegisterTemplate();
     RewardPopup::RegisterTemplate();
     RewardGiftPopup::RegisterTemplate();
+    ShopMenu::RegisterTemplate();
+    BuyFighterPopup::RegisterTemplate();
+    SuggestCharacterPopup::RegisterTemplate();
+    FighterMessagePopup::RegisterTemplate();
+    BoosterPopup::RegisterTemplate();
     CasinoMenu::RegisterTemplate();
     Casino10XSpinPopup::RegisterTemplate();
     DailyGiftPopup::RegisterTemplate();

@@ -54,10 +54,11 @@ void SetShown(const eng::Ref<eng::Button>& b, bool on) {
     if (b) b->Owner().SetActive(on);
 }
 
-void Build(Node root) {
-    auto* popup = root.Add<MessagePopup>();
+}  // namespace
+
+eng::ui::Node MessagePopup::BuildInto(eng::ui::Node root, MessagePopup* popup, eng::Vec2 panelSize) {
     popup->_UILayer = framework::eUILayer::Popup;
-    Node panel = PopupPanel(root, kPanelSize);
+    Node panel = PopupPanel(root, panelSize);
     Node bar = TitleRibbon(panel, "", 640);
     popup->PopupTitleText = bar.Find("Title").Get<eng::Text>();
 
@@ -76,7 +77,7 @@ void Build(Node root) {
     popup->textWithImage = BoldLabel(caption, "", 44, pal::Gold, 3);
     popup->ImageArea = pictureArea.Object();
 
-    const float y = -kPanelSize.y / 2 + 110;
+    const float y = -panelSize.y / 2 + 110;
     Node ok = PopupButton(panel, "ButtonOk", "button_orange", "OK", {0, y}, {340, 116});
     Node no = PopupButton(panel, "ButtonNo", "button_grey", "NO", {-210, y}, {340, 116});
     Node yes = PopupButton(panel, "ButtonYes", "button_green", "YES", {210, y}, {340, 116});
@@ -90,11 +91,12 @@ void Build(Node root) {
     no.OnClick([popup] { popup->OnNo(); });
     yes.OnClick([popup] { popup->OnYes(); });
     go.OnClick([popup] { popup->OnGo(); });
+    return panel;
 }
 
-}  // namespace
-
-void MessagePopup::RegisterTemplate() { eng::ui::RegisterScreen(Identifier, Build); }
+void MessagePopup::RegisterTemplate() {
+    eng::ui::RegisterScreen(Identifier, [](Node root) { BuildInto(root, root.Add<MessagePopup>(), kPanelSize); });
+}
 
 uint64_t MessagePopup::Show(framework::UIParams params) {
     if (params.size() < 2) {

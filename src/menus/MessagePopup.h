@@ -26,6 +26,8 @@
 #include <functional>
 
 #include "engine/core/Ref.h"
+#include "engine/core/Math.h"
+#include "engine/ui/UIBuilder.h"
 #include "framework/BaseUIMenu.h"
 
 namespace eng {
@@ -70,6 +72,8 @@ public:
 
 protected:
     void OnDisable() override;
+    // Builds the popup's widgets for `popup` on a panel of `panelSize`; gives the panel.
+    static eng::ui::Node BuildInto(eng::ui::Node root, MessagePopup* popup, eng::Vec2 panelSize);
 
 private:
     void Finish();

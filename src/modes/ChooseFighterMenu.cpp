@@ -232,6 +232,10 @@ void ChooseFighterMenu::OnAwake() {
     look::SetShown(P1BGLeft, true);
     look::SetShown(P2BGRight, true);
     look::SetShown(P1BigAvatarUnkNow, false);
+    LoadFreeRandomTable();
+}
+
+void ChooseFighterMenu::LoadFreeRandomTable() {
     if (sCurrentRewards().empty() && State().source) sCurrentRewards() = State().source();
 }
 

@@ -169,6 +169,9 @@ public:
     // Where the free random table comes from (the lucky wheel installs its table); none: empty.
     using RewardTableSource = std::function<std::vector<FreeRandomReward>()>;
     static void SetFreeRandomSource(RewardTableSource source);
+    // Takes the table from its source when it is still empty (every holder of a random gift does
+    // this when it is created).
+    static void LoadFreeRandomTable();
 
     static void RegisterTemplate();
 

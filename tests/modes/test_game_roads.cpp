@@ -126,9 +126,9 @@ TEST(GameRoads, AReturningPlayerPlaysTheNextMissionFromTheMap) {
     Game g;
     ASSERT_NO_FATAL_FAILURE(g.FirstFight());
     ASSERT_NO_FATAL_FAILURE(WinByPressingAttack(g));
-    ASSERT_NO_FATAL_FAILURE(TakeTheRewardAndLeave(g, std::string(core::GlobalInfo::UIMenuMain)));
-    // The menu tutorial's steps are for another test.
+    // The menu tutorial's steps are for another test (the main menu starts them when it shows).
     GameData::I().CompleteTutorial(3, true);
+    ASSERT_NO_FATAL_FAILURE(TakeTheRewardAndLeave(g, std::string(core::GlobalInfo::UIMenuMain)));
     const int32_t P = GameData::I().GetStoryModeProgress();
     ASSERT_EQ(P, 1);
 

@@ -57,4 +57,37 @@ private:
     Connection mNext = 0;
 };
 
+// A connection that ends when this object is reset, reassigned or destroyed. The signal must
+// outlive it (the engine's class-wide signals outlive every scene object).
+class ScopedConnection {
+public:
+    ScopedConnection() = default;
+    template <class... Args>
+    ScopedConnection(Signal<Args...>& signal, typename Signal<Args...>::Handler handler)
+        : mDrop([&signal, id = signal.Connect(std::move(handler))] { signal.Disconnect(id); }) {}
+    ScopedConnection(ScopedConnection&& other) noexcept : mDrop(std::move(other.mDrop)) { other.mDrop = nullptr; }
+    ScopedConnection& operator=(ScopedConnection&& other) noexcept {
+        if (this != &other) {
+            Reset();
+            mDrop = std::move(other.mDrop);
+            other.mDrop = nullptr;
+        }
+        return *this;
+    }
+    ScopedConnection(const ScopedConnection&) = delete;
+    ScopedConnection& operator=(const ScopedConnection&) = delete;
+    ~ScopedConnection() { Reset(); }
+
+    bool Connected() const { return bool(mDrop); }
+    void Reset() {
+        if (!mDrop) return;
+        std::function<void()> drop = std::move(mDrop);
+        mDrop = nullptr;
+        drop();
+    }
+
+private:
+    std::function<void()> mDrop;
+};
+
 }  // namespace eng
