@@ -2,7 +2,9 @@
 
 #include "battle/BattleFight.h"
 #include "battle/BattleMenu.h"
+#include "battle/BattleManager.h"
 #include "battle/BattleScene.h"
+#include "battle/LeaveBattle.h"
 #include "battle/LosePopup.h"
 #include "battle/PausePopup.h"
 #include "battle/WinPopup.h"
@@ -20,14 +22,17 @@
 #include "engine/platform/Engine.h"
 #include "engine/render/Camera2D.h"
 #include "fighter/CharacterInfo.h"
+#include "fighter/FighterPortrait.h"
 #include "fighter/FighterTemplates.h"
 #include "framework/CanvasManager.h"
 #include "framework/MainThreadDispatcher.h"
 #include "framework/RigCipher.h"
 #include "framework/TimeServer.h"
+#include "menus/MainMenu.h"
 #include "menus/MenusSetup.h"
 #include "modes/PreBattleMenu.h"
 #include "services/CloudMessaging.h"
+#include "services/AdvertCard.h"
 #include "services/GameAds.h"
 #include "services/GameIAP.h"
 #include "services/GameRemoteConfig.h"
@@ -36,6 +41,21 @@
 namespace app {
 
 namespace {
+
+// What the adverts need of the fight and the screens above them.
+void InstallAdvertHooks() {
+    services::GameAds::GameHooks hooks;
+    hooks.fightRunning = [] { return battle::BattleManager::IsInstanceValid(); };
+    hooks.battleUnloading = [] { return battle::IsUnloadScene(); };
+    hooks.mainMenuVisited = [] { return menus::MainMenu::HasVisitMainMenu(); };
+    services::GameAds::SetGameHooks(std::move(hooks));
+    // The advert card's fighter posters show the fighter's own rig.
+    services::AdvertCard::SetFighterPainter([](const eng::ui::Node& area, int fighterId) {
+        auto* portrait = area.Add<fighter::FighterPortrait>();
+        portrait->raycastTarget = false;
+        return portrait->SetFighter(fighterId, fighter::FighterPortrait::Framing::Full);
+    });
+}
 
 // The long-lived managers and the screen stack. The game manager comes last so that every other
 // manager is awake when start-up runs.
@@ -54,6 +74,7 @@ void PopulateBootScene(eng::Scene& /*scene*/) {
     eng::SceneObject::Create("GameRemoteConfig")->Add<services::GameRemoteConfig>();
     eng::SceneObject::Create("CloudMessaging")->Add<services::CloudMessaging>();
     eng::SceneObject::Create("GameAds")->Add<services::GameAds>();
+    InstallAdvertHooks();
     eng::SceneObject::Create("GameIAP")->Add<services::GameIAP>();
     eng::SceneObject::Create("DailyTaskManager")->Add<core::DailyTaskManager>();
     eng::SceneObject::Create("AudioManager")->Add<core::AudioManager>()->LoadDefaultClips();

@@ -1,5 +1,6 @@
 #include "menus/MenusSetup.h"
 
+#include "menus/AdsOfferPopups.h"
 #include "menus/EffectMoneyJumps.h"
 #include "menus/MainMenu.h"
 #include "menus/MessagePopup.h"
@@ -12,6 +13,9 @@ void RegisterMenus() {
     MessagePopup::RegisterTemplate();
     RewardPopup::RegisterTemplate();
     RewardGiftPopup::RegisterTemplate();
+    AdsDiamondPopup::RegisterTemplate();
+    AdsGiftPopup::RegisterTemplate();
+    AdsMessagePopup::RegisterTemplate();
 }
 
 void CreateBootInterface() { EffectMoneyJumps::Create(); }

@@ -21,6 +21,8 @@ struct CommandLine {
     std::string assetsDir;
     std::string logLevel = "info";
     std::string remoteConfigUrl;  // empty: the build setting
+    std::string adsScenario;      // empty: the data folder's ads_scenario.json
+    bool offline = false;
     bool showStats = false;
     bool help = false;
 };
