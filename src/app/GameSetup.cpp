@@ -74,7 +74,6 @@ void PopulateBootScene(eng::Scene& /*scene*/) {
     eng::SceneObject::Create("GameRemoteConfig")->Add<services::GameRemoteConfig>();
     eng::SceneObject::Create("CloudMessaging")->Add<services::CloudMessaging>();
     eng::SceneObject::Create("GameAds")->Add<services::GameAds>();
-    InstallAdvertHooks();
     eng::SceneObject::Create("GameIAP")->Add<services::GameIAP>();
     eng::SceneObject::Create("DailyTaskManager")->Add<core::DailyTaskManager>();
     eng::SceneObject::Create("AudioManager")->Add<core::AudioManager>()->LoadDefaultClips();
@@ -102,6 +101,7 @@ void SetupGame(eng::Engine& /*engine*/) {
     battle::WinStoryPopup::RegisterTemplate();
     battle::RegisterBattleScene();
     battle::InstallFight();
+    InstallAdvertHooks();
     eng::Scenes::Register(kBootSceneIndex, kBootSceneName, PopulateBootScene);
 }
 

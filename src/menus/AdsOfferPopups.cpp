@@ -91,7 +91,7 @@ void BuildDiamond(Node root) {
 
     const float y = -380 + 110;
     Node no = PopupButton(panel, "ButtonNo", "button_grey", "NO THANKS", {-220, y}, {360, 116});
-    Node yes = PopupButton(panel, "ButtonYes", "button_green", "", {220, y}, {380, 120});
+    Node yes = PopupButton(panel, "ButtonYes", "button_green", "15", {220, y}, {380, 120});
     AddShine(yes);
     popup->YesButtonText = yes.Find("Text").Get<eng::Text>();
     popup->ButtonYes = yes.Get<eng::Button>();

@@ -60,14 +60,14 @@ void GameRemoteConfig::OnAwake() {
 void GameRemoteConfig::OnAppPause(bool paused) {
     CloudRemoteConfig::OnAppPause(paused);
     // Back from the background: the idle interstitial may show at the next tick.
-    if (!paused && InactiveAdsTime > 0 && AdsManager::IsInstanceValid() && !AdsManager::I()->IsFullscreenAdShowing())
+    if (!paused && InactiveAdsTime > 0 && !AdsManager::I()->IsFullscreenAdShowing())
         mInactiveTimeCount = -1;
 }
 
 // ---- idle-time interstitial and new-version notice ----
 
 bool GameRemoteConfig::ResetsIdleCount() const {
-    const AdsManager* ads = AdsManager::IsInstanceValid() ? AdsManager::I() : nullptr;
+    const AdsManager* ads = AdsManager::I();
     return (ads && ads->IsFullscreenAdShowing()) || framework::CanvasManager::IsSystemLoadingScreenShowing();
 }
 
@@ -102,7 +102,7 @@ eng::Routine GameRemoteConfig::CRInactiveAdsThread() {
         const bool popup = framework::CanvasManager::IsPopupShown();
         if (ResetsIdleCount()) mInactiveTimeCount = InactiveAdsTime;
         if (fight && !popup) mInactiveTimeCount = InactiveAdsTime;
-        AdsManager* ads = AdsManager::IsInstanceValid() ? AdsManager::I() : nullptr;
+        AdsManager* ads = AdsManager::I();
         // The switch that removes interstitials and the match count hold here as everywhere.
         const bool allowed = core::GameManager::CanShowInterstitial();
         if (mInactiveTimeCount < 0 && (!fight || popup) && allowed && ads && ads->IsInterstitialAvailabie()) {
@@ -113,8 +113,8 @@ eng::Routine GameRemoteConfig::CRInactiveAdsThread() {
                 },
                 INACTIVE_ADS_PLACEMENT);
             co_await eng::WaitRealSeconds{1};
-            eng::WaitWhile showing{[self] {
-                return AdsManager::IsInstanceValid() && AdsManager::I()->IsFullscreenAdShowing();
+            eng::WaitWhile showing{[] {
+                return AdsManager::I()->IsFullscreenAdShowing();
             }};
             co_await showing;
             eng::WaitUntil answered{[self] { return !self || self->mAutoAdsCallback; }};

@@ -12,12 +12,12 @@ namespace services {
 namespace {
 
 bool KindSupported(AdsType kind) {
-    AdsManager* ads = AdsManager::IsInstanceValid() ? AdsManager::I() : nullptr;
+    AdsManager* ads = AdsManager::I();
     return !ads || ads->SupportAdsType[size_t(kind)];
 }
 
 bool KindEnabled(AdsType kind) {
-    AdsManager* ads = AdsManager::IsInstanceValid() ? AdsManager::I() : nullptr;
+    AdsManager* ads = AdsManager::I();
     return !ads || ads->IsAdEnabled(kind);
 }
 
