@@ -30,7 +30,10 @@
 #include "framework/TimeServer.h"
 #include "menus/MainMenu.h"
 #include "menus/MenusSetup.h"
+#include "modes/ChooseFighterMenu.h"
 #include "modes/PreBattleMenu.h"
+#include "modes/StoryModeMenu.h"
+#include "modes/TutorialManager.h"
 #include "services/CloudMessaging.h"
 #include "services/AdvertCard.h"
 #include "services/GameAds.h"
@@ -77,6 +80,7 @@ void PopulateBootScene(eng::Scene& /*scene*/) {
     eng::SceneObject::Create("GameIAP")->Add<services::GameIAP>();
     eng::SceneObject::Create("DailyTaskManager")->Add<core::DailyTaskManager>();
     eng::SceneObject::Create("AudioManager")->Add<core::AudioManager>()->LoadDefaultClips();
+    modes::TutorialManager::Create();
     core::GameManager* game = eng::SceneObject::Create("GameManager")->Add<core::GameManager>();
     game->UICamera = camera;
 }
@@ -93,6 +97,9 @@ void SetupGame(eng::Engine& /*engine*/) {
     fighter::FighterTemplates::Register();
     battle::RegisterArenas();
     modes::PreBattleMenu::RegisterTemplate();
+    modes::ChooseFighterMenu::RegisterTemplate();
+    modes::StoryModeMenu::RegisterTemplate();
+    modes::TutorialManager::InstallHooks();
     battle::BattleMenu::RegisterTemplate();
     battle::PausePopup::RegisterTemplate();
     battle::ControlPopup::RegisterTemplate();

@@ -19,6 +19,7 @@
 #include "framework/GameTheme.h"
 #include "services/CloudRemoteConfig.h"
 #include "services/LocalAdNetwork.h"
+#include "services/LocalStore.h"
 
 namespace {
 
@@ -94,6 +95,7 @@ int main(int argc, char** argv) {
     if (!cl->adsScenario.empty()) services::LocalAdNetwork::SetScenarioPath(cl->adsScenario);
     // A desktop counts as online (its outside services are local or on the local network).
     cfg.internetReachable = !cl->offline;
+    if (!cl->storeScenario.empty()) services::LocalStore::SetScenarioPath(cl->storeScenario);
 
     framework::InstallGameTheme();
     eng::Engine engine(cfg);

@@ -5,6 +5,7 @@
 #include "battle/BattleManager.h"
 #include "battle/BattleMenu.h"
 #include "battle/BattleScene.h"
+#include "battle/BattleTutorial.h"
 #include "battle/WinStoryPopup.h"
 #include "core/GameData.h"
 #include "core/GameManager.h"
@@ -133,6 +134,8 @@ eng::Routine CRUnloadBattleScene(ExitRoute route, ExitRequest request) {
     if (Flags().unloading) co_return;
     Flags().unloading = true;
     GuardRelease release;
+    // A battle tutorial still running ends with the battle.
+    if (BattleTutorial::EndOnLeave) BattleTutorial::EndOnLeave();
     if (route.menuFrameRate) eng::App::SetTargetFrameRate(kMenuFrameRate);
     services::PlayEndStats stats = CurrentPlayEndStats();
     stats.stars = WinStoryPopup::MissionStar();

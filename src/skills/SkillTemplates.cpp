@@ -14,6 +14,8 @@
 #include "skills/AutoDestroyFXSkeleton.h"
 #include "skills/AutoEffects.h"
 #include "skills/ChangeColorOnHitCombo.h"
+#include "skills/ControlStore.h"
+#include "skills/SkillArt.h"
 #include "skills/KiBlast.h"
 #include "skills/SkillNormalKi.h"
 #include "skills/UltimateControlSkill.h"
@@ -27,70 +29,10 @@ using eng::Color;
 using eng::ParticleEmitter;
 using eng::SpriteRenderer;
 
-int SkillLayer() {
-    int l = eng::Layers::NameToLayer("SKILL");
-    return l >= 0 ? l : eng::Layers::Register("SKILL");
-}
-
-SpriteRenderer* Sprite(eng::SceneObject& o, SpriteRenderer::Shape shape, eng::Vec2 size, Color c, int order,
-                       bool additive = true) {
-    auto* s = o.Add<SpriteRenderer>();
-    s->SetShape(shape, size);
-    s->color = c;
-    s->additive = additive;
-    s->sortingOrder = order;
-    return s;
-}
-
-ParticleEmitter* Burst(eng::SceneObject& o, int count, ParticleEmitter::Look look, eng::MinMax speed,
-                       eng::MinMax size, eng::MinMax life, Color a, Color b, int order) {
-    auto* p = o.Add<ParticleEmitter>();
-    p->hierarchyScaling = true;
-    p->looping = false;
-    p->duration = 0.1f;
-    p->rateOverTime = 0;
-    p->bursts = {{0, count}};
-    p->look = look;
-    p->startSpeed = speed;
-    p->startSize = size;
-    p->startLifetime = life;
-    p->startColor = a;
-    p->startColor2 = b;
-    p->drag = 3;
-    p->stretch = look == ParticleEmitter::Look::Spark ? 0.06f : 0;
-    p->sizeOverLifetimeEnabled = true;
-    p->sizeStart = 1;
-    p->sizeEnd = 0.1f;
-    p->colorOverLifetimeEnabled = true;
-    p->colorOverLifetime = eng::Gradient::Between(Color::White(), Color(1, 1, 1, 0));
-    p->sortingOrder = order;
-    return p;
-}
-
-// The fading trail of sparks behind a flying shot.
-void ShotTrail(eng::SceneObject& root, float rate, eng::MinMax life, eng::MinMax speed, eng::MinMax size, float spread,
-               Color glow) {
-    eng::SceneObject* trail = root.CreateChild("Trail");
-    trail->SetLayer(SkillLayer());
-    auto* p = trail->Add<ParticleEmitter>();
-    p->worldSpace = true;
-    p->hierarchyScaling = true;
-    p->rateOverTime = rate;
-    p->startLifetime = life;
-    p->startSpeed = speed;
-    p->startSize = size;
-    p->emitShape = ParticleEmitter::EmitShape::Cone;
-    p->direction = 180;
-    p->spread = spread;
-    p->startColor = glow;
-    p->startColor2 = Color(1, 1, 0.85f, 0.9f);
-    p->sizeOverLifetimeEnabled = true;
-    p->sizeStart = 1;
-    p->sizeEnd = 0.1f;
-    p->colorOverLifetimeEnabled = true;
-    p->colorOverLifetime = eng::Gradient::Between(Color::White(), Color(1, 1, 1, 0));
-    p->sortingOrder = 39;
-}
+using art::Burst;
+using art::ShotTrail;
+using art::SkillLayer;
+using art::Sprite;
 
 // A ki shot: a white-hot core in a coloured glow, a fading trail of sparks behind it.
 void BuildKiBlast(eng::SceneObject& root, float coreSize, float speed, Color glow) {
@@ -225,11 +167,11 @@ void Register(const std::string& path, std::function<void(eng::SceneObject&)> bu
 void RegisterSkillTemplates() {
     SkillLayer();
     UltimateStore::Register();
+    ControlStore::Register();
+    RegisterUltimateObjectTemplates();
     Register("Skills/KiBlast", [](eng::SceneObject& r) { BuildKiBlast(r, 0.32f, 420, Color(0.35f, 0.75f, 1, 0.9f)); });
     Register("Skills/KiWave",
              [](eng::SceneObject& r) { BuildKiWave(r, {0.35f, 1.6f}, 380, Color(0.55f, 1, 0.6f, 0.9f)); });
-    Register("Skills/SuperRush",
-             [](eng::SceneObject& r) { BuildKiBlast(r, 0.6f, 560, Color(1, 0.55f, 0.2f, 0.95f)); });
     Register("Effects/HitSpark", [](eng::SceneObject& r) { BuildHitBurst(r, 0.6f, Color(1, 0.8f, 0.35f, 0.9f), 0.5f); });
     Register("Effects/KiBlastHit", [](eng::SceneObject& r) { BuildHitBurst(r, 0.9f, Color(0.4f, 0.8f, 1, 0.9f), 0.6f); });
     Register("Effects/KiMuzzle", [](eng::SceneObject& r) {

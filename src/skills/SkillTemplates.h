@@ -12,5 +12,7 @@ inline constexpr const char* ComboColorWarmUpTemplate = "Skills/ComboColorWarmUp
 
 // Registers every skill and effect template with the running engine (and the "SKILL" layer).
 void RegisterSkillTemplates();
+// The ultimates' area blasts, beams, energy balls and blast carriers (part of the above).
+void RegisterUltimateObjectTemplates();
 
 }  // namespace skills

@@ -414,6 +414,13 @@ TEST(ConfigData, GlobalPicturesLooksAndTheFrameworkConfiguration) {
         // Each entry is its own picture.
         for (size_t i = 1; i < l.sprites.size(); ++i) EXPECT_NE(l.sprites[i].Get(), l.sprites[i - 1].Get());
     }
+    // Headless nothing has been drawn, so nothing has been painted; a picture is painted once asked.
+    eng::Sprite& trophy = *info.TournamentMessageSpirte;
+    EXPECT_TRUE(info.MiniMap[3]->IsPaintPending());
+    EXPECT_TRUE(trophy.IsPaintPending());
+    const std::vector<uint8_t>& px = trophy.Pixels();
+    EXPECT_FALSE(trophy.IsPaintPending());
+    EXPECT_GT(px[(64 * 128 + 64) * 4 + 3], 200) << "the cup's middle is opaque";
     EXPECT_TRUE(info.TournamentMessageSpirte);
     EXPECT_GT(info.Hits[1]->Width(), info.Hits[0]->Width()) << "HITS is the longer word";
     ASSERT_TRUE(info.OrbKI);

@@ -20,6 +20,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/skeleton/GhostTrail.h"
 #include "engine/skeleton/Rig.h"
+#include "engine/ui/SdfCanvas.h"
 #include "rig_fixtures.h"
 
 namespace fs = std::filesystem;
@@ -216,6 +217,31 @@ TEST_F(RenderTest, ParticlesRunOnTheGameClockHeadless) {
 
 // The windowed scene: two stick fighters (one mirrored, another skin, with an after-image),
 // an aura glow, a ki ball and particles, drawn for 30 frames and saved.
+TEST(GeneratedSprite, PaintsOnceWhenItsPixelsAreFirstNeeded) {
+    int painted = 0;
+    auto draw = [&painted](ui::SdfCanvas& p) {
+        ++painted;
+        p.Fill([](float x, float y) { return ui::Circle(x, y, 16, 16, 12); }, Color(1, 0.5f, 0, 1));
+    };
+    std::unique_ptr<Sprite> later = ui::SdfCanvas::Later(32, 32, draw, 6);
+    EXPECT_EQ(later->Width(), 32);
+    EXPECT_EQ(later->Height(), 32);
+    EXPECT_EQ(later->border[0], 6) << "the nine-slice border is known before painting";
+    EXPECT_TRUE(later->IsPaintPending());
+    EXPECT_EQ(painted, 0);
+
+    ui::SdfCanvas now(32, 32);
+    draw(now);
+    std::unique_ptr<Sprite> made = now.Make(6);
+    painted = 0;
+    const Sprite& constView = *later;
+    EXPECT_EQ(constView.Pixels(), made->Pixels()) << "same picture as painting at once";
+    EXPECT_FALSE(later->IsPaintPending());
+    later->Pixels()[0] = 7;  // a later change is kept, not painted over
+    EXPECT_EQ(later->Pixels()[0], 7);
+    EXPECT_EQ(painted, 1);
+}
+
 TEST_F(RenderTest, WindowedSceneScreenshot) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
     if (SDL_VideoInit(nullptr) != 0) GTEST_SKIP() << "no video: " << SDL_GetError();

@@ -38,6 +38,7 @@ std::string CommandLineUsage(std::string_view program) {
            "  --remote-config URL    fetch the remote configuration from this http(s) address\n"
            "  --ads-scenario FILE    advert scenario of the built-in advert network (fill, delays, failures)\n"
            "  --offline              the network is out of reach (no adverts, no downloads)\n"
+           "  --store-scenario FILE  make the local store answer as this scenario file says\n"
            "  --help                 this text\n";
 }
 
@@ -91,6 +92,8 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             if (!value(cl.adsScenario) || cl.adsScenario.empty()) return fail("--ads-scenario needs a file");
         } else if (a == "--offline") {
             cl.offline = true;
+        } else if (a == "--store-scenario") {
+            if (!value(cl.storeScenario) || cl.storeScenario.empty()) return fail("--store-scenario needs a file");
         } else if (a == "--log-level") {
             if (!value(cl.logLevel)) return fail("--log-level needs a level");
             if (cl.logLevel != "debug" && cl.logLevel != "info" && cl.logLevel != "warn" && cl.logLevel != "error" &&

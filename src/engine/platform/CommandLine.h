@@ -23,6 +23,7 @@ struct CommandLine {
     std::string remoteConfigUrl;  // empty: the build setting
     std::string adsScenario;      // empty: the data folder's ads_scenario.json
     bool offline = false;
+    std::string storeScenario;    // empty: store_scenario.json in the data folder
     bool showStats = false;
     bool help = false;
 };

@@ -39,14 +39,29 @@ struct SdfCanvas {
     void Fill(const Sdf& sdf, Color col) {
         Layer(sdf, [col](float, float, float) { return col; });
     }
-    std::unique_ptr<Sprite> Make(float border = 0) const {
-        auto s = std::make_unique<Sprite>(w, h);
-        auto& p = s->Pixels();
+    // Writes the canvas into a sprite of the same size (straight, not premultiplied, alpha).
+    void WriteTo(Sprite& s) const {
+        auto& p = s.Pixels();
         for (size_t i = 0; i < size_t(w) * size_t(h); ++i) {
             float a = c[i * 4 + 3];
             for (int k = 0; k < 3; ++k) p[i * 4 + k] = uint8_t(std::lround(Clamp01(a > 0 ? c[i * 4 + k] / a : 0) * 255));
             p[i * 4 + 3] = uint8_t(std::lround(Clamp01(a) * 255));
         }
+    }
+    std::unique_ptr<Sprite> Make(float border = 0) const {
+        auto s = std::make_unique<Sprite>(w, h);
+        WriteTo(*s);
+        for (float& b : s->border) b = border;
+        return s;
+    }
+    // A sprite of w x h whose picture is drawn by `draw` on a fresh canvas the first time its pixels
+    // are needed. `draw` must own what it uses (capture by value).
+    static std::unique_ptr<Sprite> Later(int w, int h, std::function<void(SdfCanvas&)> draw, float border = 0) {
+        auto s = std::make_unique<Sprite>(w, h, [w, h, draw = std::move(draw)](Sprite& out) {
+            SdfCanvas canvas(w, h);
+            draw(canvas);
+            canvas.WriteTo(out);
+        });
         for (float& b : s->border) b = border;
         return s;
     }

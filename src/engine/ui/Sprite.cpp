@@ -8,6 +8,15 @@ namespace eng {
 
 Sprite::~Sprite() { Invalidate(); }
 
+void Sprite::Paint() const {
+    if (!mPainter) return;
+    // Taken out first: the painter reads and writes Pixels() itself.
+    Painter painter = std::move(mPainter);
+    mPainter = nullptr;
+    mPixels.assign(size_t(mW) * size_t(mH) * 4, 0);
+    painter(const_cast<Sprite&>(*this));
+}
+
 void Sprite::Invalidate() {
     // Textures belong to the window's renderer; once the window is gone they are gone with it.
     for (auto*& t : mTex) {
@@ -23,7 +32,7 @@ SDL_Texture* Sprite::Texture(SDL_Renderer* r, bool grey) {
     }
     SDL_Texture*& t = mTex[grey ? 1 : 0];
     if (t || !r) return t;
-    std::vector<uint8_t> px = mPixels;
+    std::vector<uint8_t> px = Pixels();
     if (grey)
         for (size_t i = 0; i + 3 < px.size(); i += 4) {
             uint8_t l = uint8_t(0.3f * px[i] + 0.59f * px[i + 1] + 0.11f * px[i + 2]);

@@ -1,0 +1,207 @@
+// The templates of the ultimates' area blasts, beams, energy balls and blast carriers. Built at
+// 1/20 of their world size (the effect spawner scales every instance by 20); parts named "Ki1" and
+// "Ki2" are tinted in the owner's ki colours when the object starts.
+#include <functional>
+#include <string>
+
+#include "engine/core/Assets.h"
+#include "engine/core/SceneObject.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/physics/CircleCollider2D.h"
+#include "engine/render/ParticleEmitter.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/tween/Tween.h"
+#include "skills/AreaBlasts.h"
+#include "skills/AutoEffects.h"
+#include "skills/SkillArt.h"
+#include "skills/SkillTemplates.h"
+
+namespace skills {
+
+namespace {
+
+using art::Burst;
+using art::Child;
+using art::SkillLayer;
+using art::Sprite;
+using eng::Color;
+using eng::ParticleEmitter;
+using eng::SpriteRenderer;
+
+void Register(const std::string& path, std::function<void(eng::SceneObject&)> build) {
+    eng::Assets::RegisterTemplate(path, [build](eng::SceneObject& root) { build(root); });
+}
+
+// A glow that blooms to `to` times its size and fades out over `life` seconds.
+void Bloom(eng::SceneObject& o, float to, float life) {
+    eng::Tween::Scale(o.GetTransform(), to, life * 0.45f).SetEase(eng::Ease::OutQuad).SetLink(o);
+    if (auto* s = o.Get<SpriteRenderer>())
+        eng::Tween::Fade(*s, 0, life).SetEase(eng::Ease::InQuad).SetLink(o);
+}
+
+// The look of a blast: a white flash, a coloured fireball, a shock ring, flying sparks, falling
+// debris and a slow smoke cloud. `r` is the blast's radius in template units.
+void BlastLook(eng::SceneObject& root, float r, Color hot, Color ember, float life) {
+    eng::SceneObject* flash = Child(root, "Flash");
+    Sprite(*flash, SpriteRenderer::Shape::Glow, {r * 2.2f, r * 2.2f}, Color(1, 1, 0.95f, 1), 64);
+    flash->GetTransform().SetLocalScale({0.3f, 0.3f, 1});
+    Bloom(*flash, 1.3f, life * 0.35f);
+    eng::SceneObject* ball = Child(root, "Ki1");
+    Sprite(*ball, SpriteRenderer::Shape::Glow, {r * 3.0f, r * 2.7f}, hot, 62);
+    ball->GetTransform().SetLocalScale({0.2f, 0.2f, 1});
+    Bloom(*ball, 1.0f, life * 0.7f);
+    eng::SceneObject* ring = Child(root, "Ring");
+    Burst(*ring, 1, ParticleEmitter::Look::Ring, {0.0f}, {r * 3.4f}, {life * 0.45f}, Color(1, 1, 1, 0.9f), hot, 63)
+        ->sizeStart = 0.15f;
+    ring->Get<ParticleEmitter>()->sizeEnd = 1.0f;
+    eng::SceneObject* ring2 = Child(root, "Ki2");
+    auto* wide = Burst(*ring2, 1, ParticleEmitter::Look::Ring, {0.0f}, {r * 5.0f}, {life * 0.6f}, ember, ember, 61);
+    wide->sizeStart = 0.1f;
+    wide->sizeEnd = 1.0f;
+    eng::SceneObject* sparks = Child(root, "Sparks");
+    Burst(*sparks, 40, ParticleEmitter::Look::Spark, {r * 4, r * 11}, {r * 0.12f, r * 0.25f}, {0.25f, 0.6f},
+          Color(1, 1, 0.85f, 1), hot, 65);
+    eng::SceneObject* debris = Child(root, "Debris");
+    auto* rocks = Burst(*debris, 16, ParticleEmitter::Look::SoftCircle, {r * 3, r * 7}, {r * 0.08f, r * 0.16f},
+                        {0.6f, 1.0f}, Color(0.32f, 0.27f, 0.24f, 1), Color(0.5f, 0.42f, 0.35f, 1), 58);
+    rocks->additive = false;
+    rocks->direction = 90;
+    rocks->spread = 140;
+    rocks->gravity = {0, -r * 14};
+    rocks->drag = 0.4f;
+    rocks->sizeEnd = 0.7f;
+    eng::SceneObject* smoke = Child(root, "Smoke");
+    auto* puff = Burst(*smoke, 14, ParticleEmitter::Look::SoftCircle, {r * 0.5f, r * 1.8f}, {r * 0.6f, r * 1.1f},
+                       {life * 0.6f, life}, Color(0.42f, 0.38f, 0.36f, 0.55f), Color(0.25f, 0.22f, 0.22f, 0.5f), 57);
+    puff->additive = false;
+    puff->direction = 90;
+    puff->spread = 180;
+    puff->gravity = {0, r * 0.8f};
+    puff->sizeStart = 0.5f;
+    puff->sizeEnd = 1.5f;
+}
+
+// A timed area explosion: one circle test after `hitAt` seconds, gone after `life`.
+void BuildExplosion(eng::SceneObject& root, float radius, float hitAt, float life, Color hot, Color ember) {
+    root.SetLayer(SkillLayer());
+    auto* col = root.Add<eng::CircleCollider2D>();
+    col->SetRadius(radius * 0.5f);  // the test's radius is the collider's world width
+    col->isTrigger = true;
+    auto* blast = root.Add<ExplosionSkill>();
+    blast->checkHitTime = hitAt;
+    blast->DestroyTime = life;
+    blast->collider2D = col;
+    BlastLook(root, radius, hot, ember, life * 0.8f);
+}
+
+// A dome of ki that swells over `time` seconds to `radius` world units.
+void BuildKillSelf(eng::SceneObject& root, float radius, float time) {
+    root.SetLayer(SkillLayer());
+    auto* col = root.Add<eng::CircleCollider2D>();
+    col->SetRadius(0.4f);
+    col->isTrigger = true;
+    auto* dome = root.Add<KillSelf>();
+    dome->targetRadius = radius;
+    dome->targetTime = time;
+    dome->hitCollider = col;
+    eng::SceneObject* look = Child(root, "Dome");
+    dome->look = look;
+    dome->lookRadius = 1;
+    eng::SceneObject* shell = Child(*look, "Ki1");
+    Sprite(*shell, SpriteRenderer::Shape::Glow, {2.6f, 2.6f}, Color(1, 1, 1, 0.85f), 60);
+    eng::SceneObject* rim = Child(*look, "Ki2");
+    Sprite(*rim, SpriteRenderer::Shape::Ring, {2.1f, 2.1f}, Color(1, 1, 1, 0.9f), 61);
+    eng::SceneObject* core = Child(*look, "Core");
+    Sprite(*core, SpriteRenderer::Shape::Glow, {1.1f, 1.1f}, Color(1, 1, 0.95f, 0.9f), 62);
+    eng::SceneObject* crackle = Child(*look, "Crackle");
+    auto* p = crackle->Add<ParticleEmitter>();
+    p->hierarchyScaling = true;
+    p->emitShape = ParticleEmitter::EmitShape::Circle;
+    p->radius = 0.9f;
+    p->rateOverTime = 90;
+    p->startLifetime = {0.1f, 0.25f};
+    p->startSpeed = {0.5f, 2.0f};
+    p->startSize = {0.08f, 0.16f};
+    p->look = ParticleEmitter::Look::Spark;
+    p->stretch = 0.08f;
+    p->startColor = Color(1, 1, 1, 1);
+    p->sortingOrder = 63;
+}
+
+// Hits at each of `times`: a crackling knot of ki that flashes with every stroke.
+void BuildDelayMultiHit(eng::SceneObject& root, eng::Vec2 size, std::vector<float> times) {
+    root.SetLayer(SkillLayer());
+    auto* box = root.Add<eng::BoxCollider2D>();
+    box->SetSize(size);
+    box->isTrigger = true;
+    auto* hits = root.Add<DelayMultiHitSkill>();
+    hits->HitCheckTime = times;
+    hits->hitCollider = box;
+    const float r = std::max(size.x, size.y) * 0.5f;
+    eng::SceneObject* glow = Child(root, "Ki1");
+    Sprite(*glow, SpriteRenderer::Shape::Glow, {r * 3, r * 3}, Color(1, 1, 1, 0.75f), 60);
+    eng::SceneObject* crackle = Child(root, "Ki2");
+    auto* p = crackle->Add<ParticleEmitter>();
+    p->hierarchyScaling = true;
+    p->emitShape = ParticleEmitter::EmitShape::Circle;
+    p->radius = r * 0.8f;
+    p->rateOverTime = 120;
+    p->startLifetime = {0.08f, 0.2f};
+    p->startSpeed = {r * 2, r * 5};
+    p->startSize = {r * 0.08f, r * 0.18f};
+    p->look = ParticleEmitter::Look::Spark;
+    p->stretch = 0.1f;
+    p->startColor = Color(1, 1, 1, 1);
+    p->startColor2 = Color(1, 1, 0.9f, 1);
+    p->sortingOrder = 62;
+    // One flash and ring per stroke.
+    for (float t : times) {
+        eng::SceneObject* stroke = Child(root, "Stroke");
+        auto* b = Burst(*stroke, 1, ParticleEmitter::Look::Ring, {0.0f}, {r * 3.2f}, {0.22f}, Color(1, 1, 1, 0.95f),
+                        Color(1, 0.95f, 0.8f, 0.9f), 63);
+        b->bursts = {{t, 1}};
+        b->duration = t + 0.1f;
+        b->sizeStart = 0.2f;
+        b->sizeEnd = 1;
+        eng::SceneObject* sparks = Child(root, "StrokeSparks");
+        auto* s = Burst(*sparks, 14, ParticleEmitter::Look::Spark, {r * 4, r * 9}, {r * 0.1f, r * 0.2f}, {0.15f, 0.3f},
+                        Color(1, 1, 0.9f, 1), Color(1, 0.85f, 0.5f, 1), 64);
+        s->bursts = {{t, 14}};
+        s->duration = t + 0.1f;
+    }
+}
+
+// A falling star: a hot core in a ki glow with a long trail; spawns `hitSkill` where it stops.
+void BuildStarDust(eng::SceneObject& root, float speed, const std::string& hitSkill) {
+    root.SetLayer(SkillLayer());
+    auto* col = root.Add<eng::CircleCollider2D>();
+    col->SetRadius(0.28f);
+    col->isTrigger = true;
+    auto* star = root.Add<StarDustSkill>();
+    star->moveSpeed = speed;
+    star->HitSkill = hitSkill;
+    star->DestroyTime = 4;
+    star->targetOffset = {0, 16, 0};
+    star->hitCollider = col;
+    eng::SceneObject* glow = Child(root, "Ki1");
+    Sprite(*glow, SpriteRenderer::Shape::Glow, {1.8f, 1.5f}, Color(1, 1, 1, 0.9f), 40);
+    eng::SceneObject* core = Child(root, "Core");
+    Sprite(*core, SpriteRenderer::Shape::SoftCircle, {0.6f, 0.55f}, Color(1, 1, 0.95f, 1), 42);
+    eng::SceneObject* tail = Child(root, "Ki2");
+    Sprite(*tail, SpriteRenderer::Shape::Spark, {2.4f, 0.5f}, Color(1, 1, 1, 0.85f), 41)->pivot = {-1.0f, 0};
+    art::ShotTrail(root, 260, {0.2f, 0.45f}, {0.2f, 0.8f}, {0.35f, 0.7f}, 30, Color(1, 0.85f, 0.55f, 0.9f));
+}
+
+}  // namespace
+
+void RegisterUltimateObjectTemplates() {
+    const Color fire(1, 0.62f, 0.22f, 0.95f), ember(1, 0.35f, 0.12f, 0.7f);
+    Register("Skills/Explosion", [=](eng::SceneObject& r) { BuildExplosion(r, 1.1f, 0.08f, 1.4f, fire, ember); });
+    Register("Skills/BigExplosion", [=](eng::SceneObject& r) { BuildExplosion(r, 1.8f, 0.1f, 1.8f, fire, ember); });
+    Register("Skills/KiDome", [](eng::SceneObject& r) { BuildKillSelf(r, 42, 1.2f); });
+    Register("Skills/DelayMultiHit",
+             [](eng::SceneObject& r) { BuildDelayMultiHit(r, {1.5f, 1.9f}, {0.1f, 0.3f, 0.5f}); });
+    Register("Skills/StarDust", [](eng::SceneObject& r) { BuildStarDust(r, 240, "Skills/Explosion"); });
+}
+
+}  // namespace skills
