@@ -23,6 +23,7 @@
 #include "engine/core/Signal.h"
 #include "framework/BaseUIComp.h"
 #include "framework/BaseUIMenu.h"
+#include "modes/PopupHooks.h"
 
 namespace eng {
 class Button;
@@ -91,7 +92,7 @@ private:
     bool mListening = false;
 };
 
-class AdsMessagePopup : public framework::BaseUIMenu {
+class AdsMessagePopup : public framework::BaseUIMenu, public modes::IRewardDisplayPopup {
 public:
     static constexpr const char* Identifier = "Popup/AdsMessagePopup";
     using Action = std::function<void()>;
@@ -114,7 +115,7 @@ public:
 
     static void RegisterTemplate();
     void Init(const framework::UIParams& params) override;
-    void SetReward(core::RewardType type, int32_t amount);
+    void SetReward(core::RewardType type, int32_t amount) override;
     void OnNo();
     void OnYes();
     void HandleSafeChoice() override;
