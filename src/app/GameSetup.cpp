@@ -31,7 +31,10 @@
 #include "menus/MainMenu.h"
 #include "menus/MenusSetup.h"
 #include "modes/ChooseFighterMenu.h"
+#include "modes/GameModeMenu.h"
 #include "modes/PreBattleMenu.h"
+#include "modes/TournamentManager.h"
+#include "modes/TournamentMenu.h"
 #include "modes/StoryModeMenu.h"
 #include "modes/TutorialManager.h"
 #include "services/CloudMessaging.h"
@@ -98,6 +101,9 @@ void SetupGame(eng::Engine& /*engine*/) {
     battle::RegisterArenas();
     modes::PreBattleMenu::RegisterTemplate();
     modes::ChooseFighterMenu::RegisterTemplate();
+    modes::TournamentManager::InstallBattleRecorder();
+    modes::TournamentMenu::RegisterTemplate();
+    modes::GameModeMenu::RegisterTemplate();
     modes::StoryModeMenu::RegisterTemplate();
     modes::TutorialManager::InstallHooks();
     battle::BattleMenu::RegisterTemplate();

@@ -25,6 +25,7 @@ namespace {
 
 struct ExitFlags {
     bool unloading = false;
+    TournamentResultRecorder tournament;
 };
 ExitFlags& Flags() { return eng::Runtime::Current().Slot<ExitFlags>(); }
 
@@ -94,6 +95,13 @@ ExitRoute ExitRoute::StoryWin() {
 }
 
 bool IsUnloadScene() { return Flags().unloading; }
+
+void SetTournamentResultRecorder(TournamentResultRecorder recorder) { Flags().tournament = std::move(recorder); }
+
+void RecordTournamentResult(bool win) {
+    if (const TournamentResultRecorder& record = Flags().tournament) record(win);
+    else eng::Log::Warn("[LeaveBattle] No tournament to record the match in");
+}
 
 bool StartUnloadBattleScene(const ExitRoute& route, ExitRequest request) {
     if (IsUnloadScene()) return false;

@@ -3,7 +3,9 @@
 #include "menus/AdsOfferPopups.h"
 #include "menus/EffectMoneyJumps.h"
 #include "menus/MainMenu.h"
+#include "menus/IAPStore.h"
 #include "menus/MessagePopup.h"
+#include "menus/PackPopups.h"
 #include "menus/RewardPopup.h"
 
 namespace menus {
@@ -16,6 +18,13 @@ void RegisterMenus() {
     AdsDiamondPopup::RegisterTemplate();
     AdsGiftPopup::RegisterTemplate();
     AdsMessagePopup::RegisterTemplate();
+    StoreSheetPopup::RegisterTemplate();
+    IAPPackPopup::RegisterTemplates();
+    DiscountPackPopup::RegisterTemplate();
+    FirstPurchasePopup::RegisterTemplate();
+    SpecialPackPopup::RegisterTemplate();
+    IAPStoreMenu::RegisterTemplate();
+    MiniIAPPopup::RegisterTemplates();
 }
 
 void CreateBootInterface() { EffectMoneyJumps::Create(); }

@@ -635,10 +635,7 @@ void ChooseFighterMenu::UpdateGameMode() {
             FitVsText(*vs);
         }
         const core::GlobalInfo* info = core::GlobalInfo::I();
-        const core::ConfigStoryMode* config = info ? info->GetConfigStoryMode() : nullptr;
-        const core::RewardData reward =
-            config ? core::MissionReward(*config, *mission, profile.GetStoryModeProgress(), [](int32_t id) { return Owns(id); })
-                   : mission->Reward;
+        const core::RewardData reward = StoryModeMenu::GetMissionReward(*mission);
         const size_t type = size_t(reward.Type());
         const core::ConfigFighter* table = Table();
         const core::ConfigFighterRecord* opponentRow = table ? table->GetRecord(mShownOpponent) : nullptr;
@@ -656,7 +653,8 @@ void ChooseFighterMenu::UpdateGameMode() {
                     else face->Clear();
                 }
         }
-        SetText(MapLevelText, "STAGE " + std::to_string(mission->MissionID + 1));
+        const std::string stage = "STAGE " + std::to_string(StoryModeMenu::cacheMapIndex() + 1);
+        SetText(MapLevelText, stage);
         if (eng::Image* map = MissionMap.Get())
             map->sprite = info && mission->MapId >= 0 && size_t(mission->MapId) < info->MiniMap.size()
                               ? info->MiniMap[size_t(mission->MapId)].Get()
@@ -666,7 +664,7 @@ void ChooseFighterMenu::UpdateGameMode() {
             maps && mission->MapId >= 0 && size_t(mission->MapId) < maps->records.size() ? &maps->records[size_t(mission->MapId)]
                                                                                          : nullptr;
         SetText(MapName, mapRow ? mapRow->name : std::string());
-        SetText(ModeText, "STORY MODE - STAGE " + std::to_string(mission->MissionID + 1));
+        SetText(ModeText, "STORY MODE - " + stage);
     } else {
         SetText(P2NameText, UnknownName);
         SetActive(MiniMapStoryBG, false);

@@ -25,6 +25,7 @@
 #include "modes/PopupHooks.h"
 #include "modes/StoryMapArt.h"
 #include "modes/StoryModeMissionItem.h"
+#include "modes/TutorialButton.h"
 #include "modes/TutorialManager.h"
 #include "services/AdsManager.h"
 #include "services/GameIAP.h"
@@ -261,6 +262,7 @@ void BuildMap(const Node& root, bool second) {
     Node next = root.Child("NextButton").Anchors({1, 0}).Pivot({1, 0}).Pos({-40, 36}).Size({330, 128});
     next.ButtonLook("button_orange", "PLAY", 54);
     menu->NextButton = next.Get<eng::Button>();
+    next.Add<TutorialButton>();  // the story step of the menu tutorial points here
     Node sub = next.Child("Mission").Anchors({0.5f, 1}).Pivot({0.5f, 0}).Pos({0, 6}).Size({330, 50});
     Bold(sub, "MISSION 1", 34, Color::White());
 }

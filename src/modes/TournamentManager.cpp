@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "battle/LeaveBattle.h"
 #include "core/ConfigDataManager.h"
 #include "core/ConfigFighter.h"
 #include "core/GameData.h"
@@ -90,7 +91,16 @@ void TournamentManager::EnterTournament(const std::vector<int32_t>& playerIds) {
     SetDataChanged(true);
 }
 
+void TournamentManager::InstallBattleRecorder() {
+    battle::SetTournamentResultRecorder([](bool win) { TournamentManager::I().OnMatchResult(win); });
+}
+
 void TournamentManager::OnMatchResult(bool win) {
+    // Only a running tournament has a match to record.
+    if (!IsInTournament()) {
+        eng::Log::Warn("[TournamentManager] A match result without a running tournament is ignored");
+        return;
+    }
     while (mData.CurrentRound <= EndRound - 2) {
         std::vector<TournamentRoundResult>& rounds = *mData.RoundResult;
         const std::vector<int32_t>& cur = rounds[size_t(mData.CurrentRound)].Data;

@@ -74,6 +74,8 @@ public:
     // Pays a won tournament (through the reward popup, which runs `callback` when it closes) and
     // ends the tournament in every case; false when nothing was paid (`callback` not passed on).
     bool ClaimReward(std::function<void()> callback);
+    // Lets the battle's exits record the player's match in this bracket (once per engine).
+    static void InstallBattleRecorder();
     // The fighter a tournament pays (the first priced TOURNAMENT); null when none.
     static const core::ConfigFighterRecord* GetFighterReward();
 

@@ -49,6 +49,7 @@ TEST_P(ChooseFighterWindow, TheScreenReadsAsASelectScreen) {
     const core::ConfigStoryMode* story = core::GlobalInfo::I()->GetConfigStoryMode();
     ASSERT_TRUE(story && story->Data.size() > 3);
     modes::StoryModeMenu::SetNextMission(story->Data[3]);
+    modes::StoryModeMenu::SetCacheMapIndex(3);
     g.Profile().SetCurrentGameMode(core::GameMode::STORY);
     framework::CanvasManager::PopSelf(menu);
     menu = framework::CanvasManager::Push<ChooseFighterMenu>(ChooseFighterMenu::Identifier);
