@@ -2,7 +2,9 @@
 
 #include "battle/BattleFight.h"
 #include "battle/BattleMenu.h"
+#include "battle/BattleManager.h"
 #include "battle/BattleScene.h"
+#include "battle/LeaveBattle.h"
 #include "battle/LosePopup.h"
 #include "battle/PausePopup.h"
 #include "battle/WinPopup.h"
@@ -20,11 +22,13 @@
 #include "engine/platform/Engine.h"
 #include "engine/render/Camera2D.h"
 #include "fighter/CharacterInfo.h"
+#include "fighter/FighterPortrait.h"
 #include "fighter/FighterTemplates.h"
 #include "framework/CanvasManager.h"
 #include "framework/MainThreadDispatcher.h"
 #include "framework/RigCipher.h"
 #include "framework/TimeServer.h"
+#include "menus/MainMenu.h"
 #include "menus/MenusSetup.h"
 #include "modes/ChooseFighterMenu.h"
 #include "modes/GameModeMenu.h"
@@ -34,6 +38,7 @@
 #include "modes/StoryModeMenu.h"
 #include "modes/TutorialManager.h"
 #include "services/CloudMessaging.h"
+#include "services/AdvertCard.h"
 #include "services/GameAds.h"
 #include "services/GameIAP.h"
 #include "services/GameRemoteConfig.h"
@@ -42,6 +47,21 @@
 namespace app {
 
 namespace {
+
+// What the adverts need of the fight and the screens above them.
+void InstallAdvertHooks() {
+    services::GameAds::GameHooks hooks;
+    hooks.fightRunning = [] { return battle::BattleManager::IsInstanceValid(); };
+    hooks.battleUnloading = [] { return battle::IsUnloadScene(); };
+    hooks.mainMenuVisited = [] { return menus::MainMenu::HasVisitMainMenu(); };
+    services::GameAds::SetGameHooks(std::move(hooks));
+    // The advert card's fighter posters show the fighter's own rig.
+    services::AdvertCard::SetFighterPainter([](const eng::ui::Node& area, int fighterId) {
+        auto* portrait = area.Add<fighter::FighterPortrait>();
+        portrait->raycastTarget = false;
+        return portrait->SetFighter(fighterId, fighter::FighterPortrait::Framing::Full);
+    });
+}
 
 // The long-lived managers and the screen stack. The game manager comes last so that every other
 // manager is awake when start-up runs.
@@ -94,6 +114,7 @@ void SetupGame(eng::Engine& /*engine*/) {
     battle::WinStoryPopup::RegisterTemplate();
     battle::RegisterBattleScene();
     battle::InstallFight();
+    InstallAdvertHooks();
     eng::Scenes::Register(kBootSceneIndex, kBootSceneName, PopulateBootScene);
 }
 

@@ -18,6 +18,7 @@
 #include "engine/platform/InputScript.h"
 #include "framework/GameTheme.h"
 #include "services/CloudRemoteConfig.h"
+#include "services/LocalAdNetwork.h"
 #include "services/LocalStore.h"
 
 namespace {
@@ -91,6 +92,9 @@ int main(int argc, char** argv) {
     }
 
     if (!cl->remoteConfigUrl.empty()) services::CloudRemoteConfig::SetServerAddress(cl->remoteConfigUrl);
+    if (!cl->adsScenario.empty()) services::LocalAdNetwork::SetScenarioPath(cl->adsScenario);
+    // A desktop counts as online (its outside services are local or on the local network).
+    cfg.internetReachable = !cl->offline;
     if (!cl->storeScenario.empty()) services::LocalStore::SetScenarioPath(cl->storeScenario);
 
     framework::InstallGameTheme();

@@ -158,6 +158,7 @@ void BattleManager::RequestInterstitial(const std::string& reason, const std::st
 }
 
 bool BattleManager::InitBattle() {
+    if (services::AdsManager* ads = services::AdsManager::I()) ads->HideBanner();
     PlayerInfo = fighter::BattleInformation{};
     BindSide(PlayerInfo, true);
     NPCInfo = fighter::BattleInformation{};

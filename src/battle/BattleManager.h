@@ -45,8 +45,10 @@ class BattleManager : public framework::ManualSingletonMono<BattleManager>, publ
 public:
     static constexpr float kDamageStepSeconds = 20;
     static constexpr int kFirstMatchMapIndex = 2;
-    // A wait for an interstitial at time scale 0 gives up after this many real seconds.
-    static constexpr double kInterstitialTimeout = 10;
+    // A wait for an interstitial at time scale 0 gives up after this many real seconds (the
+    // advert facade ends an interstitial that never closes after 30 s; this only covers an
+    // interstitial source that never answers at all).
+    static constexpr double kInterstitialTimeout = 40;
     static constexpr const char* BattleMenuIdentifier = "BattleMenu";
 
     // ---- scene references ----

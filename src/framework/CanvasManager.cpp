@@ -31,6 +31,7 @@ struct StackHooks {
     eng::Signal<BaseUIMenu*> pushed;
     eng::Signal<BaseUIMenu*> popped;
     CanvasManager::MenuTimeTracker tracker;
+    std::function<bool()> backKeyGuard;
 };
 
 StackHooks& Hooks() { return eng::Runtime::Current().Slot<StackHooks>(); }
@@ -423,6 +424,8 @@ eng::Signal<BaseUIMenu*>& CanvasManager::EventOnMenuPushed() { return Hooks().pu
 eng::Signal<BaseUIMenu*>& CanvasManager::EventOnMenuPopped() { return Hooks().popped; }
 void CanvasManager::SetMenuTimeTracker(MenuTimeTracker tracker) { Hooks().tracker = std::move(tracker); }
 
+void CanvasManager::SetBackKeyGuard(std::function<bool()> guard) { Hooks().backKeyGuard = std::move(guard); }
+
 // ---------------------------------------------------------------- per frame
 
 void CanvasManager::OnFrame() {
@@ -438,6 +441,7 @@ void CanvasManager::BackKey() {
     double now = eng::Time::RealTime();
     if (!(mLastBackeyTime < now)) return;
     mLastBackeyTime = now + kBackKeyInterval;
+    if (const auto& guard = Hooks().backKeyGuard; guard && guard()) return;
     if (BaseUIMenu* front = GetCurrentMenu(eUILayer::AlwaysOnTop)) front->HandleSafeChoice();
 }
 

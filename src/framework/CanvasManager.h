@@ -133,6 +133,9 @@ public:
     // manager installs it).
     using MenuTimeTracker = std::function<void(const std::string& identifier, float seconds)>;
     static void SetMenuTimeTracker(MenuTimeTracker tracker);
+    // Something drawn above the stack (a full-screen advert) may take the back key: the guard
+    // runs first and returns true when it took the key, which then reaches no screen.
+    static void SetBackKeyGuard(std::function<bool()> guard);
 
     // ---- instance ----
     // Makes the rectangle fill its parent: scale 1, anchors (0,0)-(1,1), edge offsets 0.

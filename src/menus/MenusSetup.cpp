@@ -1,6 +1,7 @@
 #include "menus/MenusSetup.h"
 
 #include "menus/BoosterPopup.h"
+#include "menus/AdsOfferPopups.h"
 #include "menus/Casino10XSpinPopup.h"
 #include "menus/CasinoMenu.h"
 #include "menus/CharacterUpgradeMenu.h"
@@ -29,6 +30,9 @@ void RegisterMenus() {
     SuggestCharacterPopup::RegisterTemplate();
     FighterMessagePopup::RegisterTemplate();
     BoosterPopup::RegisterTemplate();
+    AdsDiamondPopup::RegisterTemplate();
+    AdsGiftPopup::RegisterTemplate();
+    AdsMessagePopup::RegisterTemplate();
     CasinoMenu::RegisterTemplate();
     Casino10XSpinPopup::RegisterTemplate();
     DailyGiftPopup::RegisterTemplate();

@@ -24,6 +24,7 @@
 #include "fighter/FighterPortrait.h"
 #include "framework/CanvasManager.h"
 #include "modes/ChooseFighterMenu.h"
+#include "services/AdsManager.h"
 #include "services/GameTracking.h"
 
 namespace modes {
@@ -244,6 +245,7 @@ void PreBattleMenu::ReturnToMenu(PreBattleMenu* menu, const std::string& why) {
 }
 
 eng::Routine PreBattleMenu::CRLoadBattleScene(eng::Ref<PreBattleMenu> menu) {
+    services::AdsManager::I()->HideBanner();
     std::shared_ptr<eng::SceneLoad> load = eng::Scenes::Load(battle::kBattleSceneIndex, true);
     // Awaiters with captures are named locals: a temporary one would be destroyed twice.
     eng::SceneLoad* loading = load.get();

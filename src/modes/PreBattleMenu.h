@@ -34,7 +34,8 @@ class PreBattleMenu : public framework::BaseUIMenu {
 public:
     static constexpr const char* Identifier = "PreBattle";
     static constexpr double kMinimumShowSeconds = 1;
-    static constexpr double kStartTimeout = 20;
+    // Above the battle-start interstitial's own limit, so a player watching an advert is not cut off.
+    static constexpr double kStartTimeout = 50;
     static constexpr const char* kFailTitle = "Oops";
     static constexpr const char* kFailText = "The fight could not be started. Please try again!";
 

@@ -142,7 +142,7 @@ void CloudRemoteConfig::FetchComplete(const FetchResult& result) {
 
 void CloudRemoteConfig::UpdateGameParams() {
     RemoteValue forReward = GetValue(ADS_INTERSTITIAL_FOR_REWARD);
-    if (forReward.IsRemote() && AdsManager::IsInstanceValid()) {
+    if (forReward.IsRemote()) {
         if (std::optional<bool> on = forReward.AsBool()) {
             AdsManager* ads = AdsManager::I();
             ads->_UseInterstitialForRewardAd = *on;

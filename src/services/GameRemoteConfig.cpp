@@ -5,12 +5,15 @@
 #include "core/ConfigDataManager.h"
 #include "core/DailyTaskManager.h"
 #include "core/GameData.h"
+#include "core/GameManager.h"
 #include "core/GlobalInfo.h"
 #include "engine/core/Log.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Runtime.h"
+#include "framework/CanvasManager.h"
 #include "framework/SaveGameManager.h"
 #include "framework/Utility.h"
+#include "services/GameAds.h"
 #include "services/PackedText.h"
 
 namespace services {
@@ -54,7 +57,87 @@ void GameRemoteConfig::OnAwake() {
     });
 }
 
-void GameRemoteConfig::OnAppPause(bool paused) { CloudRemoteConfig::OnAppPause(paused); }
+void GameRemoteConfig::OnAppPause(bool paused) {
+    CloudRemoteConfig::OnAppPause(paused);
+    // Back from the background: the idle interstitial may show at the next tick.
+    if (!paused && InactiveAdsTime > 0 && !AdsManager::I()->IsFullscreenAdShowing())
+        mInactiveTimeCount = -1;
+}
+
+// ---- idle-time interstitial and new-version notice ----
+
+bool GameRemoteConfig::ResetsIdleCount() const {
+    const AdsManager* ads = AdsManager::I();
+    return (ads && ads->IsFullscreenAdShowing()) || framework::CanvasManager::IsSystemLoadingScreenShowing();
+}
+
+void GameRemoteConfig::OnFrame() {
+    CloudRemoteConfig::OnFrame();
+    if (InactiveAdsTime <= 0) return;
+    bool touched = false;
+    for (const eng::Pointer& p : eng::Runtime::Current().input.Pointers()) touched = touched || p.held;
+    if (touched || ResetsIdleCount()) mInactiveTimeCount = InactiveAdsTime;
+}
+
+void GameRemoteConfig::UpdateInactiveAds() {
+    if (InactiveAdsTime >= 1) {
+        if (!mInactiveAdsThreadRunning) {
+            mInactiveAdsThreadRunning = true;
+            mInactiveAdsThread = StartRoutine(CRInactiveAdsThread());
+        }
+    } else if (mInactiveAdsThreadRunning) {
+        StopRoutine(mInactiveAdsThread);
+        mInactiveAdsThreadRunning = false;
+    }
+}
+
+void GameRemoteConfig::OnAdCallback(bool /*result*/) { mAutoAdsCallback = true; }
+
+eng::Routine GameRemoteConfig::CRInactiveAdsThread() {
+    mInactiveTimeCount = InactiveAdsTime;
+    mInactiveTimeCount -= 1;
+    co_await eng::WaitRealSeconds{1};
+    while (true) {
+        const bool fight = GameAds::FightRunning();
+        const bool popup = framework::CanvasManager::IsPopupShown();
+        if (ResetsIdleCount()) mInactiveTimeCount = InactiveAdsTime;
+        if (fight && !popup) mInactiveTimeCount = InactiveAdsTime;
+        AdsManager* ads = AdsManager::I();
+        // The switch that removes interstitials and the match count hold here as everywhere.
+        const bool allowed = core::GameManager::CanShowInterstitial();
+        if (mInactiveTimeCount < 0 && (!fight || popup) && allowed && ads && ads->IsInterstitialAvailabie()) {
+            eng::Ref<GameRemoteConfig> self(this);
+            ads->ShowInterstitial(
+                [self](bool ok) {
+                    if (GameRemoteConfig* remote = self.Get()) remote->OnAdCallback(ok);
+                },
+                INACTIVE_ADS_PLACEMENT);
+            co_await eng::WaitRealSeconds{1};
+            eng::WaitWhile showing{[] {
+                return AdsManager::I()->IsFullscreenAdShowing();
+            }};
+            co_await showing;
+            eng::WaitUntil answered{[self] { return !self || self->mAutoAdsCallback; }};
+            co_await answered;
+            mInactiveTimeCount = InactiveAdsTime;
+            mAutoAdsCallback = false;
+        }
+        mInactiveTimeCount -= 1;
+        co_await eng::WaitRealSeconds{1};
+    }
+}
+
+eng::Routine GameRemoteConfig::CRNewVersionPopup() {
+    eng::WaitUntil visited{[] { return GameAds::MainMenuVisited(); }};
+    co_await visited;
+    co_await eng::WaitSeconds{1};
+    ++mNewVersionNotices;
+    framework::CanvasManager::Push(core::GlobalInfo::UIPopupMessage,
+                                   {std::string("New Version"),
+                                    std::string("There is newer version on the app store. You should update to get the "
+                                                "newest features!"),
+                                    std::function<void()>()});
+}
 
 // ---- parsers ----
 
@@ -296,8 +379,11 @@ void GameRemoteConfig::UpdateGameParams() {
             Rejected(ADS_PACK, v.text);
         }
     }
-    if (framework::Utility::GetVersionNumber() < MinVersion)
+    UpdateInactiveAds();
+    if (framework::Utility::GetVersionNumber() < MinVersion) {
         eng::Log::Info("[GameRemoteConfig] A newer version of the game is out ({} is required)", MinVersion);
+        StartRoutine(CRNewVersionPopup());
+    }
     CloudRemoteConfig::UpdateGameParams();
 }
 

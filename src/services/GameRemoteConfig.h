@@ -134,8 +134,19 @@ public:
     // At least 2 characters: one or more integers, each taken into 0..100.
     static std::optional<std::vector<int32_t>> ParsePreadsRate(const std::string& text);
 
+    // ---- idle-time interstitial and new-version notice ----
+    static constexpr const char* INACTIVE_ADS_PLACEMENT = "background";
+    // The idle count in seconds (-1 before the routine first sets it).
+    double InactiveTimeCount() const { return mInactiveTimeCount; }
+    bool InactiveAdsRunning() const { return mInactiveAdsThreadRunning; }
+    void OnAdCallback(bool result);
+    eng::Routine CRInactiveAdsThread();
+    eng::Routine CRNewVersionPopup();
+    int NewVersionNotices() const { return mNewVersionNotices; }
+
 protected:
     void OnAwake() override;
+    void OnFrame() override;
     void OnAppPause(bool paused) override;
     void SetupDefaultConfig() override;
     void UpdateGameParams() override;
@@ -144,7 +155,14 @@ private:
     void ApplyFighterPrices(const std::vector<FighterPriceEntry>& entries);
     void ApplyAdsPack(const AdsPackTable& table);
     void AfterAdsPackAccepted();
+    void UpdateInactiveAds();
+    bool ResetsIdleCount() const;
     SaveGameData mSaveData;
+    double mInactiveTimeCount = -1;
+    eng::RoutineHandle mInactiveAdsThread;
+    bool mInactiveAdsThreadRunning = false;
+    bool mAutoAdsCallback = false;
+    int mNewVersionNotices = 0;
 };
 
 ENG_JSON_RECORD(GameRemoteConfig::SaveGameData, FighterPriceV2, AdsPackRemoteData, _newIAP, _StoryMenuNew,

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "framework/SingletonMono.h"
-#include "services/AdsManager.h"
+#include "services/AdsTypes.h"
 #include "services/AnalyticsFile.h"
 #include "services/CustomRuleEvent.h"
 #include "services/IAnalytic.h"

@@ -305,12 +305,12 @@ TEST(BattleFlow, TheBattleStartInterstitialGate) {
     g.NextFight({0}, {19}, GameMode::VERSUS);
     EXPECT_EQ(asked.size(), 1u);
     remote->RemoveInterstitial = false;
-    // An advert that never reports back gives the clock back after ten real seconds.
+    // An advert source that never reports back gives the clock back after the real-time limit.
     answer = false;
     g.NextFight({0}, {19}, GameMode::VERSUS, false);
     ASSERT_TRUE(g.Until([&] { return asked.size() == 2; }, 10));
     const double askedAt = eng::Time::RealTime();
-    ASSERT_TRUE(g.RunUntilStarted(30));
+    ASSERT_TRUE(g.RunUntilStarted(BattleManager::kInterstitialTimeout + 10));
     EXPECT_GE(eng::Time::RealTime() - askedAt, BattleManager::kInterstitialTimeout - 0.1);
     EXPECT_FLOAT_EQ(eng::Time::Scale(), 1);
     BattleManager::SetInterstitialRequest({});

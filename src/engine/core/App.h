@@ -26,7 +26,7 @@ public:
     // Opens a link in the browser; headless runs only record it.
     static void OpenURL(const std::string& url);
     static const std::vector<std::string>& OpenedURLs();
-    // Whether the network can be reached (this build has no online services).
+    // Whether the network can be reached (the engine settings' internetReachable; tests may change it).
     static bool InternetReachable();
     static void SetInternetReachable(bool on);
 };

@@ -35,6 +35,7 @@ Runtime::Runtime(const RuntimeConfig& cfg) {
     app.width = cfg.screenWidth;
     app.height = cfg.screenHeight;
     app.dpi = cfg.dpi;
+    app.internet = cfg.internetReachable;
     mAssetsFolder = cfg.assetsFolder;
     rng.Seed(cfg.seed);
     clock = cfg.clock ? cfg.clock : std::make_shared<SystemClock>();

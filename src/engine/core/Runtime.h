@@ -37,6 +37,8 @@ struct RuntimeConfig {
     int screenWidth = 1280;
     int screenHeight = 720;
     float dpi = 160;
+    // Whether the network can be reached (App::InternetReachable); tests start offline.
+    bool internetReachable = false;
 };
 
 class Runtime {
