@@ -1,5 +1,7 @@
 #include "services/GameRemoteConfig.h"
 
+#include "services/GameIAP.h"
+
 #include <algorithm>
 
 #include "core/ConfigDataManager.h"
@@ -11,6 +13,7 @@
 #include "engine/core/Runtime.h"
 #include "framework/SaveGameManager.h"
 #include "framework/Utility.h"
+#include "services/GameIAP.h"
 #include "services/PackedText.h"
 
 namespace services {
@@ -166,7 +169,11 @@ bool GameRemoteConfig::UpdateAdsPackData(const std::string& adsPackData) {
     return true;
 }
 
-void GameRemoteConfig::AfterAdsPackAccepted() { core::GameData::I().RecheckAdPack(); }
+void GameRemoteConfig::AfterAdsPackAccepted() {
+    core::GameData::I().RecheckAdPack();
+    // The advert-paid packs come with their own discounts.
+    if (IAPManager::I()) GameIAP::I()->UseAdsPackPercentOff();
+}
 
 // ---- reading ----
 

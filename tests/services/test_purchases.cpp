@@ -7,6 +7,7 @@
 #include "framework/CanvasManager.h"
 #include "framework/SaveGameManager.h"
 #include "services/AdsManager.h"
+#include "services/GameRemoteConfig.h"
 
 using purchase_test::Answer;
 using purchase_test::PurchaseWorld;
@@ -320,7 +321,11 @@ TEST(PackPrices, PercentOffTablesAndThePriceBeforeTheDiscount) {
     EXPECT_EQ(iap.GetPackPercentOff("goldpack1"), 0);
     // 5.99 EUR at 50 percent.
     EXPECT_FLOAT_EQ(iap.GetFakePrice("darkcitypack"), 12.98f);
-    iap.UseAdsPackPercentOff();
+    // A stored advert-pack table, accepted at start-up, brings the advert-pack discounts.
+    services::GameRemoteConfig* remote = services::GameRemoteConfig::I();
+    remote->Data().AdsPackRemoteData = "0;24;starterpack;3";
+    remote->OnAllDataLoaded();
+    ASSERT_TRUE(remote->AdsPackFeatureAvailable);
     EXPECT_EQ(iap.GetPackPercentOff("shadowpack"), 35);
     EXPECT_EQ(iap.GetPackPercentOff("starterpack"), 75);
     EXPECT_EQ(iap.GetPackPercentOff("nopack"), 0);
