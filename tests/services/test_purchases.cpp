@@ -4,6 +4,7 @@
 
 #include "PurchaseWorld.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "framework/CanvasManager.h"
 #include "framework/SaveGameManager.h"
 #include "services/AdsManager.h"
@@ -333,4 +334,22 @@ TEST(PackPrices, PercentOffTablesAndThePriceBeforeTheDiscount) {
     EXPECT_FLOAT_EQ(iap.GetFakePrice("commonpack"), 6.23f) << "4.99 at 20 percent";
     iap.UpdatePrice(Id("goldpack1"), 1.999, "EUR");
     EXPECT_FLOAT_EQ(iap.GetFakePrice("goldpack1"), 1.99f) << "no discount: truncated to whole cents";
+}
+
+// A store that never answers blocks new purchases for a minute of real time, not for the run.
+TEST(Purchases, AnUnansweredPurchaseStopsBlockingAfterAMinute) {
+    PurchaseWorld w;
+    w.Scenario(R"({"sheet": false, "purchase": "never"})");
+    std::optional<Answer> first;
+    w.iap->PurchaseItem("goldpack1", [&](bool ok, const std::string& t) { first = Answer{ok, t, {}}; }, "ShopMenu");
+    w.Frames(3);
+    ASSERT_TRUE(w.iap->IsPurchasePending());
+    const double start = eng::Time::RealTime();
+    w.Engine().RunUntil([&] { return eng::Time::RealTime() - start > services::IAPManager::kPendingExpirySeconds; }, 4000);
+    w.Scenario(R"({"sheet": false})");
+    std::optional<Answer> second = w.Buy("goldpack1");
+    ASSERT_TRUE(first);
+    EXPECT_FALSE(first->ok);
+    ASSERT_TRUE(second);
+    EXPECT_TRUE(second->ok);
 }
