@@ -154,56 +154,58 @@ protected:
     void OnFrame() override;
 };
 
-class IAPStoreMenu : public framework::BaseUIMenu {
+// A screen made of pack and advert entries: the advert entries take the screen's identifier as
+// their location, and the pack entries update on every open and every pack refresh while shown.
+// The back key presses BackButton.
+class PackEntriesMenu : public framework::BaseUIMenu {
+public:
+    eng::Ref<eng::Button> BackButton;
+
+    void HandleSafeChoice() override;
+    void Refresh();
+
+protected:
+    // Init's part for the entries.
+    void InitEntries();
+    void OnEnable() override;
+    void OnDisable() override;
+
+    std::vector<eng::Ref<IAPStoreItem>> mItems;
+    std::vector<eng::Ref<IAPStoreAdsItem>> mAdsItems;
+
+private:
+    eng::Connection mRefresh = 0;
+};
+
+class IAPStoreMenu : public PackEntriesMenu {
 public:
     static constexpr const char* Identifier = "IAPStoreMenu";
     static const std::array<const char*, 10> DurablePacks;
 
     eng::Ref<IAPStoreItem> DurableItemPrefab;
-    eng::Ref<eng::Button> BackButton;
 
     static void RegisterTemplate();
 
-    const std::vector<eng::Ref<IAPStoreItem>>& DurableItems() const { return mDurableItems; }
+    const std::vector<eng::Ref<IAPStoreItem>>& DurableItems() const { return mItems; }
     void Init(const framework::UIParams& params) override;
-    void HandleSafeChoice() override;
-    void Refresh();
 
 protected:
     void OnAwake() override;
-    void OnEnable() override;
-    void OnDisable() override;
-
-private:
-    std::vector<eng::Ref<IAPStoreItem>> mDurableItems;
-    std::vector<eng::Ref<IAPStoreAdsItem>> mAdsItems;
-    eng::Connection mRefresh = 0;
 };
 
-class MiniIAPPopup : public framework::BaseUIMenu {
+class MiniIAPPopup : public PackEntriesMenu {
 public:
     static constexpr const char* GoldIdentifier = "Popup/GoldIAPPopup";
     static constexpr const char* DiamondIdentifier = "Popup/DiamondIAPPopup";
-
-    eng::Ref<eng::Button> BackButton;
 
     static void RegisterTemplates();
 
     const std::vector<eng::Ref<IAPStoreItem>>& Items() const { return mItems; }
     void Init(const framework::UIParams& params) override;
     void Pop() override;
-    void HandleSafeChoice() override;
 
 protected:
     void OnAwake() override;
-    void OnEnable() override;
-    void OnDisable() override;
-
-private:
-    void Refresh();
-    std::vector<eng::Ref<IAPStoreItem>> mItems;
-    std::vector<eng::Ref<IAPStoreAdsItem>> mAdsItems;
-    eng::Connection mRefresh = 0;
 };
 
 }  // namespace menus

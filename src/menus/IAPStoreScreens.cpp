@@ -88,7 +88,7 @@ void IAPStoreMenu::OnAwake() {
     if (!prefab) return;
     eng::Transform* parent = prefab->Owner().GetTransform().Parent();
     for (eng::Transform* t : parent->Children())
-        if (auto* item = t->Object().Get<IAPStoreItem>(); item && item != prefab) mDurableItems.emplace_back(item);
+        if (auto* item = t->Object().Get<IAPStoreItem>(); item && item != prefab) mItems.emplace_back(item);
     for (IAPStoreAdsItem* ads : Owner().GetAllInChildren<IAPStoreAdsItem>(true)) mAdsItems.emplace_back(ads);
     Node list = Node::Wrap(&parent->Object());
     const size_t at = prefab->Owner().GetTransform().SiblingIndex();
@@ -97,13 +97,19 @@ void IAPStoreMenu::OnAwake() {
         IAPStoreItem* item = IAPStoreItem::BuildPackCard(list, name, kCardSize);
         item->SetPackName(name, nullptr, std::string(name) == services::GameIAP::StarterPack);
         item->Owner().GetTransform().SetSiblingIndex(at + i++);
-        mDurableItems.emplace_back(item);
+        mItems.emplace_back(item);
     }
     prefab->Owner().SetActive(false);
 }
 
 void IAPStoreMenu::Init(const framework::UIParams& params) {
     BaseUIMenu::Init(params);
+    InitEntries();
+}
+
+// ---- screens of entries ----
+
+void PackEntriesMenu::InitEntries() {
     for (auto& ads : mAdsItems)
         if (ads) {
             ads->ParentLocation = UIIdentifier();
@@ -112,21 +118,21 @@ void IAPStoreMenu::Init(const framework::UIParams& params) {
     Refresh();
 }
 
-void IAPStoreMenu::Refresh() {
-    for (auto& item : mDurableItems)
+void PackEntriesMenu::Refresh() {
+    for (auto& item : mItems)
         if (item) item->UpdateUI();
 }
 
-void IAPStoreMenu::OnEnable() {
+void PackEntriesMenu::OnEnable() {
     mRefresh = services::IAPManager::EventOnIAPPackRefreshed().Connect([this] { Refresh(); });
 }
 
-void IAPStoreMenu::OnDisable() {
+void PackEntriesMenu::OnDisable() {
     services::IAPManager::EventOnIAPPackRefreshed().Disconnect(mRefresh);
     mRefresh = 0;
 }
 
-void IAPStoreMenu::HandleSafeChoice() {
+void PackEntriesMenu::HandleSafeChoice() {
     if (BackButton) BackButton->Press();
 }
 
@@ -167,39 +173,16 @@ void MiniIAPPopup::OnAwake() {
 
 void MiniIAPPopup::Init(const framework::UIParams& params) {
     BaseUIMenu::Init(params);
-    for (auto& ads : mAdsItems)
-        if (ads) {
-            ads->ParentLocation = UIIdentifier();
-            ads->UpdateUI();
-        }
-    Refresh();
+    InitEntries();
     services::GameRemoteConfig* remote = services::GameRemoteConfig::I();
     const bool packs = remote->ShowGameIAP || (remote->AdsPackFeatureAvailable && core::GameData::I().IsAdsPromoRunning());
     for (auto& item : mItems)
         if (item) item->Owner().SetActive(packs);
 }
 
-void MiniIAPPopup::Refresh() {
-    for (auto& item : mItems)
-        if (item) item->UpdateUI();
-}
-
-void MiniIAPPopup::OnEnable() {
-    mRefresh = services::IAPManager::EventOnIAPPackRefreshed().Connect([this] { Refresh(); });
-}
-
-void MiniIAPPopup::OnDisable() {
-    services::IAPManager::EventOnIAPPackRefreshed().Disconnect(mRefresh);
-    mRefresh = 0;
-}
-
 void MiniIAPPopup::Pop() {
     PlayMenuSound(core::MenuSoundIndex::BACK);
     BaseUIMenu::Pop();
-}
-
-void MiniIAPPopup::HandleSafeChoice() {
-    if (BackButton) BackButton->Press();
 }
 
 }  // namespace menus

@@ -1,5 +1,7 @@
 #include "services/GameRemoteConfig.h"
 
+#include "services/GameIAP.h"
+
 #include <algorithm>
 
 #include "core/ConfigDataManager.h"
@@ -14,6 +16,7 @@
 #include "framework/SaveGameManager.h"
 #include "framework/Utility.h"
 #include "services/GameAds.h"
+#include "services/GameIAP.h"
 #include "services/PackedText.h"
 
 namespace services {
@@ -249,7 +252,11 @@ bool GameRemoteConfig::UpdateAdsPackData(const std::string& adsPackData) {
     return true;
 }
 
-void GameRemoteConfig::AfterAdsPackAccepted() { core::GameData::I().RecheckAdPack(); }
+void GameRemoteConfig::AfterAdsPackAccepted() {
+    core::GameData::I().RecheckAdPack();
+    // The advert-paid packs come with their own discounts.
+    if (IAPManager::I()) GameIAP::I()->UseAdsPackPercentOff();
+}
 
 // ---- reading ----
 

@@ -164,6 +164,7 @@ PackagePtr IAPManager::CurrentPackage(const std::string& packName) const {
 // ---- purchases ----
 
 void IAPManager::PurchaseItem(const std::string& packageName, CallbackDelegate callback, const std::string& purchaseLocation) {
+    ExpireRestore();
     if (mRestoring || (mPending && eng::Time::RealTime() - mPendingSince < kPendingExpirySeconds)) {
         eng::Log::Warn("[IAPManager] {} refused: another purchase waits for the store", packageName);
         if (callback) callback(false, BusyMessage);
@@ -211,7 +212,8 @@ void IAPManager::AnswerPending(bool success, const std::string& text) {
 bool IAPManager::RestorePurchase(RestoreCallback callback) {
     IAPBaseWrapper* wrapper = mBillingSystem.Get();
     if (!wrapper) return false;
-    if (mRestoring || mPending) {
+    ExpireRestore();
+    if (mRestoring || (mPending && eng::Time::RealTime() - mPendingSince < kPendingExpirySeconds)) {
         if (callback) callback(false, BusyMessage);
         return true;
     }
@@ -219,11 +221,19 @@ bool IAPManager::RestorePurchase(RestoreCallback callback) {
     for (const auto& [name, pack] : mCurrentPackages)
         if (wrapper->IsBoughtPackage(pack->StoreId()))
             for (const auto& reward : pack->Rewards) RestoreReward(reward->Name, reward->Amount);
+    if (mPending) AnswerPending(false, "The store did not answer");
     mPurchaseLocation = "restore";
     mRestoring = true;
+    mRestoreSince = eng::Time::RealTime();
     mRestoreCallback = std::move(callback);
     wrapper->PurchaseItem("restore");
     return true;
+}
+
+void IAPManager::ExpireRestore() {
+    if (!mRestoring || eng::Time::RealTime() - mRestoreSince < kPendingExpirySeconds) return;
+    eng::Log::Warn("[IAPManager] The store never finished the last restore; it no longer blocks");
+    HandleRestoreFinished(false, "The store did not answer");
 }
 
 bool IAPManager::IsBoughtPackage(const std::string& productID) const {

@@ -36,7 +36,7 @@ public:
 
     // The overlay shown while a purchase waits is hidden after this many real seconds at most.
     static constexpr double kLoadingAutoHideSeconds = 7;
-    // A purchase the store has not answered for this long no longer blocks a new one.
+    // A purchase or restore the store has not answered for this long no longer blocks a new one.
     static constexpr double kPendingExpirySeconds = 60;
     static constexpr const char* BusyMessage = "busy";
     static constexpr const char* UnknownPackageMessage = "unknow package id";
@@ -116,6 +116,7 @@ protected:
     bool mPending = false;
     bool mRestoring = false;
     double mPendingSince = 0;
+    double mRestoreSince = 0;
     std::string mPurchaseLocation = "launch";
     eng::JsonMap<std::string, std::string> mPackageIdToPackageNameMapping;
     eng::JsonMap<std::string, std::string> mPackageIdToGroupPackageNameMapping;
@@ -126,6 +127,8 @@ protected:
 
 private:
     void BuildTables();
+    // A restore the store has not finished for kPendingExpirySeconds is answered as failed.
+    void ExpireRestore();
     eng::Ref<IAPPackages> mCatalogue;
     uint64_t mLoadingTicket = 0;
 };

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "../core/ProfileWorld.h"
+#include "RemoteTestSupport.h"
 #include "engine/core/Crypto.h"
 #include "engine/core/Files.h"
 #include "engine/core/SceneObject.h"
@@ -114,13 +115,7 @@ struct PurchaseWorld {
         return eng::DumpJson(r);
     }
 
-    services::LocalAnalyticsBackend& Backend(const std::string& name) {
-        for (auto* list : {&tracking->LimitedAnalytics, &tracking->Analytics})
-            for (auto& b : *list)
-                if (auto* l = dynamic_cast<services::LocalAnalyticsBackend*>(b.get()); l && l->BackendName() == name)
-                    return *l;
-        throw std::runtime_error("no backend " + name);
-    }
+    services::LocalAnalyticsBackend& Backend(const std::string& name) { return remote_test::Backend(*tracking, name); }
 };
 
 }  // namespace purchase_test

@@ -8,11 +8,13 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
 
 #include "../core/ProfileWorld.h"
 #include "engine/core/SceneObject.h"
 #include "framework/MainThreadDispatcher.h"
+#include "services/AnalyticsBackends.h"
 #include "services/GameRemoteConfig.h"
 #include "services/GameTracking.h"
 
@@ -124,5 +126,13 @@ struct RemoteWorld {
         E().AppEvent(eng::AppEventKind::Resumed);
     }
 };
+
+// The game's backend of that name ("attribution", "social", "cloud").
+inline services::LocalAnalyticsBackend& Backend(services::TrackingManager& tracking, const std::string& name) {
+    for (auto* list : {&tracking.LimitedAnalytics, &tracking.Analytics})
+        for (auto& b : *list)
+            if (auto* l = dynamic_cast<services::LocalAnalyticsBackend*>(b.get()); l && l->BackendName() == name) return *l;
+    throw std::runtime_error("no backend " + name);
+}
 
 }  // namespace remote_test

@@ -4,9 +4,11 @@
 
 #include "PurchaseWorld.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "framework/CanvasManager.h"
 #include "framework/SaveGameManager.h"
 #include "services/AdsManager.h"
+#include "services/GameRemoteConfig.h"
 
 using purchase_test::Answer;
 using purchase_test::PurchaseWorld;
@@ -320,7 +322,11 @@ TEST(PackPrices, PercentOffTablesAndThePriceBeforeTheDiscount) {
     EXPECT_EQ(iap.GetPackPercentOff("goldpack1"), 0);
     // 5.99 EUR at 50 percent.
     EXPECT_FLOAT_EQ(iap.GetFakePrice("darkcitypack"), 12.98f);
-    iap.UseAdsPackPercentOff();
+    // A stored advert-pack table, accepted at start-up, brings the advert-pack discounts.
+    services::GameRemoteConfig* remote = services::GameRemoteConfig::I();
+    remote->Data().AdsPackRemoteData = "0;24;starterpack;3";
+    remote->OnAllDataLoaded();
+    ASSERT_TRUE(remote->AdsPackFeatureAvailable);
     EXPECT_EQ(iap.GetPackPercentOff("shadowpack"), 35);
     EXPECT_EQ(iap.GetPackPercentOff("starterpack"), 75);
     EXPECT_EQ(iap.GetPackPercentOff("nopack"), 0);
@@ -328,4 +334,22 @@ TEST(PackPrices, PercentOffTablesAndThePriceBeforeTheDiscount) {
     EXPECT_FLOAT_EQ(iap.GetFakePrice("commonpack"), 6.23f) << "4.99 at 20 percent";
     iap.UpdatePrice(Id("goldpack1"), 1.999, "EUR");
     EXPECT_FLOAT_EQ(iap.GetFakePrice("goldpack1"), 1.99f) << "no discount: truncated to whole cents";
+}
+
+// A store that never answers blocks new purchases for a minute of real time, not for the run.
+TEST(Purchases, AnUnansweredPurchaseStopsBlockingAfterAMinute) {
+    PurchaseWorld w;
+    w.Scenario(R"({"sheet": false, "purchase": "never"})");
+    std::optional<Answer> first;
+    w.iap->PurchaseItem("goldpack1", [&](bool ok, const std::string& t) { first = Answer{ok, t, {}}; }, "ShopMenu");
+    w.Frames(3);
+    ASSERT_TRUE(w.iap->IsPurchasePending());
+    const double start = eng::Time::RealTime();
+    w.Engine().RunUntil([&] { return eng::Time::RealTime() - start > services::IAPManager::kPendingExpirySeconds; }, 4000);
+    w.Scenario(R"({"sheet": false})");
+    std::optional<Answer> second = w.Buy("goldpack1");
+    ASSERT_TRUE(first);
+    EXPECT_FALSE(first->ok);
+    ASSERT_TRUE(second);
+    EXPECT_TRUE(second->ok);
 }

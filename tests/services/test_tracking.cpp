@@ -45,13 +45,7 @@ struct TrackingWorld {
         }
         EXPECT_TRUE(services::CloudInstance::HasInstance());
     }
-    services::LocalAnalyticsBackend& Backend(const std::string& name) {
-        for (auto* list : {&tracking->LimitedAnalytics, &tracking->Analytics})
-            for (auto& b : *list)
-                if (auto* l = dynamic_cast<services::LocalAnalyticsBackend*>(b.get()); l && l->BackendName() == name)
-                    return *l;
-        throw std::runtime_error("no backend " + name);
-    }
+    services::LocalAnalyticsBackend& Backend(const std::string& name) { return remote_test::Backend(*tracking, name); }
     std::vector<eng::Json> FileLines() {
         tracking->File()->Flush();
         std::vector<eng::Json> lines;
