@@ -183,8 +183,9 @@ TEST_F(Rush, AnUltimateRushThatRunsOffTheScreenGivesTheOwnerItsOwnLoseHit) {
         ran |= a->GetTransform().Position().x > -30;
     }
     EXPECT_TRUE(ran);
-    EXPECT_EQ(a->stateID(), StateID::HitHardStateID);
-    EXPECT_EQ(a->hitHardState->hitData.index, HitDataIndexName::ULTIMATE_MOVE_LOSE);
+    // The lose hit is a standing stagger.
+    EXPECT_EQ(a->stateID(), StateID::HitNormalStateID);
+    EXPECT_EQ(a->hitNormalState->hitData.index, HitDataIndexName::ULTIMATE_MOVE_LOSE);
     EXPECT_LT(a->HP(), hpBefore);
     const float edge = -40 + cam->Get<eng::Camera2D>()->HalfWidth();
     EXPECT_LT(a->GetTransform().Position().x, edge + 30) << "A stopped near the edge, not at the wall";
