@@ -302,7 +302,7 @@ eng::Routine BattleManager::StartFight() {
     }(callback));
     co_await eng::WaitSeconds{1.5};
 
-    if ((menu = BattleMenu::I())) menu->ShowPauseButton(true);
+    if ((menu = BattleMenu::I())) menu->ShowPauseButton(!BattleTutorial::Running());
     if ((audio = core::AudioManager::IsInstanceValid() ? core::AudioManager::I() : nullptr))
         audio->PlayMusic(core::MusicIndex::BATTLE);
 }

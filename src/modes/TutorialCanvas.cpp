@@ -71,8 +71,9 @@ TutorialCanvas* TutorialCanvas::Create(std::function<void()> onSkip) {
     dim->holePadding = 0;
     tc->FadeBG = dim;
     for (int i = 0; i < 2; ++i) {
+        // Hole 0 glows around its control; the wide hole 1 only lets the scene through.
         Node hole = overlay.Child("Mask" + std::to_string(i)).Anchors({0.5f, 0.5f}).Size({100, 100});
-        auto* img = hole.AddImage("tutorial_frame", Color::White());
+        auto* img = hole.AddImage("tutorial_frame", i == 0 ? Color::White() : Color(1, 1, 1, 0));
         img->type = eng::ImageType::Sliced;
         img->borderScale = 0.6f;
         img->raycastTarget = false;
@@ -98,20 +99,23 @@ TutorialCanvas* TutorialCanvas::Create(std::function<void()> onSkip) {
 
     // The speech bubble hangs from its anchor point.
     Node mc = overlay.Child("MC").Anchors({0.5f, 0.5f}).Pivot({0.5f, 1}).Size({820, 200});
-    Node box = mc.Child("Box").Anchors({0.5f, 1}).Pivot({0.5f, 1}).Pos({0, -150}).Size({820, 200});
+    Node box = mc.Child("Box").Anchors({0.5f, 1}).Pivot({0.5f, 1}).Pos({0, -225}).Size({820, 200});
     auto* bubble = box.AddImage("tutorial_bubble");
     bubble->type = eng::ImageType::Sliced;
     bubble->raycastTarget = false;
     Node tag = box.Child("Tag").Anchors({0, 1}).Pivot({0, 0.5f}).Pos({36, -2}).Size({230, 54}).Panel("pill", framework::palette::Orange);
     tag.Child("Text").Stretch().Label("TUTORIAL", 30, Color::White());
     if (auto* t = tag.Find("Text").Get<eng::Text>()) t->bold = true;
-    Node text = box.Child("Text").Stretch(40, 30, 40, 34);
-    auto* t = text.AddText("", 34, Color::Hex(0x1a2350));
+    // The messages carry absolute size tags (25 for the verb); the text is laid out small and
+    // scaled up so the tagged words stand out the way they were written.
+    constexpr float kTextScale = 1.5f;
+    Node text = box.Child("Text").Anchors({0.5f, 0.5f}).Pos({0, -2}).Size({740 / kTextScale, 140 / kTextScale}).Scale(kTextScale);
+    auto* t = text.AddText("", 22, Color::Hex(0x1a2350));
     t->bold = true;
     tc->TutorialText = t;
     tc->MC = mc.Rect();
 
-    Node progress = overlay.Child("Progress").Anchors({0.5f, 0.5f}).Pos({0, 150}).Size({700, 80});
+    Node progress = overlay.Child("Progress").Anchors({0.5f, 0.5f}).Pos({0, 70}).Size({700, 80});
     auto* pt = progress.AddText("", 52, framework::palette::Gold);
     pt->bold = true;
     pt->outlineColor = Color::Hex(0x1a1030);

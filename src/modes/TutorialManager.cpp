@@ -181,16 +181,25 @@ void TutorialManager::StartStep(eTutorialStep step, eng::Routine routine) {
     mRoutines.push_back(StartRoutine(std::move(routine)));
 }
 
-void TutorialManager::StartTutorialKI() {
+bool TutorialManager::BeginBattleTutorial() {
     TutorialCanvas* c = Canvas();
-    if (!c) return;
+    if (!c) return false;
     OnTutorial = true;
     mBattleTutorial = true;
-    mNumKI = 0;
     c->ShowTutorial();
     eng::TouchControls::Get().Show();
-    StartStep(eTutorialStep::KI, CRTutorialKI());
     if (services::TrackingManager* t = Tracking()) t->CloudTutorialBegin();
+    return true;
+}
+
+void TutorialManager::StartTutorialKI() {
+    if (!BeginBattleTutorial()) return;
+    mNumKI = 0;
+    OnTutorialInGame = true;
+    FillPlayerEnergy();  // the shots can be fired at once
+    StartStep(eTutorialStep::KI, CRGoalStep(eTutorialStep::KI, "KI-Button", "KI-Button", "Atk time: %.0f/%.0f",
+                                            [this] { return double(mNumKI); }, kKIGoal, true,
+                                            [this] { StartTutorialSuperKI(); }));
 }
 
 void TutorialManager::StartTutorialSuperKI() {
@@ -199,32 +208,27 @@ void TutorialManager::StartTutorialSuperKI() {
 }
 
 void TutorialManager::StartTutorialMove() {
-    TutorialCanvas* c = Canvas();
-    if (!c) return;
-    OnTutorial = true;
-    mBattleTutorial = true;
+    if (!BeginBattleTutorial()) return;
     mMoveTime = 0;
-    c->ShowTutorial();
-    eng::TouchControls::Get().Show();
-    StartStep(eTutorialStep::Move, CRTutorialMove());
-    if (services::TrackingManager* t = Tracking()) t->CloudTutorialBegin();
+    OnTutorialInGame = true;
+    StartStep(eTutorialStep::Move, CRGoalStep(eTutorialStep::Move, "DynamicRegion", "Joystick-0", "Move time: %.1f/%.0fs",
+                                              [this] { return double(mMoveTime); }, kMoveGoal, false,
+                                              [this] { StartTutorialFight(); }));
 }
 
 void TutorialManager::StartTutorialFight() {
-    TutorialCanvas* c = Canvas();
-    if (!c) return;
-    OnTutorial = true;
-    mBattleTutorial = true;
+    if (!BeginBattleTutorial()) return;
     mNumATK = 0;
-    c->ShowTutorial();
-    eng::TouchControls::Get().Show();
-    StartStep(eTutorialStep::Fight, CRTutorialFight());
-    if (services::TrackingManager* t = Tracking()) t->CloudTutorialBegin();
+    StartStep(eTutorialStep::Fight, CRGoalStep(eTutorialStep::Fight, "ATK-Button", "ATK-Button", "Atk count: %.0f/%.0f",
+                                               [this] { return double(mNumATK); }, kATKGoal, false,
+                                               [this] { StartTutorialSuperKI(); }));
 }
 
 void TutorialManager::StartTutorialCharge() {
     mChargeTime = 0;
-    StartStep(eTutorialStep::Charge, CRTutorialCharge());
+    StartStep(eTutorialStep::Charge, CRGoalStep(eTutorialStep::Charge, "CHARGE-Button", "CHARGE-Button",
+                                                "Charge time: %.1f/%.0fs", [this] { return double(mChargeTime); },
+                                                kChargeGoal, false, [this] { StartTutorialKI(); }));
 }
 
 void TutorialManager::FillPlayerEnergy() {
@@ -253,22 +257,20 @@ bool TutorialManager::FrameBattleStep(eTutorialStep step, const std::string& con
     return target != nullptr;
 }
 
-eng::Routine TutorialManager::CRTutorialKI() {
-    OnTutorialInGame = true;
-    FillPlayerEnergy();
-    FrameBattleStep(eTutorialStep::KI, "KI-Button", "KI-Button");
-    TutorialCanvas* c = Canvas();
-    eng::Ref<TutorialManager> self(this);
-    while (mNumKI < kKIGoal) {
-        if (c) c->SetProgress(true, Format("Atk time: %.0f/%.0f", mNumKI, kKIGoal));
+eng::Routine TutorialManager::CRGoalStep(eTutorialStep step, std::string control, std::string handAt,
+                                         const char* progress, std::function<double()> value, double goal,
+                                         bool praise, std::function<void()> next) {
+    FrameBattleStep(step, control, handAt);
+    while (value() < goal) {
+        if (TutorialCanvas* c = Canvas()) c->SetProgress(true, Format(progress, value(), goal));
         co_await eng::NextFrame{};
     }
-    if ((c = Canvas())) {
+    if (TutorialCanvas* c = Canvas()) {
         c->SetProgress(false);
-        c->DoneTutorial(Praise);
+        if (praise) c->DoneTutorial(Praise);
     }
-    co_await eng::WaitSeconds{1.5};
-    StartTutorialSuperKI();
+    co_await eng::WaitSeconds{praise ? 1.5 : 0.5};
+    next();
 }
 
 eng::Routine TutorialManager::CRTutorialSuperKI() {
@@ -281,40 +283,6 @@ eng::Routine TutorialManager::CRTutorialSuperKI() {
     if (TutorialCanvas* c = Canvas()) c->DoneTutorial(Praise);
     co_await eng::WaitSeconds{0.5};
     EndTutorial(false);
-}
-
-eng::Routine TutorialManager::CRTutorialMove() {
-    OnTutorialInGame = true;
-    FrameBattleStep(eTutorialStep::Move, "DynamicRegion", "Joystick-0");
-    while (mMoveTime < kMoveGoal) {
-        if (TutorialCanvas* c = Canvas()) c->SetProgress(true, Format("Move time: %.1f/%.0fs", mMoveTime, kMoveGoal));
-        co_await eng::NextFrame{};
-    }
-    if (TutorialCanvas* c = Canvas()) c->SetProgress(false);
-    co_await eng::WaitSeconds{0.5};
-    StartTutorialFight();
-}
-
-eng::Routine TutorialManager::CRTutorialFight() {
-    FrameBattleStep(eTutorialStep::Fight, "ATK-Button", "ATK-Button");
-    while (mNumATK < kATKGoal) {
-        if (TutorialCanvas* c = Canvas()) c->SetProgress(true, Format("Atk count: %.0f/%.0f", mNumATK, kATKGoal));
-        co_await eng::NextFrame{};
-    }
-    if (TutorialCanvas* c = Canvas()) c->SetProgress(false);
-    co_await eng::WaitSeconds{0.5};
-    StartTutorialSuperKI();
-}
-
-eng::Routine TutorialManager::CRTutorialCharge() {
-    FrameBattleStep(eTutorialStep::Charge, "CHARGE-Button", "CHARGE-Button");
-    while (mChargeTime < kChargeGoal) {
-        if (TutorialCanvas* c = Canvas()) c->SetProgress(true, Format("Charge time: %.1f/%.0fs", mChargeTime, kChargeGoal));
-        co_await eng::NextFrame{};
-    }
-    if (TutorialCanvas* c = Canvas()) c->SetProgress(false);
-    co_await eng::WaitSeconds{0.5};
-    StartTutorialKI();
 }
 
 void TutorialManager::StopTutorialRoutines() {
@@ -474,7 +442,8 @@ void TutorialManager::EndUITutorial() {
 }
 
 void TutorialManager::SkipTutorial() {
-    if (mTutorialUIStep != eTutorialUIStep::None) {
+    // A running battle tutorial decides, even after a menu step earlier in this run.
+    if (!OnTutorialInGame && mTutorialUIStep != eTutorialUIStep::None) {
         const eTutorialUIStep step = mTutorialUIStep;
         EndUITutorial();
         services::GameTracking::SkipTutorial(LowerName(step), 0);

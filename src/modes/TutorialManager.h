@@ -17,6 +17,7 @@
 // Input counters count presses (the frame a button goes down), not frames held.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -148,16 +149,19 @@ protected:
     void OnFrame() override;
 
 private:
-    eng::Routine CRTutorialKI();
+    // A step with a goal: frames its control, rewrites the progress line each frame until the
+    // goal is reached, hides it (with the praise when asked), waits and goes on.
+    eng::Routine CRGoalStep(eTutorialStep step, std::string control, std::string handAt, const char* progress,
+                            std::function<double()> value, double goal, bool praise, std::function<void()> next);
     eng::Routine CRTutorialSuperKI();
-    eng::Routine CRTutorialMove();
-    eng::Routine CRTutorialFight();
-    eng::Routine CRTutorialCharge();
     eng::Routine CRClosing();
     eng::Routine CRUITutorial(eTutorialUIStep step);
     // Frames a battle step's control and opens the wide window; false when the control is missing.
     bool FrameBattleStep(eTutorialStep step, const std::string& control, const std::string& handAt);
     void StartStep(eTutorialStep step, eng::Routine routine);
+    // What every first battle step does: the tutorial runs, the overlay takes the screen, the
+    // controls show, the begin event goes out. False without an overlay.
+    bool BeginBattleTutorial();
     void FillPlayerEnergy();
     void StopTutorialRoutines();
     TutorialCanvas* Canvas() const { return mTutorialCanvas.Get(); }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "../core/ProfileWorld.h"
@@ -16,12 +17,24 @@
 #include "engine/core/Time.h"
 #include "fighter/AllStates.h"
 #include "fighter/BaseCharacter.h"
+#include "engine/core/Json.h"
 #include "framework/CanvasManager.h"
+#include "framework/SaveGameManager.h"
 #include "menus/MessagePopup.h"
 #include "modes/PreBattleMenu.h"
 #include "modes/TutorialManager.h"
 
 namespace battletest {
+
+// The profile record in the save file on disk.
+inline eng::Json SavedProfile() {
+    framework::SaveGameManager::Bytes bytes;
+    if (!framework::SaveGameManager::I().LoadFromFile(framework::SaveGameManager::MANDATORY_SAVE_NAME, bytes)) return {};
+    auto container = framework::SaveGameManager::ParseContainer(std::string(bytes.begin(), bytes.end()));
+    const std::string* record = container ? container->Find("SaveGameData") : nullptr;
+    auto json = record ? eng::ParseJson(*record) : std::nullopt;
+    return json ? *json : eng::Json{};
+}
 
 using battle::BattleManager;
 using core::GameData;

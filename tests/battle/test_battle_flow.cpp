@@ -49,18 +49,10 @@ using core::GameMode;
 using framework::CanvasManager;
 using modes::PreBattleMenu;
 using battletest::Game;
+using battletest::SavedProfile;
 
 namespace {
 
-// The profile record in the save file on disk.
-eng::Json SavedProfile() {
-    framework::SaveGameManager::Bytes bytes;
-    if (!framework::SaveGameManager::I().LoadFromFile(framework::SaveGameManager::MANDATORY_SAVE_NAME, bytes)) return {};
-    auto container = framework::SaveGameManager::ParseContainer(std::string(bytes.begin(), bytes.end()));
-    const std::string* record = container ? container->Find("SaveGameData") : nullptr;
-    auto json = record ? eng::ParseJson(*record) : std::nullopt;
-    return json ? *json : eng::Json{};
-}
 
 }  // namespace
 

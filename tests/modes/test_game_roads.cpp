@@ -22,6 +22,7 @@
 
 using battle::WinStoryPopup;
 using battletest::Game;
+using battletest::SavedProfile;
 using core::GameData;
 using framework::CanvasManager;
 using modes::StoryModeMenu;
@@ -30,15 +31,6 @@ namespace {
 
 bool Shown(std::string_view id) { return CanvasManager::IsSpecificUIShown(id) != nullptr; }
 
-// The profile record in the save file on disk.
-eng::Json SavedProfile() {
-    framework::SaveGameManager::Bytes bytes;
-    if (!framework::SaveGameManager::I().LoadFromFile(framework::SaveGameManager::MANDATORY_SAVE_NAME, bytes)) return {};
-    auto container = framework::SaveGameManager::ParseContainer(std::string(bytes.begin(), bytes.end()));
-    const std::string* record = container ? container->Find("SaveGameData") : nullptr;
-    auto json = record ? eng::ParseJson(*record) : std::nullopt;
-    return json ? *json : eng::Json{};
-}
 
 // A button by its object's name anywhere under the screen.
 eng::Button* FindButton(framework::BaseUIMenu* screen, const std::string& name) {

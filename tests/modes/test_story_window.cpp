@@ -1,12 +1,11 @@
 // The story map in a window at both set-ups and a few progress points, at a desktop size and a
-// tall phone's; a screenshot of each is kept (KICLASH_SHOT_DIR, else the build's "screenshots").
+// tall phone's; a screenshot of each is kept (KICLASH_SHOT_DIR, else a temporary folder).
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "../menus/MenusWorld.h"
+#include "TestEngine.h"
 #include "TestPaths.h"
 #include "core/GameData.h"
 #include "engine/platform/Window.h"
@@ -15,12 +14,6 @@
 
 namespace {
 
-std::string ShotDir() {
-    const char* keep = std::getenv("KICLASH_SHOT_DIR");
-    std::string dir = keep && *keep ? keep : std::string(testing_support::BinaryDir()) + "/screenshots";
-    std::filesystem::create_directories(dir);
-    return dir;
-}
 
 class StoryWindow : public ::testing::TestWithParam<std::pair<int, int>> {};
 
@@ -39,7 +32,7 @@ TEST_P(StoryWindow, TheMapLooksFinishedAtEveryStage) {
         auto* map = framework::CanvasManager::Push(modes::StoryModeMenu::Identifier);
         ASSERT_NE(map, nullptr);
         world.Frames(20);
-        EXPECT_TRUE(world.engine->GetWindow()->SaveScreenshot(ShotDir() + "/story_map_" + std::to_string(progress) + "_" + tag + ".png"));
+        EXPECT_TRUE(world.engine->GetWindow()->SaveScreenshot(testing_support::ShotFolder("KICLASH_SHOT_DIR", "kiclash-story") + "/story_map_" + std::to_string(progress) + "_" + tag + ".png"));
         framework::CanvasManager::PopSelf(map);
         world.Frames(2);
     }

@@ -180,14 +180,24 @@ void RegisterTutorialMenu(bool withStoryButton) {
     });
 }
 
-TEST(MenuTutorial, TheStoryStepPointsAtEachControlInTurn) {
+// The menus with the stand-in main menu open and the saved menu step at Story.
+struct MenuWorld {
     menus_test::World w;
-    profile_test::RegisterRecordingScreen("ChooseFighter", framework::eUILayer::Menu);
-    RegisterTutorialMenu(true);
-    GameData::I().SetData("");
-    GameData::I().CompleteTutorial(1, false);
-    TutorialManager* t = TutorialManager::Create();
-    CanvasManager::Push("TutorialTestMenu");
+    TutorialManager* t = nullptr;
+    explicit MenuWorld(bool withStoryButton) {
+        profile_test::RegisterRecordingScreen("ChooseFighter", framework::eUILayer::Menu);
+        RegisterTutorialMenu(withStoryButton);
+        GameData::I().SetData("");
+        GameData::I().CompleteTutorial(1, false);
+        t = TutorialManager::Create();
+        CanvasManager::Push("TutorialTestMenu");
+    }
+};
+
+TEST(MenuTutorial, TheStoryStepPointsAtEachControlInTurn) {
+    MenuWorld m(true);
+    menus_test::World& w = m.w;
+    TutorialManager* t = m.t;
     t->StartUITutorial(eTutorialUIStep::Story);
     w.Frames(3);
     EXPECT_TRUE(t->OnTutorial);
@@ -222,12 +232,9 @@ TEST(MenuTutorial, TheStoryStepPointsAtEachControlInTurn) {
 }
 
 TEST(MenuTutorial, AMissingControlDoesNotHoldTheMenu) {
-    menus_test::World w;
-    RegisterTutorialMenu(false);
-    GameData::I().SetData("");
-    GameData::I().CompleteTutorial(1, false);
-    TutorialManager* t = TutorialManager::Create();
-    CanvasManager::Push("TutorialTestMenu");
+    MenuWorld m(false);
+    menus_test::World& w = m.w;
+    TutorialManager* t = m.t;
     t->StartUITutorial(eTutorialUIStep::Story);
     w.Seconds(5);
     EXPECT_TRUE(t->OnTutorial);
