@@ -83,6 +83,7 @@ std::vector<Kind> MakeKinds() {
         "DashAndHitSkillControl",
         [](Checker& c, const DashAndHitSettings& s, std::vector<std::string>& anims) {
             c.Rush(s, anims);
+            c.Template("nothingFx", s.nothingFx);
             c.Record("DamageObjectCombo1", s.DamageObjectCombo1);
             c.Record("DamageObjectCombo2", s.DamageObjectCombo2);
         },
@@ -94,6 +95,7 @@ std::vector<Kind> MakeKinds() {
             c.Needed("SkillAnim", s.SkillAnim, "the strike played on arrival");
             c.Needed("DashAnim", s.DashAnim, "the owner's loop while reeling in");
             if (!s.PrepareAnim.empty()) c.Needed("bulletObject", s.bulletObject, "the wind-up throws the catch object");
+            c.Template("bulletObject", s.bulletObject);
             c.NotNegative("timeToSpawn", s.timeToSpawn);
             c.Record("DamageObject", s.DamageObject);
         },
@@ -112,6 +114,7 @@ std::vector<Kind> MakeKinds() {
             if (s.isCustomVanish || s.isBulletHit) c.Needed("PrepareAnim", s.PrepareAnim, "the wind-up or vanish");
             if (!s.PrepareAnim.empty()) anims.push_back(s.PrepareAnim);
             anims.push_back("basic_anim/teleport_in");
+            c.Template("bulletHit", s.bulletHit);
             c.NotNegative("timeToStartSound", s.timeToStartSound);
             c.NotNegative("timeToLoopSound", s.timeToLoopSound);
             c.NotNegative("timeToEndSound", s.timeToEndSound);
@@ -123,6 +126,7 @@ std::vector<Kind> MakeKinds() {
             CheckSteps(c, s.AnimPlayList, 4, anims);
             c.Positive("EnemyOffset", s.EnemyOffset, "the distance it arrives at");
             c.Record("HardHitEffect", s.HardHitEffect);
+            c.Template("NormalHitEffect", s.NormalHitEffect);
         },
         {{"AnimPlayList", eng::Json(SequenceAnimData{})}}));
     kinds.push_back(MakeKind<SixthSenseControl, SixthSenseSettings>(
@@ -132,6 +136,7 @@ std::vector<Kind> MakeKinds() {
             c.Positive("EnemyOffset", s.EnemyOffset, "the distance it arrives at");
             c.NotNegative("WhiteEffectTime", s.WhiteEffectTime);
             c.Record("KameSkillData", s.KameSkillData);
+            c.Template("HitEffect", s.HitEffect);
             if (!s.CustomHurtAnimation.empty()) anims.push_back(s.CustomHurtAnimation);
         },
         {{"AnimPlayList", eng::Json(SequenceAnimData{})}}));

@@ -34,6 +34,9 @@ struct Checker {
     void NotNegative(const std::string& member, float v);
     void Needed(const std::string& member, const std::string& v, const char* why);
     void Record(const std::string& member, const fighter::Projectile& p);
+    // A template the controller spawns (checked once templates are known); empty names nothing.
+    void Template(const std::string& member, const std::string& path);
+    std::vector<std::pair<std::string, std::string>>* templates = nullptr;
     // The rush mechanism's values; the animations named go to `anims`.
     void Rush(const RushSettings& s, std::vector<std::string>& anims);
 };
@@ -75,6 +78,7 @@ Kind MakeKind(std::string name, std::function<void(Checker&, const Settings&, st
         auto stored = std::make_shared<StoredControl>();
         stored->className = name;
         Checker c{file, errors};
+        c.templates = &stored->templates;
         check(c, s, stored->animations);
         stored->build = [s, looks](eng::SceneObject& root) {
             AddLooks(root, looks);

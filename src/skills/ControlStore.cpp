@@ -87,6 +87,32 @@ void AddDust(eng::SceneObject& root, eng::Color c) {
     p->sortingOrder = -10;
 }
 
+bool TemplateExists(const std::string& path) { return eng::Assets::Load<eng::Template>(path).Get() != nullptr; }
+
+// The templates a fighter level's own moves name, with the member naming each.
+std::vector<std::pair<std::string, std::string>> LevelTemplates(const fighter::CharacterInfo& info) {
+    std::vector<std::pair<std::string, std::string>> out;
+    auto add = [&out](const std::string& member, const std::string& path) {
+        if (!path.empty()) out.emplace_back(member, path);
+    };
+    add("normalMoveData.projectile", info.normalMoveData.projectile.prefab);
+    add("normalMoveData.particleFx", info.normalMoveData.particleFx.prefab);
+    for (size_t i = 0; i < info.superMoveData.Projectiles.size(); ++i)
+        add(fmt::format("superMoveData.Projectiles[{}]", i), info.superMoveData.Projectiles[i].prefab);
+    for (size_t i = 0; i < info.superMoveData.PrepareFx.size(); ++i)
+        add(fmt::format("superMoveData.PrepareFx[{}]", i), info.superMoveData.PrepareFx[i].prefab);
+    const fighter::UltimateMoveData& u = info.ultimateMoveData;
+    for (size_t i = 0; i < u.projectiles.size(); ++i) add(fmt::format("ultimateMoveData.projectiles[{}]", i), u.projectiles[i].prefab);
+    for (size_t i = 0; i < u.prepareFx.size(); ++i) add(fmt::format("ultimateMoveData.prepareFx[{}]", i), u.prepareFx[i].prefab);
+    for (size_t i = 0; i < u.auraFx.size(); ++i) add(fmt::format("ultimateMoveData.auraFx[{}]", i), u.auraFx[i].prefab);
+    for (size_t i = 0; i < info.counterStateData.projectile.size(); ++i)
+        add(fmt::format("counterStateData.projectile[{}]", i), info.counterStateData.projectile[i].prefab);
+    for (size_t i = 0; i < info.counterStateData.particleFx.size(); ++i)
+        add(fmt::format("counterStateData.particleFx[{}]", i), info.counterStateData.particleFx[i].prefab);
+    for (size_t i = 0; i < info.hitDataList.size(); ++i) add(fmt::format("hitDataList[{}].hitFx", i), info.hitDataList[i].hitFx);
+    return out;
+}
+
 }  // namespace
 
 // ---- the kinds ----------------------------------------------------------------------------------
@@ -112,6 +138,11 @@ void Checker::Needed(const std::string& member, const std::string& v, const char
 void Checker::Record(const std::string& member, const fighter::Projectile& p) {
     NotNegative(member + ".timeCreate", p.timeCreate);
     NotNegative(member + ".startDelay", p.startDelay);
+    Template(member + ".prefab", p.prefab);
+}
+
+void Checker::Template(const std::string& member, const std::string& path) {
+    if (templates && !path.empty()) templates->emplace_back(member, path);
 }
 
 void Checker::Rush(const RushSettings& s, std::vector<std::string>& anims) {
@@ -178,6 +209,10 @@ std::vector<std::string> ControlStore::CheckForOwner(std::string_view path, cons
         for (const std::string& name : c->animations)
             if (!rig->FindAnimation(name))
                 out.push_back(fmt::format("{}.json: the owner's rig \"{}\" has no animation \"{}\"", path, rigPath, name));
+    if (c)
+        for (const auto& [member, tpl] : c->templates)
+            if (!TemplateExists(tpl))
+                out.push_back(fmt::format("{}.json: {}: no template \"{}\"", path, member, tpl));
     return out;
 }
 
@@ -196,6 +231,8 @@ void ControlStore::Register() {
     fighter::CharacterInfo::ExtraChecks = [previous](const fighter::CharacterInfo& info) {
         std::vector<std::string> out;
         if (previous) out = previous(info);
+        for (const auto& [member, tpl] : LevelTemplates(info))
+            if (!TemplateExists(tpl)) out.push_back(fmt::format("{}: no template \"{}\"", member, tpl));
         std::vector<const fighter::Projectile*> records;
         for (const auto& p : info.superMoveData.Projectiles) records.push_back(&p);
         for (const auto& p : info.ultimateMoveData.projectiles) records.push_back(&p);

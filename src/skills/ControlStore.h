@@ -21,11 +21,15 @@
 // fields, an unknown class or member, a rush or catch without a positive DetectOffset, DashTime or
 // DashSpeed (a zero-length ray would end a rush only at the screen bound, and an unlimited one
 // never ends by time), a strike without its animation, negative times, and (once the owner is
-// known) an animation the owner's rig lacks.
+// known) an animation the owner's rig lacks or a template that does not exist.
+//
+// A fighter level does not load when a template its moves name (shots, effects, super, ultimate,
+// counter, hit effects, and those of its controllers) does not exist.
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace eng {
@@ -40,6 +44,8 @@ struct StoredControl {
     std::string className;
     // The animations it plays on its owner (checked against the owner's rig).
     std::vector<std::string> animations;
+    // The templates it spawns, with the member naming each (checked when a fighter level loads).
+    std::vector<std::pair<std::string, std::string>> templates;
     // Adds the controller and its looks to a template's root.
     std::function<void(eng::SceneObject&)> build;
 };

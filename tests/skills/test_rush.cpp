@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -254,6 +255,7 @@ TEST(ControlFiles, EveryShippedControllerLoadsAndFitsTheRig) {
     testing_support::TestEngine te;
     te->Frame();
     framework::InstallRigCipher();
+    fighter::FighterTemplates::Register();
     auto rig = eng::SkeletonData::FromAssets("Rigs/Humanoid");
     ASSERT_TRUE(rig);
     int count = 0;
@@ -306,4 +308,42 @@ TEST_F(Rush, DashAndHitEndsTheSuperItselfAndAMissStunsTheOwner) {
     EXPECT_LT(a->HP(), hpBefore);
     EXPECT_EQ(a->hitNormalState->hitData.index, HitDataIndexName::DASH_ATK);
     EXPECT_TRUE(Probe::log.empty());
+}
+
+TEST(ControlFiles, ALevelNamingAMissingTemplateDoesNotLoad) {
+    fightertest::Fight fight;
+    // A controller that spawns a template nobody registered, and a level whose own super names one.
+    ASSERT_EQ(ControlStore::Add("Controls/test_missing_object", R"({"class": "RunAndHitSkillControl",
+        "DashAnim": "attack_basic/attack_basic_04", "DetectOffset": 20, "DashTime": 1,
+        "DamageObject": {"prefab": "Skills/NoSuchBlast"}})"),
+              std::vector<std::string>{});
+    auto info = fighter::CharacterInfo::Load("ayla_0");
+    ASSERT_TRUE(info);
+    ASSERT_TRUE(fighter::CharacterInfo::ExtraChecks);
+    EXPECT_EQ(fighter::CharacterInfo::ExtraChecks(*info), std::vector<std::string>{}) << "the shipped level passes";
+    struct Case {
+        const char* what;
+        std::function<std::string&(fighter::CharacterInfo&)> field;
+        const char* value;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"super", [](fighter::CharacterInfo& c) -> std::string& { return c.superMoveData.Projectiles[0].prefab; },
+         "Skills/NoSuchRush", "superMoveData.Projectiles[0]: no template \"Skills/NoSuchRush\""},
+        {"hit effect", [](fighter::CharacterInfo& c) -> std::string& { return c.hitDataList[0].hitFx; },
+         "Effects/NoSuchSpark", "hitDataList[0].hitFx: no template \"Effects/NoSuchSpark\""},
+        {"inside a controller",
+         [](fighter::CharacterInfo& c) -> std::string& { return c.superMoveData.Projectiles[0].prefab; },
+         "Controls/test_missing_object", "DamageObject.prefab: no template \"Skills/NoSuchBlast\""},
+    };
+    for (const Case& c : cases) {
+        std::string& field = c.field(*info);
+        const std::string was = field;
+        field = c.value;
+        const std::vector<std::string> faults = fighter::CharacterInfo::ExtraChecks(*info);
+        field = was;
+        ASSERT_EQ(faults.size(), 1u) << c.what;
+        EXPECT_NE(faults[0].find(c.expected), std::string::npos) << c.what << ": " << faults[0];
+    }
+    ControlStore::Clear();
 }
