@@ -26,7 +26,13 @@
 #include "framework/RigCipher.h"
 #include "framework/TimeServer.h"
 #include "menus/MenusSetup.h"
+#include "modes/ChooseFighterMenu.h"
+#include "modes/GameModeMenu.h"
 #include "modes/PreBattleMenu.h"
+#include "modes/TournamentManager.h"
+#include "modes/TournamentMenu.h"
+#include "modes/StoryModeMenu.h"
+#include "modes/TutorialManager.h"
 #include "services/CloudMessaging.h"
 #include "services/GameAds.h"
 #include "services/GameIAP.h"
@@ -57,6 +63,7 @@ void PopulateBootScene(eng::Scene& /*scene*/) {
     eng::SceneObject::Create("GameIAP")->Add<services::GameIAP>();
     eng::SceneObject::Create("DailyTaskManager")->Add<core::DailyTaskManager>();
     eng::SceneObject::Create("AudioManager")->Add<core::AudioManager>()->LoadDefaultClips();
+    modes::TutorialManager::Create();
     core::GameManager* game = eng::SceneObject::Create("GameManager")->Add<core::GameManager>();
     game->UICamera = camera;
 }
@@ -73,6 +80,12 @@ void SetupGame(eng::Engine& /*engine*/) {
     fighter::FighterTemplates::Register();
     battle::RegisterArenas();
     modes::PreBattleMenu::RegisterTemplate();
+    modes::ChooseFighterMenu::RegisterTemplate();
+    modes::TournamentManager::InstallBattleRecorder();
+    modes::TournamentMenu::RegisterTemplate();
+    modes::GameModeMenu::RegisterTemplate();
+    modes::StoryModeMenu::RegisterTemplate();
+    modes::TutorialManager::InstallHooks();
     battle::BattleMenu::RegisterTemplate();
     battle::PausePopup::RegisterTemplate();
     battle::ControlPopup::RegisterTemplate();

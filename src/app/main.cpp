@@ -18,6 +18,7 @@
 #include "engine/platform/InputScript.h"
 #include "framework/GameTheme.h"
 #include "services/CloudRemoteConfig.h"
+#include "services/LocalStore.h"
 
 namespace {
 
@@ -90,6 +91,7 @@ int main(int argc, char** argv) {
     }
 
     if (!cl->remoteConfigUrl.empty()) services::CloudRemoteConfig::SetServerAddress(cl->remoteConfigUrl);
+    if (!cl->storeScenario.empty()) services::LocalStore::SetScenarioPath(cl->storeScenario);
 
     framework::InstallGameTheme();
     eng::Engine engine(cfg);

@@ -6,6 +6,7 @@
 #include "battle/BattleCamera.h"
 #include "battle/BattleFight.h"
 #include "battle/BattleMenu.h"
+#include "battle/BattleTutorial.h"
 #include "battle/MapInfo.h"
 #include "core/AudioManager.h"
 #include "core/ConfigBattleMap.h"
@@ -29,6 +30,8 @@
 #include "fighter/CharacterIndicator.h"
 #include "fighter/CharacterInfo.h"
 #include "fighter/FighterTemplates.h"
+#include "fighter/NpcControl.h"
+#include "fighter/PlayerControl.h"
 #include "framework/CanvasManager.h"
 #include "framework/SaveGameManager.h"
 #include "skills/ChangeColorOnHitCombo.h"
@@ -308,10 +311,16 @@ void BattleManager::StartFightCallback() {
     if (!profile.IsDoneTutorial()) {
         profile.SetIsDoneTutorial(true);
         framework::SaveGameManager::I().Save(true, true, true);
+        if (BattleTutorial::SetupBattleTutorial && BattleTutorial::StartTutorialKI) {
+            BattleTutorial::SetupBattleTutorial(dynamic_cast<fighter::PlayerControl*>(PlayerInfo.CurrentCharacter()),
+                                                dynamic_cast<fighter::NpcControl*>(NPCInfo.CurrentCharacter()));
+            BattleTutorial::StartTutorialKI();
+        }
     }
     if (auto* f = PlayerInfo.CurrentCharacter()) f->StartFight();
     if (auto* f = NPCInfo.CurrentCharacter()) f->StartFight();
-    if (BattleMenu* menu = BattleMenu::I()) menu->ShowPauseButton(true);
+    // No pause while the tutorial teaches; the second start after it shows the button.
+    if (BattleMenu* menu = BattleMenu::I()) menu->ShowPauseButton(!BattleTutorial::Running());
 }
 
 void BattleManager::OnDoneTutorial() { StartRoutine(StartFight()); }

@@ -1,4 +1,5 @@
 #include "battle/BattleMenu.h"
+#include "battle/BattleTutorial.h"
 
 #include <algorithm>
 #include <cmath>
@@ -280,7 +281,7 @@ void BattleMenu::OnPauseClicked() {
 
 void BattleMenu::HandleSafeChoice() {
     if (!PauseButtonShown) return;
-    if (isTutorialRunning && isTutorialRunning()) return;
+    if ((isTutorialRunning && isTutorialRunning()) || BattleTutorial::Running()) return;
     OnPauseClicked();
 }
 

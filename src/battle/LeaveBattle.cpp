@@ -5,6 +5,7 @@
 #include "battle/BattleManager.h"
 #include "battle/BattleMenu.h"
 #include "battle/BattleScene.h"
+#include "battle/BattleTutorial.h"
 #include "battle/WinStoryPopup.h"
 #include "core/GameData.h"
 #include "core/GameManager.h"
@@ -24,6 +25,7 @@ namespace {
 
 struct ExitFlags {
     bool unloading = false;
+    TournamentResultRecorder tournament;
 };
 ExitFlags& Flags() { return eng::Runtime::Current().Slot<ExitFlags>(); }
 
@@ -94,6 +96,13 @@ ExitRoute ExitRoute::StoryWin() {
 
 bool IsUnloadScene() { return Flags().unloading; }
 
+void SetTournamentResultRecorder(TournamentResultRecorder recorder) { Flags().tournament = std::move(recorder); }
+
+void RecordTournamentResult(bool win) {
+    if (const TournamentResultRecorder& record = Flags().tournament) record(win);
+    else eng::Log::Warn("[LeaveBattle] No tournament to record the match in");
+}
+
 bool StartUnloadBattleScene(const ExitRoute& route, ExitRequest request) {
     if (IsUnloadScene()) return false;
     core::GameManager* game = Game();
@@ -133,6 +142,8 @@ eng::Routine CRUnloadBattleScene(ExitRoute route, ExitRequest request) {
     if (Flags().unloading) co_return;
     Flags().unloading = true;
     GuardRelease release;
+    // A battle tutorial still running ends with the battle.
+    if (BattleTutorial::EndOnLeave) BattleTutorial::EndOnLeave();
     if (route.menuFrameRate) eng::App::SetTargetFrameRate(kMenuFrameRate);
     services::PlayEndStats stats = CurrentPlayEndStats();
     stats.stars = WinStoryPopup::MissionStar();

@@ -74,6 +74,13 @@ bool IsUnloadScene();
 bool StartUnloadBattleScene(const ExitRoute& route, ExitRequest request);
 eng::Routine CRUnloadBattleScene(ExitRoute route, ExitRequest request);
 
+// The tournament's record of the player's match, installed by the modes (the bracket lives above
+// the battle): the win screen reports a win, giving up after a defeat and quitting from the pause
+// popup report a loss. Nothing is recorded while none is installed.
+using TournamentResultRecorder = std::function<void(bool win)>;
+void SetTournamentResultRecorder(TournamentResultRecorder recorder);
+void RecordTournamentResult(bool win);
+
 // The end-of-fight analytics facts of the fight now loaded (zeros without one).
 services::PlayEndStats CurrentPlayEndStats();
 

@@ -155,7 +155,7 @@ void LosePopup::OnGiveUp() {
         Pop();
         framework::CanvasManager::Push(core::GlobalInfo::UIPopupWin);
     } else {
-        // A tournament loss is recorded by the bracket when it exists.
+        if (mode == core::GameMode::TOURNAMENT) RecordTournamentResult(false);
         request.destination = mode == core::GameMode::TOURNAMENT ? kTournamentMenu
                               : mode == core::GameMode::STORY    ? StoryMapIdentifier()
                                                                  : kChooseFighter;

@@ -127,7 +127,9 @@ void PausePopup::OnExit() {
     if (profile.CurrentGameMode() == core::GameMode::TOURNAMENT) {
         std::function<void()> no;
         std::function<void()> yes = [] {
-            // The tournament bracket records the loss when it exists.
+            if (IsUnloadScene()) return;
+            // Quitting a tournament match loses it.
+            RecordTournamentResult(false);
             ExitRequest quit;
             quit.destination = kTournamentMenu;
             StartUnloadBattleScene(ExitRoute::Pause(), std::move(quit));

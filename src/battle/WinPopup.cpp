@@ -126,7 +126,8 @@ void WinPopup::Init(const framework::UIParams& initParams) {
     core::GameData& profile = core::GameData::I();
     const core::GameMode mode = profile.CurrentGameMode();
     if (mode == core::GameMode::TOURNAMENT) {
-        // The bracket records the win when it exists; the screen shows nothing.
+        // The bracket records the win; the screen shows nothing.
+        RecordTournamentResult(true);
         Pop();
         ExitRequest request;
         request.destination = kTournamentMenu;

@@ -367,6 +367,12 @@ void WinStoryPopup::OnDoubleClaim() {
                 if (s) s->StoryMapStep();
             });
             core::GameData::EventOnFirework().Emit();
+            // A doubled story reward makes the story map offer a pack once.
+            if (s && !s->mShowTournamentUnlocked) {
+                core::GameData::StoryPackCounter& offer = core::GameData::StoryPackOffer();
+                ++offer.TimeToShowPack;
+                offer.IsShowPack = true;
+            }
         },
         Identifier, item, "", false);
     if (!shown) reopen();

@@ -216,6 +216,9 @@ std::vector<std::string> ConfigValidator::Validate(const ConfigSet& s) {
         if (int(story->Data.size()) < MinStoryMissions)
             e.push_back(fmt::format("{}: {} missions; the story needs at least {}", storyNames[k], story->Data.size(),
                                     MinStoryMissions));
+        // The mode menu shows the story's final boss reward: a story needs a boss mission.
+        if (std::none_of(story->Data.begin(), story->Data.end(), [](const StoryModeMission& m) { return m.IsBoss; }))
+            e.push_back(fmt::format("{}: no boss mission (IsBoss)", storyNames[k]));
         const size_t maps = s.battleMap ? s.battleMap->records.size() : 0;
         for (size_t i = 0; i < story->Data.size(); ++i) {
             const StoryModeMission& m = story->Data[i];

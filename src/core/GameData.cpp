@@ -457,7 +457,12 @@ namespace {
 struct StoryMissionSlot {
     std::optional<StoryModeMission> current;
 };
+struct StoryPackSlot {
+    GameData::StoryPackCounter counter;
+};
 }  // namespace
+
+GameData::StoryPackCounter& GameData::StoryPackOffer() { return eng::Runtime::Current().Slot<StoryPackSlot>().counter; }
 
 const std::optional<StoryModeMission>& GameData::CurrentStoryMission() {
     return eng::Runtime::Current().Slot<StoryMissionSlot>().current;
@@ -695,16 +700,18 @@ bool GameData::ClaimAdsPromoPack(const std::string& packName, const std::string&
     services::GameIAP* iap = services::GameIAP::I();
     services::GameRemoteConfig* remote = services::GameRemoteConfig::I();
     const bool* owned = iap->IAPPackOwnedList.Find(packName);
-    const services::ActivePackageInfo* active = iap->ActivePackages.Find(packName);
+    const services::ActivePackageInfo* active = iap->ActivePackages().Find(packName);
     if (!owned || *owned || !active || !remote->AdsPackPrice) return false;
     const int32_t* price = remote->AdsPackPrice->Find(packName);
     if (!price || GetAdsPromoPackWatched(packName) < *price) return false;
 
-    const services::PackageInfo& package = active->CurrentActivePackage;
+    if (!active->CurrentActivePackage()) return false;
+    const services::PackageInfo& package = *active->CurrentActivePackage();
     const bool doubled = (package.PackageName.find("diamondpack") != std::string::npos ||
                           package.PackageName.find("goldpack") != std::string::npos) &&
                          GetPurchaseTime(packName) <= 0;
-    for (const services::RewardInfo& reward : package.Rewards) {
+    for (const auto& rewardPtr : package.Rewards) {
+        const services::RewardInfo& reward = *rewardPtr;
         const int32_t amount = doubled ? AddSaturated(reward.Amount, reward.Amount) : reward.Amount;
         if (reward.Name == "removeads") {
             services::AdsManager::I()->PurchaseRemoveAds();

@@ -192,6 +192,14 @@ public:
     // the story map sets it. Nothing before one is chosen.
     static const std::optional<StoryModeMission>& CurrentStoryMission();
     static void SetCurrentStoryMission(const StoryModeMission& mission);
+    // The story map's pack offer after a doubled story reward (for the running engine, not saved):
+    // the story result adds 1 to TimeToShowPack and sets IsShowPack; the pack popups clear
+    // IsShowPack when they open; the story map reads both when it opens.
+    struct StoryPackCounter {
+        int32_t TimeToShowPack = 0;
+        bool IsShowPack = false;
+    };
+    static StoryPackCounter& StoryPackOffer();
     GameDifficult GetDifficulty(GameMode mode) const;
     void SetDifficulty(GameMode mode, GameDifficult newDifficulty);
     const std::vector<int32_t>& LastSelectFighter() const;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 
 #include "engine/core/Runtime.h"
@@ -265,6 +266,75 @@ void MakeAll(int mapCount) {
         p.Fill([&](float x, float y) { return Polygon(x, y, star); }, Color(1, 1, 1, 0.9f));
         Gloss(p, 46, 24, 10, 0.6f);
     }));
+    // How a fighter is earned: small round badges that read at tile size.
+    auto badge = [](Color top, Color bottom, const std::function<void(Canvas&)>& inner) {
+        return Icon([=](Canvas& p) {
+            Solid(p, [](float x, float y) { return Circle(x, y, 64, 64, 56); }, top, bottom, Color::Hex(0x0b1030), 6);
+            inner(p);
+            Gloss(p, 44, 40, 14, 0.3f);
+        });
+    };
+    const Color ink = Color::Hex(0xfdfdff);
+    Sprite::Register("status_video", badge(Color::Hex(0xff8a5a), Color::Hex(0xd42a3a), [=](Canvas& p) {
+        p.Fill([](float x, float y) { return RoundBox(x, y, 58, 64, 28, 20, 6); }, ink);
+        const std::vector<Vec2> lens = {{84, 58}, {100, 46}, {100, 82}, {84, 70}};
+        p.Fill([&](float x, float y) { return Polygon(x, y, lens); }, ink);
+        const std::vector<Vec2> play = {{50, 52}, {50, 76}, {68, 64}};
+        p.Fill([&](float x, float y) { return Polygon(x, y, play); }, Color::Hex(0xd42a3a));
+    }));
+    Sprite::Register("status_win", badge(Color::Hex(0xffb45a), Color::Hex(0xc8501a), [=](Canvas& p) {  // a raised fist
+        p.Fill([](float x, float y) { return RoundBox(x, y, 64, 56, 26, 20, 8); }, ink);
+        p.Fill([](float x, float y) { return RoundBox(x, y, 64, 88, 16, 16, 4); }, ink);
+        for (int i = 0; i < 3; ++i)
+            p.Fill([i](float x, float y) { return RoundBox(x, y, 50 + i * 14.0f, 50, 1.5f, 12, 1); }, Color::Hex(0xc8501a));
+    }));
+    Sprite::Register("status_pack", badge(Color::Hex(0xd88aff), Color::Hex(0x7a2ac8), [=](Canvas& p) {  // a price tag
+        const std::vector<Vec2> tag = {{36, 48}, {72, 34}, {98, 70}, {62, 98}};
+        p.Fill([&](float x, float y) { return Polygon(x, y, tag) - 3; }, ink);
+        p.Fill([](float x, float y) { return Circle(x, y, 56, 52, 7); }, Color::Hex(0x7a2ac8));
+    }));
+    Sprite::Register("status_wheel", badge(Color::Hex(0x7ae0ff), Color::Hex(0x1a7ad8), [=](Canvas& p) {
+        p.Fill([](float x, float y) { return std::fabs(Circle(x, y, 64, 64, 32)) - 5; }, ink);
+        for (int i = 0; i < 4; ++i) {
+            const float a = i * eng::kPi / 4, c = std::cos(a), s = std::sin(a);
+            p.Fill([=](float x, float y) {
+                const float u = (x - 64) * c + (y - 64) * s, v = -(x - 64) * s + (y - 64) * c;
+                return RoundBox(u, v, 0, 0, 32, 3, 1);
+            }, ink);
+        }
+        p.Fill([](float x, float y) { return Circle(x, y, 64, 64, 9); }, Color::Hex(0xffd34d));
+    }));
+    Sprite::Register("status_map", badge(Color::Hex(0x9ae87a), Color::Hex(0x2a8a3a), [=](Canvas& p) {  // a folded map
+        const std::vector<Vec2> map = {{30, 42}, {52, 34}, {76, 42}, {98, 34}, {98, 88}, {76, 96}, {52, 88}, {30, 96}};
+        p.Fill([&](float x, float y) { return Polygon(x, y, map); }, ink);
+        p.Fill([](float x, float y) { return std::min(RoundBox(x, y, 52, 62, 1.5f, 26, 1), RoundBox(x, y, 76, 68, 1.5f, 26, 1)); },
+               Color::Hex(0x2a8a3a));
+        p.Fill([](float x, float y) { return Circle(x, y, 86, 58, 6); }, Color::Hex(0xff4d5e));
+    }));
+    Sprite::Register("status_gift", badge(Color::Hex(0xff8ab0), Color::Hex(0xd0306a), [=](Canvas& p) {
+        p.Fill([](float x, float y) { return RoundBox(x, y, 64, 76, 30, 22, 4); }, ink);
+        p.Fill([](float x, float y) { return RoundBox(x, y, 64, 50, 34, 8, 3); }, ink);
+        p.Fill([](float x, float y) { return RoundBox(x, y, 64, 72, 5, 30, 1); }, Color::Hex(0xd0306a));
+        p.Fill([](float x, float y) { return std::min(Circle(x, y, 54, 36, 8), Circle(x, y, 74, 36, 8)); }, ink);
+    }));
+    Sprite::Register("status_dice", badge(Color::Hex(0xffe07a), Color::Hex(0xe0901a), [=](Canvas& p) {
+        p.Fill([](float x, float y) { return RoundBox(x, y, 64, 64, 30, 30, 8); }, ink);
+        for (Vec2 d : {Vec2{50, 50}, Vec2{78, 50}, Vec2{64, 64}, Vec2{50, 78}, Vec2{78, 78}})
+            p.Fill([d](float x, float y) { return Circle(x, y, d.x, d.y, 5.5f); }, Color::Hex(0x8a4a00));
+    }));
+    Sprite::Register("status_owned", badge(Color::Hex(0x8af08a), Color::Hex(0x22a040), [=](Canvas& p) {  // a tick
+        auto tick = [](float x, float y) {
+            auto seg = [](float x, float y, Vec2 a, Vec2 b) {
+                const Vec2 ab{b.x - a.x, b.y - a.y}, ap{x - a.x, y - a.y};
+                const float t = eng::Clamp01((ap.x * ab.x + ap.y * ab.y) / (ab.x * ab.x + ab.y * ab.y));
+                return std::hypot(ap.x - ab.x * t, ap.y - ab.y * t) - 9;
+            };
+            return std::min(seg(x, y, {38, 66}, {56, 84}), seg(x, y, {56, 84}, {92, 44}));
+        };
+        p.Fill(tick, ink);
+    }));
+    // A plain rounded frame to tint (the focused fighter's highlight).
+    Sprite::Register("tile_frame", eng::ui::MakePanel(Color::White(), Color(0.92f, 0.92f, 0.92f, 1), Color::White(), 22, 2, false));
     Sprite::Register("hits_word_1", Word("HIT"));
     Sprite::Register("hits_word_2", Word("HITS"));
     for (int i = 0; i < mapCount; ++i)
@@ -300,6 +370,13 @@ std::vector<eng::Sprite*> GlobalArt::DiamondPiles() { return Named({"diamond_pil
 std::vector<eng::Sprite*> GlobalArt::TournamentNodes() { return Named({"node_locked", "node_open", "node_won", "node_lost"}); }
 eng::Sprite* GlobalArt::TournamentTrophy() { return eng::Sprite::Find("tournament_trophy"); }
 std::vector<eng::Sprite*> GlobalArt::HitWords() { return Named({"hits_word_1", "hits_word_2"}); }
+std::vector<eng::Sprite*> GlobalArt::FighterStatusMarks() {
+    // GOLD, DIAMOND, ADS, WIN, REAL_MONEY, CASINO, TOURNAMENT, STORY_MAP, DAILY_GIFT, ADS_02,
+    // FREE_RANDOM_ADS, PERSONAL_HERO_PACK, then owned.
+    return Named({"coin", "diamond", "status_video", "status_win", "status_pack", "status_wheel", "tournament_trophy",
+                  "status_map", "status_gift", "status_video", "status_dice", "status_pack", "status_owned"});
+}
+
 std::vector<eng::Sprite*> GlobalArt::MiniMaps(int mapCount) {
     std::vector<eng::Sprite*> out;
     for (int i = 0; i < mapCount; ++i) out.push_back(eng::Sprite::Find("minimap_" + std::to_string(i)));

@@ -5,7 +5,10 @@
 //   four sizes ("gold_pile_0..3", "diamond_pile_0..3"), tournament node looks ("node_locked",
 //   "node_open", "node_won", "node_lost"), the tournament trophy ("tournament_trophy"), the
 //   hit-counter words ("hits_word_1" reads HIT, "hits_word_2" reads HITS) and one thumbnail per
-//   arena of the map table ("minimap_<index>", cycling five palettes).
+//   arena of the map table ("minimap_<index>", cycling five palettes), and the marks of how a
+//   fighter is earned ("status_video", "status_win", "status_pack", "status_wheel", "status_map",
+//   "status_gift", "status_dice", "status_owned"; gold, diamond and the trophy serve too), and a
+//   plain rounded frame to tint ("tile_frame").
 #include <string>
 #include <vector>
 
@@ -23,6 +26,8 @@ struct GlobalArt {
     static eng::Sprite* TournamentTrophy();
     static std::vector<eng::Sprite*> HitWords();
     static std::vector<eng::Sprite*> MiniMaps(int mapCount);
+    // One mark per CurrencyType value in order, then the mark of an owned fighter.
+    static std::vector<eng::Sprite*> FighterStatusMarks();
 };
 
 }  // namespace core

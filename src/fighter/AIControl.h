@@ -11,6 +11,7 @@
 
 #include "core/ConfigAI.h"
 #include "engine/core/Component.h"
+#include "fighter/TutorialHooks.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 
@@ -48,9 +49,8 @@ public:
     // distance.
     static constexpr float kMeleeReachMargin = 1;
 
-    // Whether the battle tutorial runs; the decisions hold still while it does. Unset: never.
-    static inline std::function<bool()> OnTutorial;
-    static bool TutorialRunning() { return OnTutorial && OnTutorial(); }
+    // Whether a tutorial runs (fighter::TutorialHooks); the decisions hold still while it does.
+    static bool TutorialRunning() { return TutorialHooks::Running(); }
 
     // Binds to the fighter on this object (or the nearest parent), draws this fight's row among
     // the rows of the current difficulty and clears the task. Without a table the row is all zero

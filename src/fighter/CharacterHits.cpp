@@ -10,6 +10,7 @@
 #include "engine/core/SceneObject.h"
 #include "fighter/AllStates.h"
 #include "fighter/BaseCharacter.h"
+#include "fighter/TutorialHooks.h"
 #include "fighter/Fight.h"
 #include "skills/BaseSkill.h"
 #include "skills/FighterEffectSpam.h"
@@ -51,7 +52,7 @@ bool BaseCharacter::IsFightOver() {
 }
 
 void BaseCharacter::OnGetDame(int dame) {
-    if (IsFightOver()) return;
+    if (IsFightOver() || TutorialHooks::Running()) return;
     float m = 1;
     if (BaseCharacter* op = Opponent()) m = op->damageMultiplier();
     float g = 1;
@@ -121,6 +122,7 @@ void BaseCharacter::OnGetHit(const HitData& hit, eng::Vec3 position) {
     CountHitTaken(hit);
 
     const bool blocking = stateID() == StateID::BlockStateID;
+    if (blocking && TutorialHooks::Running() && TutorialHooks::SetBlockSuccess) TutorialHooks::SetBlockSuccess();
     const bool counters = canCounterAtk && stateID() == StateID::CounterStateID && hit.canCounter &&
                           !mCounterAnswerIncoming;
     auto damageAndState = [&](BasicState* state, HitData& slot) {

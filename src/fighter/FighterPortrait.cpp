@@ -6,6 +6,7 @@
 
 #include "core/ConfigDataManager.h"
 #include "core/ConfigFighter.h"
+#include "engine/core/Time.h"
 #include "engine/render/RigRenderer.h"
 #include "engine/skeleton/AnimationState.h"
 #include "engine/skeleton/Skeleton.h"
@@ -79,12 +80,19 @@ FighterPortrait::Framing FighterPortrait::FramingOf(const std::string& spriteNam
 void FighterPortrait::Clear() {
     mId = -1;
     mSkin.clear();
+    mState.reset();
     mSkeleton.reset();
     mData.reset();
+    mPlayed = 0;
+}
+
+std::string FighterPortrait::PlayingAnimation() const {
+    const eng::TrackEntry* e = mState ? mState->GetCurrent(0) : nullptr;
+    return e ? e->AnimationName() : std::string();
 }
 
 bool FighterPortrait::SetFighter(int id, Framing framing) {
-    if (id == mId && framing == mFraming && mSkeleton) return true;
+    if (id == mId && framing == mFraming && mSkeleton && bool(mState) == animated) return true;
     Clear();
     mFraming = framing;
     if (id < 0) return false;
@@ -101,32 +109,69 @@ bool FighterPortrait::SetFighter(int id, Framing framing) {
     auto skeleton = std::make_unique<eng::Skeleton>(data);
     skeleton->SetToSetupPose();
     if (!info->skinConfigs.empty()) skeleton->SetSkin(info->skinConfigs);
-    // A calm pose: the first frame of the fighter's idle.
-    eng::AnimationState state(data);
+    // A calm pose: the fighter's idle, from its first frame.
+    auto state = std::make_unique<eng::AnimationState>(data);
     const std::string idle = info->uiIdleAnim.empty() ? kDefaultIdle : info->uiIdleAnim;
-    if (!state.SetAnimation(0, idle, true)) state.SetAnimation(0, kDefaultIdle, true);
-    state.Update(0);
-    state.Apply(*skeleton);
+    if (!state->SetAnimation(0, idle, true)) state->SetAnimation(0, kDefaultIdle, true);
+    state->Update(0);
+    state->Apply(*skeleton);
     skeleton->UpdateWorldTransform();
 
     mId = id;
     mSkin = info->skinConfigs;
     mData = std::move(data);
     mSkeleton = std::move(skeleton);
+    if (animated) mState = std::move(state);
     BuildCrop();
     return true;
 }
 
-void FighterPortrait::BuildCrop() {
-    const eng::Skeleton& sk = *mSkeleton;
+void FighterPortrait::OnFrame() {
+    if (!mState || !mSkeleton) return;
+    const float dt = eng::Time::UnscaledDelta();
+    mPlayed += dt;
+    mState->Update(dt);
+    mState->Apply(*mSkeleton);
+    mSkeleton->UpdateWorldTransform();
+}
+
+namespace {
+
+// The boxes of the whole body and of the head in the skeleton's current pose.
+void PoseBoxes(const eng::Skeleton& sk, Box& body, Box& top) {
     const auto& bones = sk.Bones();
     const eng::Bone* head = sk.FindBone("head");
-    Box body, top;
     for (const eng::Slot& s : sk.Slots()) {
         if (!s.attachment || s.attachment->additive || s.color.a <= 0.01f) continue;
         const eng::Affine2& m = bones[size_t(s.bone)].world;
         AddAttachment(body, *s.attachment, m);
         if (head && UnderBone(sk, s.bone, head->index)) AddAttachment(top, *s.attachment, m);
+    }
+}
+
+}  // namespace
+
+void FighterPortrait::BuildCrop() {
+    Box body, top;
+    PoseBoxes(*mSkeleton, body, top);
+    if (mState) {
+        // Every pose of the idle fits: sample a loop of it on a scratch skeleton.
+        const eng::TrackEntry* entry = mState->GetCurrent(0);
+        const float length = entry ? entry->Duration() : 0;
+        if (length > 0) {
+            eng::Skeleton scratch(mData);
+            scratch.SetToSetupPose();
+            if (!mSkin.empty()) scratch.SetSkin(mSkin);
+            eng::AnimationState sampler(mData);
+            sampler.SetAnimation(0, entry->AnimationName(), true);
+            constexpr int kSamples = 12;
+            for (int i = 0; i < kSamples; ++i) {
+                sampler.Update(i == 0 ? 0 : length / kSamples);
+                sampler.Apply(scratch);
+                scratch.UpdateWorldTransform();
+                PoseBoxes(scratch, body, top);
+            }
+        }
     }
     if (body.Empty()) {
         mCrop = {-1, 0, 2, 2};

@@ -6,6 +6,10 @@
 //
 // Headless engines never draw, but the look is still built, so what a portrait shows can be read
 // back (FighterId, HasLook, Crop).
+//
+// An animated portrait (set `animated` before SetFighter) plays the idle in a loop on real time,
+// so the fighter breathes on a menu screen; its crop covers the whole idle, so the figure neither
+// jumps nor leaves its rectangle.
 #include <memory>
 #include <string>
 
@@ -14,6 +18,7 @@
 #include "engine/ui/Graphic.h"
 
 namespace eng {
+class AnimationState;
 class Skeleton;
 class SkeletonData;
 }  // namespace eng
@@ -43,6 +48,12 @@ public:
     bool mirror = false;
     // The knocked-out look: darkened.
     bool knockedOut = false;
+    // Plays the idle in a loop instead of holding its first frame.
+    bool animated = false;
+    // The idle animation playing (empty when not animated or without a look).
+    std::string PlayingAnimation() const;
+    // Seconds the idle has played since the fighter was set.
+    float PlayedTime() const { return mPlayed; }
 
     // The picture size, in reference pixels, that layouts treat as the record's sprite size.
     static eng::Vec2 NominalSize(Framing framing);
@@ -51,6 +62,7 @@ public:
     static Framing FramingOf(const std::string& spriteName);
 
     void Draw(eng::Painter& p, float groupAlpha) override;
+    void OnFrame() override;
 
 private:
     void BuildCrop();
@@ -60,6 +72,8 @@ private:
     std::string mSkin;
     std::shared_ptr<const eng::SkeletonData> mData;
     std::unique_ptr<eng::Skeleton> mSkeleton;
+    std::unique_ptr<eng::AnimationState> mState;
+    float mPlayed = 0;
     eng::Rect mCrop{0, 0, 1, 1};
     eng::DrawList mList;
 };

@@ -49,7 +49,7 @@ void GameRemoteConfig::OnAwake() {
         if (!GameRemoteConfig::IsInstanceValid()) return false;
         GameRemoteConfig* remote = GameRemoteConfig::I();
         if (key == "NewIAP") return remote->NewIAP;
-        if (key == "ChangeStoryMap") return remote->ChangeStoryMap;
+        if (key == "ChangeStoryMap") return remote->ChangeStoryMapThisRun;
         return false;
     });
 }
@@ -316,7 +316,7 @@ bool GameRemoteConfig::SetData(const std::string& data) {
     MainMenuIAPPromo = mSaveData._MainMenuIAPPromo;
     ShowCharacterInMainMenu = mSaveData._ShowCharacterInMainMenu;
     NewIAP = mSaveData._newIAP;
-    ChangeStoryMap = mSaveData._StoryMenuNew;
+    ChangeStoryMap = ChangeStoryMapThisRun = mSaveData._StoryMenuNew;
     AdsGift = mSaveData._AdsGift;
     return true;
 }

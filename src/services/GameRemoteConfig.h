@@ -78,6 +78,9 @@ public:
     bool ShowCharacterInMainMenu = true;
     bool ChangeNoThanks = false;
     bool ChangeStoryMap = false;
+    // The story set-up of this run: the saved switch as start-up loaded it. A fetched change is
+    // saved and applies from the next run, so the map and its missions never change under a player.
+    bool ChangeStoryMapThisRun = false;
     bool ShowGameIAP = true;
     bool TutorialToStory = false;
     bool AdsGift = false;

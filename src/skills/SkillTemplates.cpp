@@ -14,6 +14,7 @@
 #include "skills/AutoDestroyFXSkeleton.h"
 #include "skills/AutoEffects.h"
 #include "skills/ChangeColorOnHitCombo.h"
+#include "skills/ControlStore.h"
 #include "skills/SkillArt.h"
 #include "skills/KiBlast.h"
 #include "skills/SkillNormalKi.h"
@@ -166,12 +167,11 @@ void Register(const std::string& path, std::function<void(eng::SceneObject&)> bu
 void RegisterSkillTemplates() {
     SkillLayer();
     UltimateStore::Register();
+    ControlStore::Register();
     RegisterUltimateObjectTemplates();
     Register("Skills/KiBlast", [](eng::SceneObject& r) { BuildKiBlast(r, 0.32f, 420, Color(0.35f, 0.75f, 1, 0.9f)); });
     Register("Skills/KiWave",
              [](eng::SceneObject& r) { BuildKiWave(r, {0.35f, 1.6f}, 380, Color(0.55f, 1, 0.6f, 0.9f)); });
-    Register("Skills/SuperRush",
-             [](eng::SceneObject& r) { BuildKiBlast(r, 0.6f, 560, Color(1, 0.55f, 0.2f, 0.95f)); });
     Register("Effects/HitSpark", [](eng::SceneObject& r) { BuildHitBurst(r, 0.6f, Color(1, 0.8f, 0.35f, 0.9f), 0.5f); });
     Register("Effects/KiBlastHit", [](eng::SceneObject& r) { BuildHitBurst(r, 0.9f, Color(0.4f, 0.8f, 1, 0.9f), 0.6f); });
     Register("Effects/KiMuzzle", [](eng::SceneObject& r) {

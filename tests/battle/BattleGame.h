@@ -17,7 +17,9 @@
 #include "fighter/AllStates.h"
 #include "fighter/BaseCharacter.h"
 #include "framework/CanvasManager.h"
+#include "menus/MessagePopup.h"
 #include "modes/PreBattleMenu.h"
+#include "modes/TutorialManager.h"
 
 namespace battletest {
 
@@ -50,10 +52,38 @@ struct Game {
     bool RunUntilStarted(double seconds = 30) {
         return Until([] { return Bm() && Bm()->FightStarted(); }, seconds);
     }
-    // The fresh profile's first story fight, from the splash to the released fighters.
+    // The fresh profile's first story fight, from the splash through its tutorial to the fighters
+    // released for the real fight.
     void FirstFight() {
         ASSERT_TRUE(RunUntilStarted(60));
         ASSERT_TRUE(Until([] { return Released(); }, 10));
+        ASSERT_NO_FATAL_FAILURE(PlayTutorial());
+    }
+    // Presses a button of the touch controls for two frames, then lets go for `after` frames.
+    void Press(const char* button, int after = 12) {
+        auto& in = E().GetRuntime().input;
+        in.SetButton(button, true);
+        E().Frames(2);
+        in.SetButton(button, false);
+        E().Frames(after);
+    }
+    // The first fight's tutorial played as a player would: two energy shots, the ultimate, OK on
+    // the closing message; returns once the fighters are released again for the real fight.
+    void PlayTutorial() {
+        modes::TutorialManager* t = modes::TutorialManager::I();
+        ASSERT_TRUE(Until([t] { return t->CurrentStep() == modes::eTutorialStep::KI; }, 5));
+        Press("KI");
+        Press("KI");
+        ASSERT_TRUE(Until([t] { return t->CurrentStep() == modes::eTutorialStep::SuperKI; }, 5));
+        Press("ULTIMATE", 2);
+        menus::MessagePopup* done = nullptr;
+        ASSERT_TRUE(Until([&done] {
+            done = dynamic_cast<menus::MessagePopup*>(CanvasManager::IsSpecificUIShown("Popup/MessagePopup"));
+            return done != nullptr;
+        }, 20));
+        ASSERT_NE(done->ButtonOk.Get(), nullptr);
+        done->ButtonOk->Press();
+        ASSERT_TRUE(Until([] { return Bm() && Bm()->IntroCount() >= 2 && Released(); }, 10));
     }
     // After the first fight, a fight of these fighters in this mode, run until both are released.
     void ReleasedFight(std::vector<int32_t> p1, std::vector<int32_t> p2, GameMode mode) {

@@ -171,8 +171,7 @@ TEST(BattleExit, QuittingTheVeryFirstFightLandsOnTheMainMenuInStoryMode) {
         battle::BattleMenu::I()->OnPauseClicked();
         dynamic_cast<PausePopup*>(CanvasManager::GetCurrentMenu())->ButtonExit->Press();
         EXPECT_EQ(GameData::I().CurrentGameMode(), GameMode::STORY);
-        // Without the story map yet, the way there ends on the main menu too.
-        ASSERT_TRUE(Left(g, battle::kMainMenu)) << toStory;
+        ASSERT_TRUE(Left(g, toStory ? battle::StoryMapIdentifier() : std::string(battle::kMainMenu))) << toStory;
         EXPECT_TRUE(adverts.reasons.empty());
     }
 }

@@ -108,13 +108,19 @@ TEST(BattleFlow, AFreshProfilesFirstStoryFightRunsFromStartUpToAKnockOut) {
     EXPECT_FALSE(menu->PauseButtonShown);
     ASSERT_TRUE(g.Until([menu] { return menu->ShownEffect() == battle::BattleMenu::FightClip; }, 3));
     ASSERT_TRUE(g.Until([] { return Game::Released(); }, 10));
+    EXPECT_TRUE(GameData::I().IsDoneTutorial());
+    EXPECT_TRUE(fs::exists(save));
+    EXPECT_EQ(bm->IntroCount(), 1);
+    // The tutorial teaches first: no pause meanwhile; after it the intro plays again.
+    EXPECT_TRUE(modes::TutorialManager::IsOnTutorial());
+    EXPECT_FALSE(menu->PauseButtonShown);
+    ASSERT_NO_FATAL_FAILURE(g.PlayTutorial());
+    EXPECT_FALSE(modes::TutorialManager::IsOnTutorial());
     EXPECT_TRUE(menu->PauseButtonShown);
     eng::SceneObject* pause = eng::ui::Node::Wrap(menu->Owner()).Find("Pause").Object();
     ASSERT_NE(pause, nullptr);
     EXPECT_TRUE(pause->ActiveInHierarchy());
-    EXPECT_TRUE(GameData::I().IsDoneTutorial());
-    EXPECT_TRUE(fs::exists(save));
-    EXPECT_EQ(bm->IntroCount(), 1);
+    EXPECT_EQ(bm->IntroCount(), 2);
     g.E().Frames(10);
     EXPECT_EQ(CanvasManager::IsSpecificUIShown(PreBattleMenu::Identifier), nullptr);
     // The first fight leaves fighter 13 (when owned) or the first owned fighter as the last pick.

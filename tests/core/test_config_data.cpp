@@ -2,6 +2,8 @@
 #include "TestPaths.h"
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
@@ -335,6 +337,17 @@ TEST(ConfigData, ValidatorNamesTheBadRowAndField) {
     const int level = mission.AILevel;
     expectFault("story AI level without rows", [&] { mission.AILevel = 77; }, [&] { mission.AILevel = level; },
                 "ConfigStoryMode mission 3: AILevel 77 has no ConfigAI row");
+    std::vector<bool> bosses;
+    for (auto& m : info._ConfigStoryMode02->Data) bosses.push_back(std::exchange(m.IsBoss, false));
+    expectFault("story without a boss", [] {},
+                [&] {
+                    for (size_t i = 0; i < bosses.size(); ++i) info._ConfigStoryMode02->Data[i].IsBoss = bosses[i];
+                },
+                "ConfigStoryMode02: no boss mission");
+    auto& tournament = info._ConfigGameMode[size_t(GameMode::TOURNAMENT)]->Rewards;
+    const std::vector<RewardData> prizes = tournament;
+    expectFault("two prizes for three difficulties", [&] { tournament.pop_back(); }, [&] { tournament = prizes; },
+                "ConfigGameMode TOURNAMENT: 2 Rewards; one per difficulty (3) is needed");
     auto& daily = ConfigDataManager::configDailyMission()->records[2];
     const int id = daily.id;
     expectFault("daily mission missing", [&] { daily.id = 9; }, [&] { daily.id = id; }, "mission 3 is missing");

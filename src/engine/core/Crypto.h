@@ -35,5 +35,15 @@ std::optional<Bytes> Base64Decode(std::string_view text);
 
 // Lower-case hexadecimal text of the bytes.
 std::string ToHex(std::span<const uint8_t> data);
+// The bytes of a hexadecimal text (either case); nullopt for an odd length or another character.
+std::optional<Bytes> FromHex(std::string_view text);
+
+using Sha256Digest = std::array<uint8_t, 32>;
+// HMAC-SHA256 of the data under the key.
+Sha256Digest HmacSha256(std::span<const uint8_t> key, std::string_view data);
+// Compares in time that does not depend on where the inputs differ (false for other lengths).
+bool ConstantTimeEqual(std::span<const uint8_t> a, std::span<const uint8_t> b);
+// Bytes from the cryptographic random source.
+Bytes RandomBytes(std::size_t count);
 
 }  // namespace eng

@@ -36,6 +36,7 @@ std::string CommandLineUsage(std::string_view program) {
            "  --log-level LEVEL      debug, info, warn, error or off\n"
            "  --show-fps             draw the frame counter and frame rate\n"
            "  --remote-config URL    fetch the remote configuration from this http(s) address\n"
+           "  --store-scenario FILE  make the local store answer as this scenario file says\n"
            "  --help                 this text\n";
 }
 
@@ -85,6 +86,8 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             if (!value(cl.remoteConfigUrl) || (cl.remoteConfigUrl.rfind("http://", 0) != 0 &&
                                                cl.remoteConfigUrl.rfind("https://", 0) != 0))
                 return fail("--remote-config needs an http:// or https:// address");
+        } else if (a == "--store-scenario") {
+            if (!value(cl.storeScenario) || cl.storeScenario.empty()) return fail("--store-scenario needs a file");
         } else if (a == "--log-level") {
             if (!value(cl.logLevel)) return fail("--log-level needs a level");
             if (cl.logLevel != "debug" && cl.logLevel != "info" && cl.logLevel != "warn" && cl.logLevel != "error" &&

@@ -21,6 +21,7 @@ struct CommandLine {
     std::string assetsDir;
     std::string logLevel = "info";
     std::string remoteConfigUrl;  // empty: the build setting
+    std::string storeScenario;    // empty: store_scenario.json in the data folder
     bool showStats = false;
     bool help = false;
 };

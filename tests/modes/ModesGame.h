@@ -1,0 +1,135 @@
+#pragma once
+// The real game started on a returning player's save (headless or in a window), standing on the
+// main menu, for tests that open the mode screens and press their buttons. The save is made once
+// per run by a fresh start that chooses fighter 0.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "../TestEngine.h"
+#include "TestPaths.h"
+#include "app/GameSetup.h"
+#include "core/GameData.h"
+#include "core/GameManager.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+#include "engine/platform/Engine.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/Button.h"
+#include "framework/CanvasManager.h"
+#include "framework/SaveGameManager.h"
+#include "menus/MainMenu.h"
+#include "services/GameAds.h"
+
+namespace modes_test {
+
+namespace fs = std::filesystem;
+using framework::CanvasManager;
+
+// 2026-03-10 12:00:00 UTC.
+inline constexpr int64_t kStartMs = 1773144000000LL;
+
+inline eng::EngineConfig Config(bool window, const std::string& dir, std::shared_ptr<eng::Clock> clock) {
+    eng::EngineConfig cfg = testing_support::WindowConfig("modes", dir);
+    cfg.headless = !window;
+    cfg.fixedDelta = 1.0 / 30;
+    cfg.clock = std::move(clock);
+    cfg.deviceId = "0123456789abcdef0123456789abcdef";
+    return cfg;
+}
+
+// The folder holding a returning player's save, made on first use.
+inline const std::string& ReturningSaveDir() {
+    static const std::string dir = [] {
+        const std::string made = testing_support::MakeTempDir("kiclash-modes-save");
+        auto clock = std::make_shared<eng::ManualClock>(kStartMs);
+        auto engine = std::make_unique<eng::Engine>(Config(false, made, clock));
+        app::SetupGame(*engine);
+        app::LoadBootScene();
+        engine->RunUntil([] { return menus::MainMenu::HasVisitMainMenu(); }, 600);
+        core::GameData::I().SetLastSelectFighter({0});
+        framework::SaveGameManager::I().Save(true, true, true);
+        engine.reset();
+        return made;
+    }();
+    return dir;
+}
+
+// An advert network that always has a video and reports it watched a moment later.
+class FakeAds : public services::GameAds {
+public:
+    bool videoAvailable = true;
+    bool videoSucceeds = true;
+    int videos = 0;
+    std::vector<std::string> locations, items;
+    bool IsRewardAvailable(const std::string&, const std::string&, bool) override { return videoAvailable; }
+    bool ShowRewardVideo(std::function<void(bool)> callback, const std::string& location, const std::string& item,
+                         const std::string&, bool) override {
+        ++videos;
+        locations.push_back(location);
+        items.push_back(item);
+        const bool ok = videoSucceeds;
+        eng::Tween::DelayedCall(0.1f, [callback, ok] { callback(ok); }).SetUpdate(true);
+        return true;
+    }
+};
+
+struct Game {
+    std::string dataDir = testing_support::MakeTempDir("kiclash-modes");
+    std::shared_ptr<eng::ManualClock> clock = std::make_shared<eng::ManualClock>(kStartMs);
+    std::unique_ptr<eng::Engine> engine;
+    FakeAds* ads = nullptr;
+
+    // `fakeAds`: a video network that always delivers stands in for the advert facade.
+    explicit Game(bool window = false, bool fakeAds = false, int width = 1280, int height = 720) {
+        for (const auto& entry : fs::directory_iterator(ReturningSaveDir()))
+            fs::copy(entry.path(), fs::path(dataDir) / entry.path().filename(), fs::copy_options::recursive);
+        eng::EngineConfig cfg = Config(window, dataDir, clock);
+        cfg.screenWidth = width;
+        cfg.screenHeight = height;
+        engine = std::make_unique<eng::Engine>(cfg);
+        app::SetupGame(*engine);
+        if (fakeAds) {
+            eng::SceneObject* obj = eng::SceneObject::Create("FakeAds");
+            eng::Scenes::KeepAcrossScenes(obj);
+            ads = obj->Add<FakeAds>();
+            services::AdsManager::I();
+            services::GameAds::I();
+        }
+        app::LoadBootScene();
+        EXPECT_TRUE(Until([] { return CanvasManager::IsSpecificUIShown("MainMenu") != nullptr; }, 20));
+        Frames(2);
+    }
+    ~Game() {
+        engine.reset();
+        std::error_code ec;
+        fs::remove_all(dataDir, ec);
+    }
+    bool Headless() const { return engine->IsHeadless(); }
+    void Frames(int n) { engine->Frames(n); }
+    bool Until(const std::function<bool()>& cond, double seconds) { return engine->RunUntil(cond, int(seconds * 30)); }
+    core::GameData& Profile() { return core::GameData::I(); }
+    core::GameManager* Manager() { return core::GameManager::I(); }
+    static bool Shown(std::string_view id) { return CanvasManager::IsSpecificUIShown(id) != nullptr; }
+};
+
+inline bool Visible(const eng::Button* b) { return b && b->Owner().ActiveInHierarchy(); }
+template <class T>
+bool Visible(const eng::Ref<T>& r) {
+    if constexpr (std::is_same_v<T, eng::SceneObject>) return r && r->ActiveInHierarchy();
+    else return r && r->Owner().ActiveInHierarchy();
+}
+
+// Where a window test keeps its screenshots (KICLASH_SHOT_DIR, else the build's "screenshots").
+inline std::string ShotDir() {
+    const char* keep = std::getenv("KICLASH_SHOT_DIR");
+    std::string dir = keep && *keep ? keep : std::string(testing_support::BinaryDir()) + "/screenshots";
+    fs::create_directories(dir);
+    return dir;
+}
+
+}  // namespace modes_test
