@@ -1,6 +1,7 @@
 // The battle screen's template: laid out on a 1920 x 1080 landscape reference that the canvas
 // scales to phones and desktop windows.
 #include "battle/BattleMenu.h"
+#include "battle/BeamStruggleCue.h"
 
 #include <string>
 #include <vector>
@@ -237,6 +238,7 @@ void BattleMenu::RegisterTemplate() {
         x2Icon->endScale = 1;
         root.Child("Pause").Anchors({0.5f, 1}).Pivot({0.5f, 1}).Pos({0, -24}).Size({110, 110}).ButtonLook("button_blue", "II", 52);
         root.Child("Controls").Stretch();
+        BeamStruggleCue::Build(root);
         Node fx = root.Child("FX").Stretch();
         Effect(fx, FightClip, "FIGHT!", eng::Color::Hex(0xffc21f), 1.6f);
         Effect(fx, KOClip, "K.O.", eng::Color::Hex(0xff3b2f), 1.8f);

@@ -2,7 +2,9 @@
 
 #include "menus/EffectMoneyJumps.h"
 #include "menus/MainMenu.h"
+#include "menus/IAPStore.h"
 #include "menus/MessagePopup.h"
+#include "menus/PackPopups.h"
 #include "menus/RewardPopup.h"
 
 namespace menus {
@@ -12,6 +14,13 @@ void RegisterMenus() {
     MessagePopup::RegisterTemplate();
     RewardPopup::RegisterTemplate();
     RewardGiftPopup::RegisterTemplate();
+    StoreSheetPopup::RegisterTemplate();
+    IAPPackPopup::RegisterTemplates();
+    DiscountPackPopup::RegisterTemplate();
+    FirstPurchasePopup::RegisterTemplate();
+    SpecialPackPopup::RegisterTemplate();
+    IAPStoreMenu::RegisterTemplate();
+    MiniIAPPopup::RegisterTemplates();
 }
 
 void CreateBootInterface() { EffectMoneyJumps::Create(); }

@@ -17,6 +17,7 @@
 #include "fighter/FighterPortrait.h"
 #include "framework/GameTheme.h"
 #include "modes/ChooseFighterMenu.h"
+#include "modes/ModesLook.h"
 
 namespace modes {
 
@@ -26,20 +27,12 @@ using eng::Color;
 using eng::Vec2;
 using eng::ui::Node;
 namespace pal = framework::palette;
+using look::Bold;
 
 constexpr float kSideWidth = 560;
-constexpr float kHeader = 118;
+constexpr float kHeader = look::kHeaderHeight;
 constexpr Vec2 kTile{176, 196};
 constexpr float kTileGap = 14;
-
-eng::Text* Bold(const Node& n, const std::string& text, float size, Color c, float outline = 3,
-                eng::TextAlign align = eng::TextAlign::MiddleCenter) {
-    eng::Text* t = n.AddText(text, size, c, align);
-    t->bold = true;
-    t->outlineColor = Color::Hex(0x0a0e24);
-    t->outlineWidth = outline;
-    return t;
-}
 
 // A pressable themed button whose caption is child "Text".
 Node Btn(const Node& parent, const std::string& name, const std::string& sprite, const std::string& caption,
@@ -257,8 +250,7 @@ void ChooseFighterMenu::RegisterTemplate() {
         auto* menu = root.Add<ChooseFighterMenu>();
         menu->_UILayer = framework::eUILayer::Menu;
         core::GlobalArt::Ensure(0);
-        root.Img("", Color::Hex(0x0c1030));
-        root.Child("Glow").Anchors({0.5f, 0.45f}).Size({1500, 1300}).Img("glow", Color::Hex(0x3a4fc8).WithAlpha(0.45f));
+        look::Backdrop(root, {0.5f, 0.45f}, Color::Hex(0x3a4fc8).WithAlpha(0.45f));
         Side(menu, root, false);
         Side(menu, root, true);
 
@@ -334,14 +326,8 @@ void ChooseFighterMenu::RegisterTemplate() {
                                        pal::TextLight, 2);
 
         // The header.
-        Node header = root.Child("Header").Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).Size({0, kHeader});
-        header.Img("white", Color(0.03f, 0.04f, 0.12f, 0.82f));
-        header.Child("Line").Anchors({0, 0}, {1, 0}).Pivot({0.5f, 0}).Size({0, 5}).Img("white", pal::Gold.WithAlpha(0.8f));
-        Node back = header.Child("BackButton").Anchors({0, 0.5f}).Pivot({0, 0.5f}).Pos({24, 0}).Size({130, 92})
-                        .ButtonLook("button_blue", "<", 60);
-        menu->BackButton = back.Get<eng::Button>();
-        Bold(header.Child("Title").Anchors({0.5f, 1}).Pivot({0.5f, 1}).Pos({0, -8}).Size({900, 66}), "CHOOSE YOUR FIGHTER",
-             56, Color::White(), 4);
+        Node header = look::Header(root, "CHOOSE YOUR FIGHTER");
+        menu->BackButton = header.Find("BackButton").Get<eng::Button>();
         menu->ModeText = Bold(header.Child("Mode").Anchors({0.5f, 0}).Pivot({0.5f, 0}).Pos({0, 10}).Size({700, 36}), "", 30,
                               pal::Gold, 2);
         for (bool gold : {true, false}) {

@@ -26,6 +26,7 @@
 #include "fighter/FighterPortrait.h"
 #include "framework/CanvasManager.h"
 #include "framework/Utility.h"
+#include "modes/ModesLook.h"
 #include "modes/StoryModeMenu.h"
 #include "modes/TournamentManager.h"
 #include "services/AdsManager.h"
@@ -58,30 +59,6 @@ constexpr const char* kDailyGiftPopup = "Popup/DailyGiftPopup";
 constexpr const char* kUniversalPack = "universalpack";
 
 core::ConfigFighter* Table() { return core::ConfigDataManager::configFighter(); }
-
-void Sound(core::MenuSoundIndex index) {
-    if (core::AudioManager::IsInstanceValid()) core::AudioManager::I()->PlaySound(index);
-}
-
-template <class T>
-void SetActive(const eng::Ref<T>& ref, bool on) {
-    if (T* c = ref.Get()) {
-        if constexpr (std::is_same_v<T, eng::SceneObject>) c->SetActive(on);
-        else c->Owner().SetActive(on);
-    }
-}
-template <class T>
-bool IsShown(const eng::Ref<T>& ref) {
-    if (T* c = ref.Get()) {
-        if constexpr (std::is_same_v<T, eng::SceneObject>) return c->ActiveSelf();
-        else return c->Owner().ActiveSelf();
-    }
-    return false;
-}
-
-void SetText(const eng::Ref<eng::Text>& t, const std::string& s) {
-    if (eng::Text* text = t.Get()) text->SetText(s);
-}
 
 std::string Replace(std::string text, const std::string& key, const std::string& value) {
     const size_t at = text.find(key);
@@ -146,8 +123,8 @@ int FighterChooseAvatar::StatusIndex() const {
 
 void FighterChooseAvatar::UpdateStatus() {
     const int shown = StatusIndex();
-    for (size_t i = 0; i < CharacterStatus.size(); ++i) SetActive(CharacterStatus[i], int(i) == shown);
-    SetActive(RHolder, shown >= 0 && shown + 1 != int(CharacterStatus.size()));
+    for (size_t i = 0; i < CharacterStatus.size(); ++i) look::SetShown(CharacterStatus[i], int(i) == shown);
+    look::SetShown(RHolder, shown >= 0 && shown + 1 != int(CharacterStatus.size()));
 }
 
 void FighterChooseAvatar::FadeChoosed(float alpha, float seconds) {
@@ -249,8 +226,8 @@ void ChooseFighterMenu::OnAwake() {
         const core::ConfigFighterRecord& row = table->records[i];
         tile->FighterData = &row;
         if (auto* pic = tile->FighterAvatar.Get()) pic->SetFighter(row.id, FighterPortrait::Framing::Head);
-        SetActive(tile->CommingSoonImage, false);
-        SetText(tile->NameText, row.name.substr(0, row.name.find(' ')));
+        look::SetShown(tile->CommingSoonImage, false);
+        look::SetText(tile->NameText, row.name.substr(0, row.name.find(' ')));
         const int32_t id = row.id;
         if (auto* b = tile->FighterButton.Get()) b->OnClick.Connect([this, id] { OnAvatarClicked(id); });
     }
@@ -262,9 +239,9 @@ void ChooseFighterMenu::OnAwake() {
     if (auto* b = BackButton.Get()) b->OnClick.Connect([this] { OnBackClicked(); });
     for (auto& ref : BuyButton)
         if (auto* b = ref.Get()) b->OnClick.Connect([this] { OnBuyButtonClicked(); });
-    SetActive(P1BGLeft, true);
-    SetActive(P2BGRight, true);
-    SetActive(P1BigAvatarUnkNow, false);
+    look::SetShown(P1BGLeft, true);
+    look::SetShown(P2BGRight, true);
+    look::SetShown(P1BigAvatarUnkNow, false);
     if (sCurrentRewards().empty() && State().source) sCurrentRewards() = State().source();
 }
 
@@ -324,13 +301,13 @@ void ChooseFighterMenu::OnAdsUpdated(bool /*result*/) {
     Refresh();
     UpdateSelectButton();
     UpdateTrialText();
-    if (!IsShown(FightButton)) UpdateBuyButton();
+    if (!look::IsShown(FightButton)) UpdateBuyButton();
 }
 
 void ChooseFighterMenu::UpdateMoney() {
     core::GameData& profile = core::GameData::I();
-    SetText(GoldText, std::to_string(profile.GetSoftCurrency()));
-    SetText(DiamondText, std::to_string(profile.GetHardCurrency()));
+    look::SetText(GoldText, std::to_string(profile.GetSoftCurrency()));
+    look::SetText(DiamondText, std::to_string(profile.GetHardCurrency()));
 }
 
 // ---- the grid ----------------------------------------------------------------------------
@@ -383,8 +360,8 @@ void ChooseFighterMenu::Refresh() {
         if (tile->RHolder) tile->RHolder->color = eng::Color{colour.r * 0.5f, colour.g * 0.5f, colour.b * 0.5f, 0.9f};
         tile->FadeChoosed(0, 0);
         const bool owned = Owns(row.id);
-        SetActive(tile->LockImage, !owned);
-        SetActive(tile->TrialImage, !owned && mFreeTryAvailable && !HasSelectFreeTry && FreeTryAccepts(row.price_type));
+        look::SetShown(tile->LockImage, !owned);
+        look::SetShown(tile->TrialImage, !owned && mFreeTryAvailable && !HasSelectFreeTry && FreeTryAccepts(row.price_type));
         eng::Button* button = tile->FighterButton.Get();
         const bool focused = tile->GetTransform().LocalScale().x > 1.0f;
         if (focused || tile->IsSelected) {
@@ -404,7 +381,7 @@ void ChooseFighterMenu::Refresh() {
 void ChooseFighterMenu::ShowStats(StartPower& power, const core::ConfigFighterRecord* row) {
     auto show = [](const eng::Ref<eng::Text>& text, const eng::Ref<eng::Image>& bar, const core::ConfigFighterRecord* r,
                    int32_t value, int32_t minimum, int32_t range) {
-        SetText(text, r ? std::to_string(value) : std::string("???"));
+        look::SetText(text, r ? std::to_string(value) : std::string("???"));
         if (eng::Image* b = bar.Get()) b->SetFillAmount(r ? StatFill(value, minimum, range) : 0);
     };
     using core::ConfigFighter;
@@ -456,13 +433,13 @@ int32_t ChooseFighterMenu::FindNextFocusId() {
 void ChooseFighterMenu::UpdateSelectButton() {
     const core::ConfigFighterRecord* row = CurrentRow();
     const bool owned = row && Owns(row->id);
-    SetActive(FightButton, owned);
+    look::SetShown(FightButton, owned);
     const core::GameMode mode = core::GameData::I().CurrentGameMode();
     const bool modeTries = mode != core::GameMode::TOURNAMENT && mode != core::GameMode::TRAINING;
-    SetActive(FreeTry_FightButton, !owned && row && !HasSelectFreeTry && FreeTryAccepts(row->price_type) && modeTries);
+    look::SetShown(FreeTry_FightButton, !owned && row && !HasSelectFreeTry && FreeTryAccepts(row->price_type) && modeTries);
     eng::Button* first = BuyButton[0].Get();
     if (eng::Transform* area = first ? first->GetTransform().Parent() : nullptr) area->Object().SetActive(!owned);
-    SetActive(TrialCooldownText, !owned && IsShown(FreeTry_FightButton) && !mFreeTryAvailable);
+    look::SetShown(TrialCooldownText, !owned && look::IsShown(FreeTry_FightButton) && !mFreeTryAvailable);
     if (!owned) UpdateBuyButton();
 }
 
@@ -481,8 +458,8 @@ void ChooseFighterMenu::UpdateTrialText() {
     if (eng::UIAnimator* a = TrialButton.Get())
         a->Play(mFreeTryAvailable ? fighter::AnimationIndex::AnimUIScale : fighter::AnimationIndex::AnimUIScaleNormal);
     const core::ConfigFighterRecord* row = CurrentRow();
-    const bool trialShown = IsShown(FreeTry_FightButton) && row && !Owns(row->id);
-    SetActive(TrialCooldownText, trialShown && !mFreeTryAvailable);
+    const bool trialShown = look::IsShown(FreeTry_FightButton) && row && !Owns(row->id);
+    look::SetShown(TrialCooldownText, trialShown && !mFreeTryAvailable);
 }
 
 eng::Routine ChooseFighterMenu::CRUpdateTrialCooldown() {
@@ -490,7 +467,7 @@ eng::Routine ChooseFighterMenu::CRUpdateTrialCooldown() {
     while (!core::DailyTaskManager::I()->CanFreeTry()) {
         waited = true;
         const double remain = core::DailyTaskManager::I()->NextResetRemainSeconds();
-        SetText(TrialCooldownText, Replace(TrialCooldownFormat, "{0}", framework::Utility::TimeFormat(float(remain))));
+        look::SetText(TrialCooldownText, Replace(TrialCooldownFormat, "{0}", framework::Utility::TimeFormat(float(remain))));
         co_await eng::WaitRealSeconds{1};
     }
     // A new day brought the free tries back: show them at once.
@@ -498,7 +475,7 @@ eng::Routine ChooseFighterMenu::CRUpdateTrialCooldown() {
 }
 
 void ChooseFighterMenu::OnAvatarClicked(int32_t fighterID) {
-    Sound(core::MenuSoundIndex::CHOOSE);
+    look::Sound(core::MenuSoundIndex::CHOOSE);
     FocusPlayer(fighterID);
     UpdateSelectButton();
     UpdateTrialText();
@@ -573,7 +550,7 @@ bool ChooseFighterMenu::UnSelect() {
 
 void ChooseFighterMenu::OnBackClicked() {
     if (!core::GlobalInfo::isActiveBackButton) return;
-    Sound(core::MenuSoundIndex::BACK);
+    look::Sound(core::MenuSoundIndex::BACK);
     if (UnSelect()) return;
     const bool story = core::GameData::I().CurrentGameMode() == core::GameMode::STORY;
     if (story && OpenInstead(this, core::GlobalInfo::UIMenuStoryMode())) return;
@@ -583,7 +560,7 @@ void ChooseFighterMenu::OnBackClicked() {
 void ChooseFighterMenu::HandleSafeChoice() { OnBackClicked(); }
 
 void ChooseFighterMenu::GoFight() {
-    Sound(core::MenuSoundIndex::CLICK);
+    look::Sound(core::MenuSoundIndex::CLICK);
     core::GameManager* game = core::GameManager::I();
     const int32_t chosen = mSelectedId[0];
     // A fight never starts without the player's fighter.
@@ -620,15 +597,15 @@ void ChooseFighterMenu::UpdateGameMode() {
     const std::optional<core::StoryModeMission>& mission = StoryModeMenu::CurrentMission();
     const bool story = mode == core::GameMode::STORY && mission.has_value();
     std::string modeName = core::EnumName(mode) + " MODE";
-    SetText(ModeText, modeName);
-    SetActive(P2BigAvatarUnkNow, !story);
-    SetActive(P2BigAvatar, story);
+    look::SetText(ModeText, modeName);
+    look::SetShown(P2BigAvatarUnkNow, !story);
+    look::SetShown(P2BigAvatar, story);
     mShownOpponent = -1;
     if (story) {
         mShownOpponent = StoryOpponent(*mission);
         int32_t opponent = mShownOpponent;
         FocusId(opponent, P2BigAvatar.Get(), P2NameText.Get(), P2StartPower, true);
-        SetActive(MiniMapStoryBG, true);
+        look::SetShown(MiniMapStoryBG, true);
         if (eng::RectTransform* vs = VSImage.Get()) {
             vs->SetSizeDelta(backupSizeVsImage);
             vs->SetAnchoredPosition({0, kStoryVsY});
@@ -641,11 +618,11 @@ void ChooseFighterMenu::UpdateGameMode() {
         const core::ConfigFighterRecord* opponentRow = table ? table->GetRecord(mShownOpponent) : nullptr;
         const core::ConfigFighterRecord* rewardRow =
             table && reward.Type() == core::RewardType::CHARACTER ? table->GetRecord(reward.OriginAmount()) : nullptr;
-        for (size_t t = 0; t < RewardObject.size(); ++t) SetActive(RewardObject[t], t == type);
+        for (size_t t = 0; t < RewardObject.size(); ++t) look::SetShown(RewardObject[t], t == type);
         if (type < RewardAmount.size()) {
             const bool fighterReward = reward.Type() == core::RewardType::CHARACTER;
             const core::ConfigFighterRecord* shown = rewardRow ? rewardRow : opponentRow;
-            SetText(RewardAmount[type], fighterReward ? (shown ? shown->name.substr(0, shown->name.find(' ')) : std::string())
+            look::SetText(RewardAmount[type], fighterReward ? (shown ? shown->name.substr(0, shown->name.find(' ')) : std::string())
                                                       : std::to_string(reward.CurrentAmount()));
             if (fighterReward)
                 if (auto* face = ModeRewardImageCharacter.Get()) {
@@ -654,7 +631,7 @@ void ChooseFighterMenu::UpdateGameMode() {
                 }
         }
         const std::string stage = "STAGE " + std::to_string(StoryModeMenu::cacheMapIndex() + 1);
-        SetText(MapLevelText, stage);
+        look::SetText(MapLevelText, stage);
         if (eng::Image* map = MissionMap.Get())
             map->sprite = info && mission->MapId >= 0 && size_t(mission->MapId) < info->MiniMap.size()
                               ? info->MiniMap[size_t(mission->MapId)].Get()
@@ -663,11 +640,11 @@ void ChooseFighterMenu::UpdateGameMode() {
         const core::ConfigBattleMapRecord* mapRow =
             maps && mission->MapId >= 0 && size_t(mission->MapId) < maps->records.size() ? &maps->records[size_t(mission->MapId)]
                                                                                          : nullptr;
-        SetText(MapName, mapRow ? mapRow->name : std::string());
-        SetText(ModeText, "STORY MODE - " + stage);
+        look::SetText(MapName, mapRow ? mapRow->name : std::string());
+        look::SetText(ModeText, "STORY MODE - " + stage);
     } else {
-        SetText(P2NameText, UnknownName);
-        SetActive(MiniMapStoryBG, false);
+        look::SetText(P2NameText, UnknownName);
+        look::SetShown(MiniMapStoryBG, false);
         if (eng::RectTransform* vs = VSImage.Get()) {
             vs->SetSizeDelta(backupSizeVsImage * 2.0f);
             vs->SetAnchoredPosition({0, kBigVsY});
@@ -680,8 +657,8 @@ void ChooseFighterMenu::UpdateGameMode() {
 // ---- the scroll arrows -------------------------------------------------------------------
 
 void ChooseFighterMenu::ListenerMethod(eng::Vec2 position) {
-    SetActive(IconNext, position.x < 1);
-    SetActive(IconPrevious, position.x > 0);
+    look::SetShown(IconNext, position.x < 1);
+    look::SetShown(IconPrevious, position.x > 0);
 }
 
 void ChooseFighterMenu::OnNextArrow() {
@@ -731,34 +708,34 @@ void ChooseFighterMenu::UpdateBuyButton() {
     const std::string price = std::to_string(row->unlock_price);
     const eng::Ref<eng::Text> label = index < PriceText.size() ? PriceText[index] : eng::Ref<eng::Text>();
     switch (type) {
-        case CurrencyType::GOLD: SetText(label, price + std::string(core::GlobalInfo::IconCoin4)); break;
-        case CurrencyType::DIAMOND: SetText(label, price + std::string(core::GlobalInfo::IconGem5)); break;
+        case CurrencyType::GOLD: look::SetText(label, price + std::string(core::GlobalInfo::IconCoin4)); break;
+        case CurrencyType::DIAMOND: look::SetText(label, price + std::string(core::GlobalInfo::IconGem5)); break;
         case CurrencyType::ADS:
-            SetText(label, std::to_string(profile.GetAdsUnlockProgress(row->id)) + "/" + price + " Ads");
+            look::SetText(label, std::to_string(profile.GetAdsUnlockProgress(row->id)) + "/" + price + " Ads");
             break;
-        case CurrencyType::WIN: SetText(label, std::to_string(profile.GetWinCount()) + "/" + price + " Wins"); break;
+        case CurrencyType::WIN: look::SetText(label, std::to_string(profile.GetWinCount()) + "/" + price + " Wins"); break;
         case CurrencyType::REAL_MONEY:
             if (std::optional<std::string> pack = packFighter ? FindFighterPack(row->id) : std::nullopt) {
-                SetText(label, row->ConfigSex() ? "GET HER" : "GET HIM");
+                look::SetText(label, row->ConfigSex() ? "GET HER" : "GET HIM");
                 if (eng::SceneObject* card = PackItem.Get()) card->SetActive(true);
                 const services::PackagePtr package = services::GameIAP::I()->CurrentPackage(*pack);
-                SetText(PackItemName, package ? package->Title : *pack);
-                SetText(PackItemPrice, package ? package->DisplayPrice : std::string());
+                look::SetText(PackItemName, package ? package->Title : *pack);
+                look::SetText(PackItemPrice, package ? package->DisplayPrice : std::string());
                 mShownPack = *pack;
             } else if (packFighter) {
                 eng::Log::Error("ERROR character is not in any iap pack");
-                SetText(label, "Coming to\nthe store");
+                look::SetText(label, "Coming to\nthe store");
             }
             break;
-        case CurrencyType::CASINO: SetText(label, "Availible in\nLucky spin"); break;
+        case CurrencyType::CASINO: look::SetText(label, "Availible in\nLucky spin"); break;
         case CurrencyType::STORY_MAP:
-            SetText(label, "Reward Lv." + price);
+            look::SetText(label, "Reward Lv." + price);
             if (eng::Image* bar = ProgressBarWin.Get())
                 bar->SetFillAmount(row->unlock_price > 0 ? float(profile.GetStoryModeProgress()) / float(row->unlock_price) : 1);
             break;
         case CurrencyType::ADS_02: {
             const int32_t watched = profile.GetAdsUnlockProgress(row->id);
-            SetText(label, "Videos Watched\n" + std::to_string(watched) + "/" + price);
+            look::SetText(label, "Videos Watched\n" + std::to_string(watched) + "/" + price);
             if (eng::Image* bar = ProgressBarADS.Get())
                 bar->SetFillAmount(row->unlock_price > 0 ? float(watched) / float(row->unlock_price) : 1);
             break;
@@ -766,10 +743,10 @@ void ChooseFighterMenu::UpdateBuyButton() {
         case CurrencyType::PERSONAL_HERO_PACK:
             if (const services::ActivePackageInfo* single = services::GameIAP::I()->GetSingleCharPack(row->id);
                 single && single->CurrentActivePackage()) {
-                SetText(label, single->CurrentActivePackage()->DisplayPrice);
+                look::SetText(label, single->CurrentActivePackage()->DisplayPrice);
             } else {
                 eng::Log::Error("ERROR character is not in single char pack");
-                SetText(label, "Coming to\nthe store");
+                look::SetText(label, "Coming to\nthe store");
             }
             break;
         case CurrencyType::TOURNAMENT:
@@ -784,7 +761,7 @@ void ChooseFighterMenu::UpdateBuyButton() {
         b->SetInteractable(true);
         if (auto* img = b->Owner().Get<eng::Image>()) img->grey = false;
     }
-    for (size_t i = 0; i < BuyButton.size(); ++i) SetActive(BuyButton[i], i == index);
+    for (size_t i = 0; i < BuyButton.size(); ++i) look::SetShown(BuyButton[i], i == index);
 }
 
 void ChooseFighterMenu::UnlockWithCurrency(const core::ConfigFighterRecord& row, bool gold) {
@@ -807,7 +784,7 @@ void ChooseFighterMenu::UnlockWithCurrency(const core::ConfigFighterRecord& row,
 }
 
 void ChooseFighterMenu::OnBuyButtonClicked() {
-    Sound(core::MenuSoundIndex::CLICK);
+    look::Sound(core::MenuSoundIndex::CLICK);
     const core::ConfigFighterRecord* row = CurrentRow();
     if (!row) return;
     const core::ConfigFighterRecord fighter = *row;
@@ -827,18 +804,18 @@ void ChooseFighterMenu::OnBuyButtonClicked() {
                 eng::Log::Error("ERROR character is not in any iap pack");
             break;
         case CurrencyType::CASINO:
-            Sound(core::MenuSoundIndex::CLICK);
+            look::Sound(core::MenuSoundIndex::CLICK);
             framework::CanvasManager::Push(kCasinoMenu);
             break;
         case CurrencyType::TOURNAMENT:
-            Sound(core::MenuSoundIndex::CLICK);
+            look::Sound(core::MenuSoundIndex::CLICK);
             framework::CanvasManager::Push(core::GlobalInfo::UIPopupMessage,
                                            {std::string("Tournament Reward!"),
                                             std::string("Defeat tournament hard mode to get amazing Super Hero!"),
                                             std::function<void()>()});
             break;
         case CurrencyType::STORY_MAP:
-            Sound(core::MenuSoundIndex::CLICK);
+            look::Sound(core::MenuSoundIndex::CLICK);
             framework::CanvasManager::Push(
                 core::GlobalInfo::UIPopupMessage,
                 {std::string("Story Mode Reward!"),
@@ -847,7 +824,7 @@ void ChooseFighterMenu::OnBuyButtonClicked() {
             break;
         case CurrencyType::DAILY_GIFT:
             if (!core::GlobalInfo::isActiveBackButton) break;
-            Sound(core::MenuSoundIndex::CLICK);
+            look::Sound(core::MenuSoundIndex::CLICK);
             framework::CanvasManager::Push(kDailyGiftPopup);
             break;
         case CurrencyType::FREE_RANDOM_ADS: ShowAdsRandomGift(); break;

@@ -19,6 +19,7 @@
 #include "framework/CanvasManager.h"
 #include "framework/GameTheme.h"
 #include "modes/ChooseFighterMenu.h"
+#include "modes/ModesLook.h"
 #include "modes/TournamentManager.h"
 #include "modes/TournamentMenu.h"
 #include "services/AdsManager.h"
@@ -37,31 +38,6 @@ namespace pal = framework::palette;
 constexpr const char* kMainMenu = "MainMenu";
 constexpr const char* kQuitTitle = "Quit Tournament";
 constexpr const char* kQuitText = "You have to quit Tournament to change difficulty. Are you sure you want to do it?";
-
-void Sound(core::MenuSoundIndex index) {
-    if (core::AudioManager::IsInstanceValid()) core::AudioManager::I()->PlaySound(index);
-}
-
-template <class T>
-void Show(const eng::Ref<T>& ref, bool on) {
-    if (T* c = ref.Get()) {
-        if constexpr (std::is_same_v<T, eng::SceneObject>) c->SetActive(on);
-        else c->Owner().SetActive(on);
-    }
-}
-
-void SetText(const eng::Ref<eng::Text>& t, const std::string& s) {
-    if (eng::Text* text = t.Get()) text->SetText(s);
-}
-
-eng::Text* Bold(const Node& n, const std::string& text, float size, Color c, float outline = 3,
-                eng::TextAlign align = eng::TextAlign::MiddleCenter) {
-    eng::Text* t = n.AddText(text, size, c, align);
-    t->bold = true;
-    t->outlineColor = Color::Hex(0x0a0e24);
-    t->outlineWidth = outline;
-    return t;
-}
 
 const core::ConfigGameMode* ModeConfig(GameMode mode) {
     const core::GlobalInfo* info = core::GlobalInfo::I();
@@ -86,7 +62,7 @@ void CardPicture(const Node& card, GameMode mode) {
                 p->mirror = right;
                 p->SetFighter(right ? 19 : 0, fighter::FighterPortrait::Framing::Head);
             }
-            Bold(pic.Child("VS").Anchors({0.5f, 0.5f}).Size({120, 80}), "VS", 60, Color::Hex(0xffd84d), 5);
+            look::Bold(pic.Child("VS").Anchors({0.5f, 0.5f}).Size({120, 80}), "VS", 60, Color::Hex(0xffd84d), 5);
             break;
         }
         case GameMode::TOURNAMENT: {
@@ -111,8 +87,7 @@ void GameModeMenu::RegisterTemplate() {
         auto* menu = root.Add<GameModeMenu>();
         menu->_UILayer = framework::eUILayer::Menu;
         core::GlobalArt::Ensure(5);
-        root.Img("", Color::Hex(0x0c1030));
-        root.Child("Glow").Anchors({0.3f, 0.5f}).Size({1500, 1300}).Img("glow", Color::Hex(0x3a4fc8).WithAlpha(0.4f));
+        look::Backdrop(root, {0.3f, 0.5f}, Color::Hex(0x3a4fc8).WithAlpha(0.4f));
 
         // The cards two by two on the left, the chosen mode's panel on the right.
         Node body = root.Child("Body").Anchors({0.5f, 0.5f}).Pos({0, -10}).Size({1800, 760});
@@ -129,7 +104,7 @@ void GameModeMenu::RegisterTemplate() {
             on.Child("Inner").Stretch(10, 10, 10, 10).Img("panel_light");
             if (auto* img = on.Find("Inner").Get<eng::Image>()) img->type = eng::ImageType::Sliced;
             CardPicture(card, kModes[i]);
-            Bold(card.Child("Name").Anchors({0, 0}, {1, 0}).Pivot({0.5f, 0}).Pos({0, 10}).Size({0, 54}),
+            look::Bold(card.Child("Name").Anchors({0, 0}, {1, 0}).Pivot({0.5f, 0}).Pos({0, 10}).Size({0, 54}),
                  core::EnumName(kModes[i]), 44, Color::White(), 3);
             menu->ModeButton.push_back(card.Add<eng::Button>());
             menu->ModeButtonImageOff.push_back(off.Object());
@@ -137,7 +112,7 @@ void GameModeMenu::RegisterTemplate() {
         }
 
         Node panel = body.Child("Detail").Anchors({1, 1}).Pivot({1, 1}).Pos({0, 0}).Size({860, 640}).Panel("panel");
-        menu->ModeName = Bold(panel.Child("ModeName").Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).Pos({0, -24}).Size({-40, 80}),
+        menu->ModeName = look::Bold(panel.Child("ModeName").Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).Pos({0, -24}).Size({-40, 80}),
                               "", 64, pal::Gold, 4);
         menu->ModeDescription = panel.Child("ModeDescription").Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).Pos({0, -116})
                                     .Size({-80, 150}).AddText("", 36, pal::TextLight, eng::TextAlign::UpperCenter);
@@ -147,7 +122,7 @@ void GameModeMenu::RegisterTemplate() {
         menu->DifficultButtonText = difficulty.Find("Text").Get<eng::Text>();
 
         Node reward = panel.Child("RewardArea").Anchors({0.5f, 0}).Pivot({0.5f, 0}).Pos({0, 24}).Size({780, 250});
-        menu->TextRewardTitle = Bold(reward.Child("TextRewardTitle").Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).Size({0, 50}),
+        menu->TextRewardTitle = look::Bold(reward.Child("TextRewardTitle").Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).Size({0, 50}),
                                      "REWARD", 40, pal::TextDim, 3);
         // The panel lies three levels above the amount: panel / holder / row / amount.
         Node rewardPanel = reward.Child("RewardPanel").Anchors({0.5f, 0}).Pivot({0.5f, 0}).Pos({0, 0}).Size({700, 200});
@@ -162,7 +137,7 @@ void GameModeMenu::RegisterTemplate() {
         Node banner = rewardPanel.Child("ModeReward2").Anchors({0.72f, 0.7f}).Pivot({0.5f, 0.5f}).Pos({0, 0}).Size({300, 56});
         banner.Img("button_orange");
         if (auto* img = banner.Get<eng::Image>()) img->type = eng::ImageType::Sliced;
-        Bold(banner.Child("Text").Stretch(), "NEW FIGHTER", 30, Color::White(), 2);
+        look::Bold(banner.Child("Text").Stretch(), "NEW FIGHTER", 30, Color::White(), 2);
         for (const Node* n : {&glow, &rays, &banner}) menu->ModeReward.push_back(n->Object());
         Node holder = rewardPanel.Child("Holder").Stretch();
         Node icon = holder.Child("ModeRewardImage").Anchors({0.3f, 0.5f}).Size({160, 160});
@@ -172,17 +147,11 @@ void GameModeMenu::RegisterTemplate() {
         menu->ModeRewardImageChar = figure.Add<fighter::FighterPortrait>();
         menu->ModeRewardImageChar->animated = true;
         Node row = holder.Child("Row").Stretch(350, 20, 20, 36);
-        menu->ModeRewardText = Bold(row.Child("ModeRewardText").Anchors({0, 0.5f}, {1, 1}).Size({0, 0}), "", 80, Color::White(), 4);
-        menu->FighterNameText = Bold(row.Child("FighterNameText").Anchors({0, 0}, {1, 0.5f}).Size({0, 0}), "", 40, pal::Gold, 3);
+        menu->ModeRewardText = look::Bold(row.Child("ModeRewardText").Anchors({0, 0.5f}, {1, 1}).Size({0, 0}), "", 80, Color::White(), 4);
+        menu->FighterNameText = look::Bold(row.Child("FighterNameText").Anchors({0, 0}, {1, 0.5f}).Size({0, 0}), "", 40, pal::Gold, 3);
 
-        // The header and the buttons.
-        Node header = root.Child("Header").Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).Size({0, 118});
-        header.Img("white", Color(0.03f, 0.04f, 0.12f, 0.82f));
-        header.Child("Line").Anchors({0, 0}, {1, 0}).Pivot({0.5f, 0}).Size({0, 5}).Img("white", pal::Gold.WithAlpha(0.8f));
-        Node back = header.Child("BackButton").Anchors({0, 0.5f}).Pivot({0, 0.5f}).Pos({24, 0}).Size({130, 92})
-                        .ButtonLook("button_blue", "<", 60);
-        menu->BackButton = back.Get<eng::Button>();
-        Bold(header.Child("Title").Anchors({0.5f, 0.5f}).Size({900, 80}), "GAME MODES", 60, Color::White(), 4);
+        Node header = look::Header(root, "GAME MODES");
+        menu->BackButton = header.Find("BackButton").Get<eng::Button>();
         Node next = body.Child("NextButton").Anchors({1, 0}).Pivot({1, 0}).Pos({-220, -20}).Size({420, 120})
                         .ButtonLook("button_orange", "NEXT", 64);
         menu->NextButton = next.Get<eng::Button>();
@@ -191,13 +160,13 @@ void GameModeMenu::RegisterTemplate() {
 
 void GameModeMenu::OnAwake() {
     BaseUIMenu::OnAwake();
-    for (auto& b : ModeButton) Show(b, false);
+    for (auto& b : ModeButton) look::SetShown(b, false);
     for (size_t i = 0; i < ModeButton.size() && i < kModes.size(); ++i) {
-        Show(ModeButton[i], true);
+        look::SetShown(ModeButton[i], true);
         const GameMode mode = kModes[i];
         mModeUIIndex[mode] = int(i);
         if (auto* b = ModeButton[i].Get()) b->OnClick.Connect([this, mode] {
-                Sound(core::MenuSoundIndex::CHOOSE);
+                look::Sound(core::MenuSoundIndex::CHOOSE);
                 OnSelectMode(mode);
             });
     }
@@ -239,8 +208,8 @@ void GameModeMenu::LookOfButton(GameMode mode, bool selected) {
             b->SetInteractable(!selected);
             b->GetTransform().SetLocalScale(selected ? eng::Vec3{1.04f, 1.04f, 1} : eng::Vec3{1, 1, 1});
         }
-    if (i < ModeButtonImageOff.size()) Show(ModeButtonImageOff[i], !selected);
-    if (i < ModeButtonImageOn.size()) Show(ModeButtonImageOn[i], selected);
+    if (i < ModeButtonImageOff.size()) look::SetShown(ModeButtonImageOff[i], !selected);
+    if (i < ModeButtonImageOn.size()) look::SetShown(ModeButtonImageOn[i], selected);
 }
 
 void GameModeMenu::OnSelectMode(GameMode newMode) {
@@ -249,44 +218,44 @@ void GameModeMenu::OnSelectMode(GameMode newMode) {
     mSelectedOnce = true;
     mCurrentGameMode = newMode;
     OnSelectDifficult(mCurrentDifficult[size_t(newMode)]);
-    SetText(ModeName, core::EnumName(newMode) + " MODE");
+    look::SetText(ModeName, core::EnumName(newMode) + " MODE");
     const core::ConfigGameMode* config = ModeConfig(newMode);
-    SetText(ModeDescription, config ? config->Description : std::string());
+    look::SetText(ModeDescription, config ? config->Description : std::string());
 }
 
 void GameModeMenu::OnSelectDifficult(GameDifficult d) {
     const GameMode mode = mCurrentGameMode;
     const bool switchable = mode != GameMode::TRAINING && mode != GameMode::STORY;
-    Show(DifficultButton, switchable);
-    if (switchable) SetText(DifficultButtonText, "Difficulty: " + core::EnumName(d));
+    look::SetShown(DifficultButton, switchable);
+    if (switchable) look::SetText(DifficultButtonText, "Difficulty: " + core::EnumName(d));
     const core::ConfigGameMode* config = ModeConfig(mode);
     const std::vector<core::RewardData> none;
     const std::vector<core::RewardData>& rewards = config ? config->Rewards : none;
     const size_t di = size_t(d);
     const bool paid = !rewards.empty() && di < rewards.size();
-    Show(RewardPanel, paid);
-    Show(TextRewardTitle, paid);
+    look::SetShown(RewardPanel, paid);
+    look::SetShown(TextRewardTitle, paid);
     bool fighterReward = false;
     if (paid) {
         const core::RewardData& r = rewards[di];
         const bool secret = mode == GameMode::SURVIVAL || mode == GameMode::STORY;
-        SetText(ModeRewardText, secret ? std::string("???") : std::to_string(r.CurrentAmount()));
+        look::SetText(ModeRewardText, secret ? std::string("???") : std::to_string(r.CurrentAmount()));
         fighterReward = r.Type() == core::RewardType::CHARACTER;
         const core::ConfigFighter* table = core::ConfigDataManager::configFighter();
         // The story shows its final boss; a fighter prize shows the fighter it pays.
         const core::ConfigFighterRecord* shown =
             mode == GameMode::STORY ? storyFighterReward : fighterReward && table ? table->GetRecord(r.OriginAmount()) : nullptr;
         const bool figure = mode == GameMode::STORY || fighterReward;
-        Show(ModeRewardImageChar, figure);
-        Show(FighterNameText, figure);
-        Show(ModeRewardImage, !figure);
+        look::SetShown(ModeRewardImageChar, figure);
+        look::SetShown(FighterNameText, figure);
+        look::SetShown(ModeRewardImage, !figure);
         if (figure) {
             if (fighter::FighterPortrait* p = ModeRewardImageChar.Get()) {
                 if (shown) p->SetFighter(shown->id, fighter::FighterPortrait::Framing::Full);
                 else p->Clear();
             }
-            SetText(FighterNameText, shown ? shown->name : std::string());
-            if (fighterReward && mode != GameMode::STORY) SetText(ModeRewardText, "");
+            look::SetText(FighterNameText, shown ? shown->name : std::string());
+            if (fighterReward && mode != GameMode::STORY) look::SetText(ModeRewardText, "");
         } else {
             const core::GlobalInfo* info = core::GlobalInfo::I();
             if (eng::Image* img = ModeRewardImage.Get(); img && info && size_t(r.Type()) < info->RewardIcon.size())
@@ -302,12 +271,12 @@ void GameModeMenu::OnSelectDifficult(GameDifficult d) {
             case GameMode::TRAINING: on = false; break;
             default: on = j == 0; break;
         }
-        Show(ModeReward[j], on);
+        look::SetShown(ModeReward[j], on);
     }
 }
 
 void GameModeMenu::OnDifficultClicked() {
-    Sound(core::MenuSoundIndex::CHOOSE);
+    look::Sound(core::MenuSoundIndex::CHOOSE);
     if (mCurrentGameMode == GameMode::TOURNAMENT && TournamentManager::I().IsInTournament()) {
         std::function<void()> no;
         std::function<void()> yes = [] { TournamentManager::I().ClaimReward(nullptr); };
@@ -319,7 +288,7 @@ void GameModeMenu::OnDifficultClicked() {
 }
 
 void GameModeMenu::OnNext() {
-    Sound(core::MenuSoundIndex::CLICK);
+    look::Sound(core::MenuSoundIndex::CLICK);
     core::GameData& profile = core::GameData::I();
     profile.SetCurrentGameMode(mCurrentGameMode);
     for (size_t m = 0; m < mCurrentDifficult.size(); ++m) profile.SetDifficulty(GameMode(m), mCurrentDifficult[m]);
@@ -350,7 +319,7 @@ void GameModeMenu::OnNext() {
 
 void GameModeMenu::OnBack() {
     if (!core::GlobalInfo::isActiveBackButton) return;
-    Sound(core::MenuSoundIndex::BACK);
+    look::Sound(core::MenuSoundIndex::BACK);
     framework::CanvasManager::Push(kMainMenu);
     framework::CanvasManager::PopSelf(this);
 }

@@ -18,6 +18,7 @@
 #include "fighter/FighterPortrait.h"
 #include "framework/CanvasManager.h"
 #include "framework/GameTheme.h"
+#include "modes/ModesLook.h"
 #include "modes/TournamentManager.h"
 
 namespace modes {
@@ -44,10 +45,6 @@ constexpr float kNodeX[3] = {690, 540, 390};
 // The round names of a sixteen-fighter knockout, by round index.
 constexpr const char* kRoundNames[4] = {"ROUND OF 16", "QUARTER-FINAL", "SEMI-FINAL", "FINAL"};
 
-void Sound(core::MenuSoundIndex index) {
-    if (core::AudioManager::IsInstanceValid()) core::AudioManager::I()->PlaySound(index);
-}
-
 void Show(const eng::Ref<eng::Button>& b, bool on) {
     if (eng::Button* button = b.Get()) button->Owner().SetActive(on);
 }
@@ -56,14 +53,6 @@ bool Shown(const eng::Ref<eng::Button>& b) { return b && b->Owner().ActiveSelf()
 const core::ConfigFighterRecord* Record(int32_t id) {
     const core::ConfigFighter* table = core::ConfigDataManager::configFighter();
     return table && id >= 0 ? table->GetRecord(id) : nullptr;
-}
-
-eng::Text* Bold(const Node& n, const std::string& text, float size, Color c, float outline = 3) {
-    eng::Text* t = n.AddText(text, size, c);
-    t->bold = true;
-    t->outlineColor = Color::Hex(0x0a0e24);
-    t->outlineWidth = outline;
-    return t;
 }
 
 // Where the bracket's entrants and match nodes sit (the bracket's centre is 0, 0).
@@ -131,8 +120,7 @@ void TournamentMenu::RegisterTemplate() {
         auto* menu = root.Add<TournamentMenu>();
         menu->_UILayer = framework::eUILayer::Menu;
         core::GlobalArt::Ensure(0);
-        root.Img("", Color::Hex(0x0b0f2a));
-        root.Child("Glow").Anchors({0.5f, 0.55f}).Size({1700, 1200}).Img("glow", Color::Hex(0x6a3fc8).WithAlpha(0.45f));
+        look::Backdrop(root, {0.5f, 0.55f}, Color::Hex(0x6a3fc8).WithAlpha(0.45f));
         root.Child("Floor").Anchors({0, 0}, {1, 0}).Pivot({0.5f, 0}).Size({0, 220}).Img("white", Color(0, 0, 0, 0.28f));
 
         Node bracket = root.Child("Bracket").Anchors({0.5f, 0.5f}).Pos({0, -36}).Size({1840, 780});
@@ -177,7 +165,7 @@ void TournamentMenu::RegisterTemplate() {
                 Node tag = mark.Child("Tag").Anchors({at.x < 0 ? 0.0f : 1.0f, 1}).Pivot({0.5f, 0.5f}).Pos({0, 0}).Size({74, 32});
                 tag.Img("button_orange");
                 if (auto* i = tag.Get<eng::Image>()) i->type = eng::ImageType::Sliced;
-                Bold(tag.Child("Text").Stretch(), "YOU", 22, Color::White(), 2);
+                look::Bold(tag.Child("Text").Stretch(), "YOU", 22, Color::White(), 2);
                 item->PlayerMark = mark.Object();
             }
             Node bg = n.Child("AvatarBackground").Stretch();
@@ -217,21 +205,15 @@ void TournamentMenu::RegisterTemplate() {
         Node ribbon = frame.Child("Ribbon").Anchors({0.5f, 0}).Pivot({0.5f, 0.5f}).Pos({0, -6}).Size({230, 48});
         ribbon.Img("button_orange");
         if (auto* i = ribbon.Get<eng::Image>()) i->type = eng::ImageType::Sliced;
-        Bold(ribbon.Child("Text").Stretch(), "CHAMPION", 28, Color::White(), 2);
+        look::Bold(ribbon.Child("Text").Stretch(), "CHAMPION", 28, Color::White(), 2);
 
         // The header.
-        Node header = root.Child("Header").Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1}).Size({0, 118});
-        header.Img("white", Color(0.03f, 0.04f, 0.12f, 0.82f));
-        header.Child("Line").Anchors({0, 0}, {1, 0}).Pivot({0.5f, 0}).Size({0, 5}).Img("white", pal::Gold.WithAlpha(0.8f));
-        Node back = header.Child("BackButton").Anchors({0, 0.5f}).Pivot({0, 0.5f}).Pos({24, 0}).Size({130, 92})
-                        .ButtonLook("button_blue", "<", 60);
-        menu->BackButton = back.Get<eng::Button>();
-        Bold(header.Child("Title").Anchors({0.5f, 1}).Pivot({0.5f, 1}).Pos({0, -8}).Size({900, 66}), "TOURNAMENT", 56,
-             Color::White(), 4);
-        menu->RoundText = Bold(header.Child("Round").Anchors({0.5f, 0}).Pivot({0.5f, 0}).Pos({0, 10}).Size({900, 36}), "", 30,
+        Node header = look::Header(root, "TOURNAMENT");
+        menu->BackButton = header.Find("BackButton").Get<eng::Button>();
+        menu->RoundText = look::Bold(header.Child("Round").Anchors({0.5f, 0}).Pivot({0.5f, 0}).Pos({0, 10}).Size({900, 36}), "", 30,
                                pal::Gold, 2);
         Node prize = header.Child("Prize").Anchors({1, 0.5f}).Pivot({1, 0.5f}).Pos({-24, 0}).Size({380, 76}).Panel("pill");
-        menu->PrizeText = Bold(prize.Child("Text").Stretch(16, 0, 16, 0), "", 34, Color::White(), 3);
+        menu->PrizeText = look::Bold(prize.Child("Text").Stretch(16, 0, 16, 0), "", 34, Color::White(), 3);
 
         // The buttons.
         Node bottom = root.Child("Buttons").Anchors({0.5f, 0}).Pivot({0.5f, 0}).Pos({0, 28}).Size({900, 140});
@@ -382,7 +364,7 @@ void TournamentMenu::OnNext() {
     const std::vector<int32_t> player = t.GetPlayerIds();
     const std::optional<std::vector<int32_t>> opponent = t.GetOpponent();
     if (player.empty() || !opponent || opponent->empty()) return;
-    Sound(core::MenuSoundIndex::CLICK);
+    look::Sound(core::MenuSoundIndex::CLICK);
     core::GameManager* game = core::GameManager::I();
     if (!game) return;
     game->P1FighterID.assign(1, player[0]);
@@ -403,12 +385,12 @@ void TournamentMenu::OnClaimOrQuit() {
         if (TournamentMenu* menu = self.Get()) menu->GoHome();
     };
     if (!TournamentManager::I().ClaimReward(home)) home();
-    Sound(core::MenuSoundIndex::CHOOSE);
+    look::Sound(core::MenuSoundIndex::CHOOSE);
 }
 
 void TournamentMenu::OnBack() {
     if (!core::GlobalInfo::isActiveBackButton) return;
-    Sound(core::MenuSoundIndex::BACK);
+    look::Sound(core::MenuSoundIndex::BACK);
     GoHome();
 }
 

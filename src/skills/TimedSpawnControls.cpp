@@ -45,9 +45,11 @@ void ThunderSkillControl::StartSkill(BaseCharacter* ownerCharacter) {
         eng::TweenRef step = eng::Tween::Move(body, p, m.MoveTime).OnUpdate([mover] {
             if (BaseCharacter* f = mover.Get(); f && f->physicHandler) f->physicHandler->ForceUpdateCollision();
         });
+        step.SetLink(ownerCharacter->Owner());
         if (m.DelayTime > 0) step.SetDelay(m.DelayTime);
         moveSeq.Append(step);
     }
+    moveSeq.SetLink(ownerCharacter->Owner());
     moveSeq.Play();
     mMoving = true;
 }

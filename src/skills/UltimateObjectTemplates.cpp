@@ -9,9 +9,13 @@
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/CircleCollider2D.h"
 #include "engine/render/ParticleEmitter.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/tween/Tween.h"
 #include "skills/AreaBlasts.h"
+#include "skills/Beams.h"
+#include "engine/render/Textures.h"
+#include <cmath>
 #include "skills/AutoEffects.h"
 #include "skills/SkillArt.h"
 #include "skills/SkillTemplates.h"
@@ -28,8 +32,14 @@ using eng::Color;
 using eng::ParticleEmitter;
 using eng::SpriteRenderer;
 
+// Ultimates darken the scene under a black veil: their objects are drawn above it.
+constexpr int kAboveTheDarkening = 900;
+
 void Register(const std::string& path, std::function<void(eng::SceneObject&)> build) {
-    eng::Assets::RegisterTemplate(path, [build](eng::SceneObject& root) { build(root); });
+    eng::Assets::RegisterTemplate(path, [build](eng::SceneObject& root) {
+        build(root);
+        for (eng::Renderer* r : root.GetAllInChildren<eng::Renderer>(true)) r->sortingOrder += kAboveTheDarkening;
+    });
 }
 
 // A glow that blooms to `to` times its size and fades out over `life` seconds.
@@ -192,6 +202,150 @@ void BuildStarDust(eng::SceneObject& root, float speed, const std::string& hitSk
     art::ShotTrail(root, 260, {0.2f, 0.45f}, {0.2f, 0.8f}, {0.35f, 0.7f}, 30, Color(1, 0.85f, 0.55f, 0.9f));
 }
 
+
+// ---- beams ----
+
+// The band's texture: repeats across u; a soft edge, a hot middle and drifting streaks of energy.
+eng::Color BeamCorePixel(float u, float v) {
+    const float y = (v - 0.5f) * 2;  // -1..1 across the band
+    const float edge = std::exp(-y * y * 3.2f);
+    const float core = std::exp(-y * y * 28.f);
+    const float tau = 6.2831853f;
+    const float streaks = 0.5f + 0.5f * std::sin(tau * (2 * u + 0.6f * std::sin(tau * (u + y * 0.5f))));
+    const float ripple = 0.5f + 0.5f * std::sin(tau * (3 * u - 1.3f * y));
+    const float a = std::min(1.f, edge * (0.45f + 0.35f * streaks * (1 - std::fabs(y)) + 0.2f * ripple) + core);
+    return {1, 1, 1, a};
+}
+
+// A line of light, the same all along (the white core of a band).
+eng::Color BeamLinePixel(float /*u*/, float v) {
+    const float y = (v - 0.5f) * 2;
+    return {1, 1, 1, std::exp(-y * y * 9.f)};
+}
+
+void BeamTextures() {
+    if (!eng::Textures::Has("BeamCore")) eng::Textures::Register("BeamCore", 128, 64, BeamCorePixel);
+    if (!eng::Textures::Has("BeamLine")) eng::Textures::Register("BeamLine", 8, 64, BeamLinePixel);
+}
+
+// Sparks thrown off a point of the beam.
+void BeamSparks(eng::SceneObject& o, float rate, float size, float direction, float spread) {
+    auto* p = o.Add<ParticleEmitter>();
+    p->hierarchyScaling = true;
+    p->emitShape = ParticleEmitter::EmitShape::Circle;
+    p->radius = size * 0.4f;
+    p->rateOverTime = rate;
+    p->startLifetime = {0.12f, 0.3f};
+    p->startSpeed = {size * 3, size * 7};
+    p->startSize = {size * 0.08f, size * 0.18f};
+    p->look = ParticleEmitter::Look::Spark;
+    p->stretch = 0.035f;
+    p->direction = direction;
+    p->spread = spread;
+    p->startColor = Color(1, 1, 1, 1);
+    p->startColor2 = Color(1, 1, 0.85f, 1);
+    p->sizeOverLifetimeEnabled = true;
+    p->sizeStart = 1;
+    p->sizeEnd = 0.2f;
+    p->sortingOrder = 48;
+}
+
+// The flash where two beams press against each other: a white sun, rings and a fountain of sparks.
+void ClashFlash(eng::SceneObject& root, float r) {
+    eng::SceneObject* clash = Child(root, "Clash");
+    Sprite(*clash, SpriteRenderer::Shape::Glow, {r * 1.7f, r * 1.7f}, Color(1, 1, 1, 0.8f), 52);
+    eng::SceneObject* sun = Child(*clash, "Sun");
+    Sprite(*sun, SpriteRenderer::Shape::SoftCircle, {r * 0.55f, r * 0.55f}, Color(1, 1, 0.96f, 1), 53);
+    eng::Tween::Scale(sun->GetTransform(), 1.25f, 0.09f).SetLoops(-1, eng::LoopType::Yoyo).SetLink(*sun);
+    eng::SceneObject* rings = Child(*clash, "Rings");
+    auto* ring = rings->Add<ParticleEmitter>();
+    ring->hierarchyScaling = true;
+    ring->rateOverTime = 9;
+    ring->look = ParticleEmitter::Look::Ring;
+    ring->startSpeed = 0.0f;
+    ring->startSize = r * 2.6f;
+    ring->startLifetime = 0.3f;
+    ring->startColor = Color(1, 1, 1, 0.8f);
+    ring->sizeOverLifetimeEnabled = true;
+    ring->sizeStart = 0.2f;
+    ring->sizeEnd = 1;
+    ring->colorOverLifetimeEnabled = true;
+    ring->colorOverLifetime = eng::Gradient::Between(Color::White(), Color(1, 1, 1, 0));
+    ring->sortingOrder = 54;
+    eng::SceneObject* sparks = Child(*clash, "Sparks");
+    BeamSparks(*sparks, 120, r * 0.9f, 90, 360);
+    sparks->Get<ParticleEmitter>()->gravity = {0, -r * 10};
+    clash->SetActive(false);
+}
+
+// A beam: start cap at the hands, the scrolling band, the end cap that runs ahead; `thick` is the
+// band's thickness in template units. `fresh` builds the non-struggling kind.
+template <class Beam>
+Beam* BuildBeamParts(eng::SceneObject& root, float thick, float speed) {
+    BeamTextures();
+    root.SetLayer(SkillLayer());
+    root.SetTag(BeamTag);
+    auto* box = root.Add<eng::BoxCollider2D>();
+    box->SetSize({0.1f, thick * 0.7f});
+    box->isTrigger = true;
+    auto* beam = root.Add<Beam>();
+    beam->moveSpeed = speed;
+    beam->height = thick * 0.8f * 20;
+    beam->boxCollider2D = box;
+    // Start cap (its white core sets the cap's width).
+    eng::SceneObject* start = Child(root, "Start");
+    Sprite(*start, SpriteRenderer::Shape::SoftCircle, {thick * 0.5f, thick * 0.5f}, Color(1, 1, 0.97f, 1), 47);
+    eng::Tween::Scale(start->GetTransform(), 1.15f, 0.07f).SetLoops(-1, eng::LoopType::Yoyo).SetLink(*start);
+    eng::SceneObject* startGlow = Child(*start, "Ki1");
+    Sprite(*startGlow, SpriteRenderer::Shape::Glow, {thick * 1.6f, thick * 1.6f}, Color(1, 1, 1, 0.9f), 45);
+    eng::SceneObject* startSparks = Child(*start, "Ki2");
+    BeamSparks(*startSparks, 30, thick * 0.6f, 180, 140);
+    // The band: the scrolling energy, a wider haze and a white-hot line.
+    eng::SceneObject* mid = Child(root, "Ki1");
+    auto* band = Sprite(*mid, SpriteRenderer::Shape::Texture, {1, thick}, Color(1, 1, 1, 1), 44);
+    band->textureName = "BeamCore";
+    band->pivot = {0.5f, 0};
+    eng::SceneObject* haze = Child(*mid, "Ki2");
+    auto* hazeBand = Sprite(*haze, SpriteRenderer::Shape::Texture, {1, thick * 1.5f}, Color(1, 1, 1, 0.2f), 43);
+    hazeBand->textureName = "BeamLine";
+    hazeBand->pivot = {0.5f, 0};
+    eng::SceneObject* line = Child(*mid, "Line");
+    auto* hot = Sprite(*line, SpriteRenderer::Shape::Texture, {1, thick * 0.42f}, Color(1, 1, 1, 0.95f), 46);
+    hot->textureName = "BeamLine";
+    hot->pivot = {0.5f, 0};
+    // End cap.
+    eng::SceneObject* end = Child(root, "End");
+    Sprite(*end, SpriteRenderer::Shape::SoftCircle, {thick * 0.6f, thick * 0.55f}, Color(1, 1, 0.97f, 1), 47);
+    eng::SceneObject* endGlow = Child(*end, "Ki1");
+    Sprite(*endGlow, SpriteRenderer::Shape::Glow, {thick * 1.9f, thick * 1.6f}, Color(1, 1, 1, 0.9f), 45);
+    eng::Tween::Scale(endGlow->GetTransform(), 1.2f, 0.06f).SetLoops(-1, eng::LoopType::Yoyo).SetLink(*endGlow);
+    eng::SceneObject* endSparks = Child(*end, "Ki2");
+    BeamSparks(*endSparks, 60, thick * 0.7f, 0, 120);
+    beam->startPoint = start;
+    beam->midPoint = mid;
+    beam->endPoint = end;
+    ClashFlash(root, thick);
+    beam->clashFlash = root.GetTransform().Children().back()->Object();
+    return beam;
+}
+
+void BuildWaveBeam(eng::SceneObject& root, float thick, float speed) { BuildBeamParts<WaveBeam>(root, thick, speed); }
+
+void BuildWaveBeamNew(eng::SceneObject& root, float thick, float speed) {
+    auto* beam = BuildBeamParts<WaveBeamNew>(root, thick, speed);
+    auto* sc = beam->startPoint->Add<eng::CircleCollider2D>();
+    sc->SetRadius(thick * 0.45f);
+    sc->isTrigger = true;
+    auto* mc = beam->midPoint->Add<eng::BoxCollider2D>();
+    mc->SetSize({1, thick * 0.7f});
+    mc->SetOffset({0.5f, 0});
+    mc->isTrigger = true;
+    auto* ec = beam->endPoint->Add<eng::CircleCollider2D>();
+    ec->SetRadius(thick * 0.45f);
+    ec->isTrigger = true;
+    beam->ColliderOffset = {0, 0};
+}
+
 }  // namespace
 
 void RegisterUltimateObjectTemplates() {
@@ -201,6 +355,9 @@ void RegisterUltimateObjectTemplates() {
     Register("Skills/KiDome", [](eng::SceneObject& r) { BuildKillSelf(r, 42, 1.2f); });
     Register("Skills/DelayMultiHit",
              [](eng::SceneObject& r) { BuildDelayMultiHit(r, {1.5f, 1.9f}, {0.1f, 0.3f, 0.5f}); });
+    Register("Skills/WaveBeam", [](eng::SceneObject& r) { BuildWaveBeam(r, 0.9f, 130); });
+    Register("Skills/WaveBeamWide", [](eng::SceneObject& r) { BuildWaveBeam(r, 1.25f, 130); });
+    Register("Skills/WaveBeamNew", [](eng::SceneObject& r) { BuildWaveBeamNew(r, 0.8f, 170); });
     Register("Skills/StarDust", [](eng::SceneObject& r) { BuildStarDust(r, 240, "Skills/Explosion"); });
 }
 

@@ -99,15 +99,21 @@ TEST(TopBar, BuyButtonsWaitForTheWheelAndTheCoins) {
     EXPECT_EQ(w.StoreOpens(core::GlobalInfo::UIPopupGoldIAP), 1);
 }
 
-TEST(TopBar, BuyButtonsHideWithoutTheirStore) {
+// The buy buttons show because the gold and diamond popups exist, and open them.
+TEST(TopBar, BuyButtonsOpenTheCurrencyPopups) {
     menus_test::World w;
     eng::ui::RegisterScreen("TestMenu", [](eng::ui::Node root) {
         root.Add<menus_test::RecordingScreen>()->_UILayer = framework::eUILayer::Menu;
         TopBar::Build(root);
     });
     TopBar* bar = CanvasManager::Push("TestMenu")->Owner().GetInChildren<TopBar>();
-    EXPECT_FALSE(bar->BuySoftCurrencyButton->Owner().ActiveSelf());
-    EXPECT_FALSE(bar->BuyHardCurrencyButton->Owner().ActiveSelf());
+    ASSERT_TRUE(bar->BuySoftCurrencyButton->Owner().ActiveSelf());
+    ASSERT_TRUE(bar->BuyHardCurrencyButton->Owner().ActiveSelf());
+    bar->BuySoftCurrencyButton->Press();
+    EXPECT_TRUE(CanvasManager::IsSpecificUIShown(core::GlobalInfo::UIPopupGoldIAP));
+    CanvasManager::PopTop(framework::eUILayer::Popup);
+    bar->BuyHardCurrencyButton->Press();
+    EXPECT_TRUE(CanvasManager::IsSpecificUIShown(core::GlobalInfo::UIPopupDiamondIAP));
 }
 
 TEST(FreeMoneyNotification, LightsWhileAWatchedGiftIsReady) {

@@ -18,6 +18,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/platform/Engine.h"
+#include "engine/platform/Window.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Button.h"
 #include "framework/CanvasManager.h"
@@ -131,5 +132,23 @@ inline std::string ShotDir() {
     fs::create_directories(dir);
     return dir;
 }
+
+// A window test at the parameter's size: the game, and its screenshots named "<name>_<w>x<h>.png".
+// Skipped without a display.
+class WindowTest : public ::testing::TestWithParam<std::pair<int, int>> {
+protected:
+    std::unique_ptr<Game> game;
+    void SetUp() override {
+        if (!testing_support::HasDisplay()) GTEST_SKIP() << "no display";
+        auto [w, h] = GetParam();
+        game = std::make_unique<Game>(true, false, w, h);
+        if (game->Headless()) GTEST_SKIP() << "no display";
+    }
+    void Shot(const std::string& name) {
+        auto [w, h] = GetParam();
+        const std::string path = ShotDir() + "/" + name + "_" + std::to_string(w) + "x" + std::to_string(h) + ".png";
+        EXPECT_TRUE(game->engine->GetWindow()->SaveScreenshot(path)) << path;
+    }
+};
 
 }  // namespace modes_test

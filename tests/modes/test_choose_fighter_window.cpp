@@ -5,7 +5,6 @@
 
 #include "ModesGame.h"
 #include "core/GlobalInfo.h"
-#include "engine/platform/Window.h"
 #include "fighter/FighterPortrait.h"
 #include "modes/ChooseFighterMenu.h"
 #include "modes/StoryModeMenu.h"
@@ -13,17 +12,11 @@
 using modes::ChooseFighterMenu;
 using modes_test::Game;
 
-class ChooseFighterWindow : public ::testing::TestWithParam<std::pair<int, int>> {};
+class ChooseFighterWindow : public modes_test::WindowTest {};
 
 TEST_P(ChooseFighterWindow, TheScreenReadsAsASelectScreen) {
-    if (!testing_support::HasDisplay()) GTEST_SKIP() << "no display";
-    auto [w, h] = GetParam();
-    Game g(true, false, w, h);
-    if (g.Headless()) GTEST_SKIP() << "no display";
-    const std::string tag = std::to_string(w) + "x" + std::to_string(h);
-    auto shot = [&](const std::string& name) {
-        EXPECT_TRUE(g.engine->GetWindow()->SaveScreenshot(modes_test::ShotDir() + "/choose_" + name + "_" + tag + ".png"));
-    };
+    Game& g = *game;
+    auto shot = [&](const std::string& name) { Shot("choose_" + name); };
     g.Profile().AddSoftCurrency(2400, "test");
     g.Profile().UnlockFighter(6, core::FighterUnlockReason::GOLD, "test");
     g.Profile().SetCurrentGameMode(core::GameMode::VERSUS);

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include "ModesGame.h"
-#include "engine/platform/Window.h"
 #include "modes/GameModeMenu.h"
 #include "modes/TournamentManager.h"
 #include "modes/TournamentMenu.h"
@@ -14,17 +13,11 @@ using modes::TournamentManager;
 using modes::TournamentMenu;
 using modes_test::Game;
 
-class TournamentWindow : public ::testing::TestWithParam<std::pair<int, int>> {};
+class TournamentWindow : public modes_test::WindowTest {};
 
 TEST_P(TournamentWindow, TheBracketReadsAtEachStage) {
-    if (!testing_support::HasDisplay()) GTEST_SKIP() << "no display";
-    auto [w, h] = GetParam();
-    Game g(true, false, w, h);
-    if (g.Headless()) GTEST_SKIP() << "no display";
-    const std::string tag = std::to_string(w) + "x" + std::to_string(h);
-    auto shot = [&](const std::string& name) {
-        EXPECT_TRUE(g.engine->GetWindow()->SaveScreenshot(modes_test::ShotDir() + "/tournament_" + name + "_" + tag + ".png"));
-    };
+    Game& g = *game;
+    auto shot = [&](const std::string& name) { Shot("tournament_" + name); };
     TournamentManager& t = TournamentManager::I();
     auto open = [&] {
         framework::CanvasManager::PopAllLayer(framework::eUILayer::Menu);
@@ -49,18 +42,14 @@ TEST_P(TournamentWindow, TheBracketReadsAtEachStage) {
 }
 
 TEST_P(TournamentWindow, TheModeMenuShowsEachMode) {
-    if (!testing_support::HasDisplay()) GTEST_SKIP() << "no display";
-    auto [w, h] = GetParam();
-    Game g(true, false, w, h);
-    if (g.Headless()) GTEST_SKIP() << "no display";
-    const std::string tag = std::to_string(w) + "x" + std::to_string(h);
+    Game& g = *game;
     g.Profile().SetDifficulty(core::GameMode::TOURNAMENT, core::GameDifficult::HARD);
     auto* menu = framework::CanvasManager::Push<modes::GameModeMenu>(modes::GameModeMenu::Identifier);
     ASSERT_NE(menu, nullptr);
     for (core::GameMode mode : modes::GameModeMenu::kModes) {
         menu->OnSelectMode(mode);
         g.Frames(12);
-        EXPECT_TRUE(g.engine->GetWindow()->SaveScreenshot(modes_test::ShotDir() + "/modes_" + core::EnumName(mode) + "_" + tag + ".png"));
+        Shot("modes_" + core::EnumName(mode));
     }
 }
 

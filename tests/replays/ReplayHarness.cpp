@@ -204,6 +204,8 @@ std::optional<Recording> ParseRecording(const std::string& text, const std::stri
                 r.playerKi = std::stof(w[1]);
             } else if (key == "npc_ki" && need(1)) {
                 r.npcKi = std::stof(w[1]);
+            } else if (key == "npc_ultimate" && need(1)) {
+                r.npcUltimateAt = std::stoull(w[1]);
             } else if (key == "distance" && need(1)) {
                 r.distance = std::stof(w[1]);
             } else if (key == "mode" && need(1)) {
@@ -355,6 +357,8 @@ Result Play(const Recording& rec) {
         }
     };
     while (frame < maxFrames) {
+        if (rec.npcUltimateAt && frame + 1 == rec.npcUltimateAt && w.npc->ultimateSkillState->CanEnterState())
+            w.npc->ChangeState(w.npc->ultimateSkillState.get());
         te->Frame();
         ++frame;
         w.CountUltimates();

@@ -13,6 +13,7 @@
 //   # npc mara_0 mara_1           the opponent's levels (default mara_0)
 //   # distance 40                 on the test arena, the fighters' distance (default 80)
 //   # npc_ki 130                  the opponent's energy once the fight starts (player_ki: the player's)
+//   # npc_ultimate 20             the opponent starts its ultimate at that frame (when it can)
 //   # mode VERSUS                 game mode (default VERSUS); # matches 5 sets the match count
 //   # difficulty HARD             the opponent's row is drawn among the rows of this difficulty
 //   # ai_row 7                    or taken by id
@@ -57,6 +58,8 @@ struct Recording {
     float distance = 80;
     // The sides' energy once the fight starts; below 0: as the fight gives it.
     float playerKi = -1, npcKi = -1;
+    // The frame at which the opponent is put into its ultimate (0: its own choice only).
+    uint64_t npcUltimateAt = 0;
     std::string mode = "VERSUS";
     int matches = 5;
     int difficulty = 0;

@@ -68,6 +68,8 @@ TEST_P(ControlWindow, TheMoveLandsAndTheFighterStandsAgain) {
         }
         EXPECT_TRUE(ended) << name << " never ended";
         for (int i = 0; i < 45 && duel.player->stateID() != fighter::StateID::IdleStateID; ++i) engine.Frame();
+        // Damage objects that remove themselves may still be striking.
+        engine.Frames(30);
         EXPECT_EQ(duel.player->stateID(), fighter::StateID::IdleStateID) << name;
         EXPECT_LE(duel.npc->HP(), hp - move.minDamage) << name << " did not land";
         EXPECT_TRUE(duel.player->bodyCollider->Enabled()) << name;
@@ -80,7 +82,8 @@ TEST_P(ControlWindow, TheMoveLandsAndTheFighterStandsAgain) {
 
 INSTANTIATE_TEST_SUITE_P(Shipped, ControlWindow,
                          ::testing::Values(Move{"ayla_0", false, 40}, Move{"brask_0", false, 40},
-                                           Move{"corvin_0", false, 40}, Move{"dov_0", false, 40}, Move{"grub_0", true, 100},
+                                           Move{"corvin_0", false, 40}, Move{"dov_0", false, 40}, Move{"ikaro_0", false, 40},
+                                           Move{"vela_0", false, 40}, Move{"grub_0", true, 100},
                                            Move{"juno_0", true, 100}, Move{"kestrel_0", true, 80},
                                            Move{"lin_0", true, 80}, Move{"mordecai_0", true, 80},
                                            Move{"nix_0", true, 80}, Move{"orla_0", true, 80},

@@ -14,6 +14,7 @@
 #include "engine/render/Camera2D.h"
 #include "fighter/AllStates.h"
 #include "fighter/FighterPhysicController.h"
+#include "skills/AreaBlasts.h"
 #include "skills/BaseSkill.h"
 #include "skills/ControlStore.h"
 #include "skills/FighterEffectSpam.h"
@@ -30,10 +31,11 @@ namespace {
 // A damage object that only notes how it was started.
 struct Probe : skills::BaseSkill {
     static inline std::vector<std::string> log;
+    std::string tag;
     HitDataIndexName normal = HitDataIndexName::NONE, hard = HitDataIndexName::NONE;
     void StartSkill(BaseCharacter* o) override {
         BaseSkill::StartSkill(o);
-        log.push_back("start");
+        log.push_back("start" + tag);
     }
     void SetHitDataIndex(HitDataIndexName n, HitDataIndexName h) override {
         normal = n;
@@ -52,6 +54,15 @@ const char* kRushWithObject = R"({
   "AdditionNormalDamageObject": [ { "timeCreate": 0.05 } ]
 })";
 
+// Wind-up, dash, a random combo: each combo animation has its own damage object.
+const char* kDash = R"({
+  "class": "DashAndHitSkillControl", "nothingFx": "Effects/Smoke",
+  "PrepareAnim": "attack_basic/counter_prepare", "DashAnim": "basic_anim/run",
+  "DetectOffset": 22, "DashSpeed": 360, "DashTime": 0.4,
+  "DamageObjectCombo1": { "prefab": "Skills/TestProbe1", "timeCreate": 0.05, "isAutoDestroy": true },
+  "DamageObjectCombo2": { "prefab": "Skills/TestProbe2", "timeCreate": 0.05, "isAutoDestroy": true }
+})";
+
 // A long run with direct hits only.
 const char* kLongRush = R"({
   "class": "RunAndHitSkillControl",
@@ -68,6 +79,8 @@ protected:
 
     void SetUp() override {
         eng::Assets::RegisterTemplate("Skills/TestProbe", [](eng::SceneObject& r) { r.Add<Probe>(); });
+        eng::Assets::RegisterTemplate("Skills/TestProbe1", [](eng::SceneObject& r) { r.Add<Probe>()->tag = "1"; });
+        eng::Assets::RegisterTemplate("Skills/TestProbe2", [](eng::SceneObject& r) { r.Add<Probe>()->tag = "2"; });
         Probe::log.clear();
         fight.SpawnBoth(-40, 40, "ayla_0", "mara_0");
         a = fight.player;
@@ -94,6 +107,7 @@ protected:
         a->KI(a->maxKI());
     }
     bool BodyOn(BaseCharacter* f) { return f->bodyCollider && f->bodyCollider->Enabled(); }
+    static bool control_hit_state(BaseCharacter* f) { return f->stateID() == StateID::HitNormalStateID; }
 };
 
 }  // namespace
@@ -169,8 +183,9 @@ TEST_F(Rush, AnUltimateRushThatRunsOffTheScreenGivesTheOwnerItsOwnLoseHit) {
         ran |= a->GetTransform().Position().x > -30;
     }
     EXPECT_TRUE(ran);
-    EXPECT_EQ(a->stateID(), StateID::HitHardStateID);
-    EXPECT_EQ(a->hitHardState->hitData.index, HitDataIndexName::ULTIMATE_MOVE_LOSE);
+    // The lose hit is a standing stagger.
+    EXPECT_EQ(a->stateID(), StateID::HitNormalStateID);
+    EXPECT_EQ(a->hitNormalState->hitData.index, HitDataIndexName::ULTIMATE_MOVE_LOSE);
     EXPECT_LT(a->HP(), hpBefore);
     const float edge = -40 + cam->Get<eng::Camera2D>()->HalfWidth();
     EXPECT_LT(a->GetTransform().Position().x, edge + 30) << "A stopped near the edge, not at the wall";
@@ -250,4 +265,45 @@ TEST(ControlFiles, EveryShippedControllerLoadsAndFitsTheRig) {
     EXPECT_GT(count, 0);
     eng::SkeletonData::SetDecipher(nullptr);
     ControlStore::Clear();
+}
+
+
+TEST_F(Rush, DashAndHitEndsTheSuperItselfAndAMissStunsTheOwner) {
+    AuthorSuper("Controls/test_dash", kDash, 4.0f);
+    // In reach: the wind-up, the dash, the contact, one combo's own object, the end message.
+    a->ChangeState(a->superSkillState.get());
+    eng::Ref<skills::DashAndHitSkillControl> dash;
+    bool struck = false, first = false;
+    int frames = 0;
+    for (; frames < 200 && a->stateID() == StateID::SuperSkillStateID; ++frames) {
+        Frame();
+        if (!dash) dash = dynamic_cast<skills::DashAndHitSkillControl*>(a->superSkillState->mSuperSkill.Get());
+        if (frames == 6) {
+            ASSERT_TRUE(dash);
+            EXPECT_EQ(dash->currentStep, -1) << "the wind-up plays first";
+        }
+        if (dash && dash->currentStep == 1 && !struck) {
+            struck = true;
+            first = dash->isCombo1;
+        }
+    }
+    ASSERT_TRUE(struck);
+    EXPECT_EQ(a->stateID(), StateID::IdleStateID);
+    EXPECT_LT(frames, 2 * 45) << "the end message ended the super long before its time";
+    for (int i = 0; i < 5; ++i) Frame();
+    EXPECT_EQ(Probe::log, (std::vector<std::string>{first ? "start1" : "start2", "indices"}));
+
+    // Out of reach: the dash times out and the owner takes its own stun.
+    Probe::log.clear();
+    // B hangs high above the arena: the dash runs under it.
+    b->physicHandler->IsAirMovement(true);
+    b->GetTransform().SetPosition({60, 400, 0});
+    for (int i = 0; i < 3; ++i) Frame();
+    const int hpBefore = a->HP();
+    a->ChangeState(a->superSkillState.get());
+    for (int i = 0; i < 90 && a->stateID() == StateID::SuperSkillStateID; ++i) Frame();
+    ASSERT_TRUE(control_hit_state(a));
+    EXPECT_LT(a->HP(), hpBefore);
+    EXPECT_EQ(a->hitNormalState->hitData.index, HitDataIndexName::DASH_ATK);
+    EXPECT_TRUE(Probe::log.empty());
 }

@@ -318,7 +318,8 @@ TEST_F(Ultimate, OnlyTheMessagesOfThisUseReachTheStateAndTheLoseHitComesFirst) {
     const Case cases[] = {
         {"another use's end", false, true, false, false, StateID::UltimateSkillStateID, false},
         {"this use's end", true, true, false, false, StateID::IdleStateID, false},
-        {"a lose message that also ends", true, true, false, true, StateID::HitHardStateID, false},
+        // The losing hit is a standing stagger, so the winner's beam still finds the fighter.
+        {"a lose message that also ends", true, true, false, true, StateID::HitNormalStateID, false},
         {"the struggle", true, false, true, false, StateID::UltimateSkillStateID, true},
     };
     for (const Case& c : cases) {

@@ -1,5 +1,8 @@
 #include "engine/render/SpriteRenderer.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/Transform.h"
 
 namespace eng {
@@ -41,7 +44,23 @@ void SpriteRenderer::Draw(DrawList& list) {
     }
     Vec2 uv0 = mMaterial.textureOffset;
     Vec2 uv1 = uv0 + mMaterial.textureScale;
-    list.TexturedRect(tex, m, {0, 0}, size, c, uv0, uv1, blend);
+    // A texture shown more than once across (a scale above 1, or an offset that leaves [0, 1])
+    // repeats: one quad per repetition, since the renderers clamp texture coordinates.
+    const float span = uv1.x - uv0.x;
+    if (span <= 0 || (uv0.x >= 0 && uv1.x <= 1) || span > 512) {
+        list.TexturedRect(tex, m, {0, 0}, size, c, uv0, uv1, blend);
+        return;
+    }
+    const float left = -h.x;
+    float u = uv0.x;
+    while (u < uv1.x - 1e-5f) {
+        const float cell = std::floor(u);
+        const float next = std::min(cell + 1, uv1.x);
+        const float x0 = left + (u - uv0.x) / span * size.x, x1 = left + (next - uv0.x) / span * size.x;
+        list.TexturedRect(tex, m, {(x0 + x1) * 0.5f, 0}, {x1 - x0, size.y}, c, {u - cell, uv0.y},
+                          {next - cell, uv1.y}, blend);
+        u = next;
+    }
 }
 
 }  // namespace eng

@@ -3,7 +3,8 @@
 // capsule; with outline and shading) or textured quads (glows, soft circles, rings, sparks,
 // gradients, or a texture registered by name with Textures::Register). Final colour =
 // color x material "_Color" x material "_EmisColor". The material's texture offset and scale
-// move and scale the texture coordinates of textured shapes.
+// move and scale the texture coordinates of textured shapes; across x the texture repeats (a
+// scale of 3 shows it three times side by side).
 #include <string>
 
 #include "engine/render/Renderer.h"
