@@ -14,6 +14,7 @@
 #include "engine/skeleton/SkeletonData.h"
 #include "fighter/CharacterInfo.h"
 #include "fighter/FighterJson.h"
+#include "skills/AuthoredFiles.h"
 #include "skills/ControlKinds.h"
 #include "skills/RushSkillControl.h"
 
@@ -48,16 +49,9 @@ void UnknownMembers(const Json& given, const Json& known, const std::string& at,
     }
 }
 
-struct Entry {
-    std::shared_ptr<const StoredControl> control;
-    std::vector<std::string> errors;
-};
-
-std::mutex gStoreMutex;
-
-std::map<std::string, Entry, std::less<>>& Stored() {
-    static std::map<std::string, Entry, std::less<>> stored;
-    return stored;
+AuthoredFiles<StoredControl>& Files() {
+    static AuthoredFiles<StoredControl> files(&ControlStore::Parse);
+    return files;
 }
 
 int SkillLayer() {
@@ -172,19 +166,7 @@ std::shared_ptr<const StoredControl> ControlStore::Parse(const std::string& file
 
 std::shared_ptr<const StoredControl> ControlStore::Find(std::string_view path, std::vector<std::string>* errors) {
     if (!IsControlPath(path)) return nullptr;
-    std::lock_guard<std::mutex> lock(gStoreMutex);
-    auto& stored = Stored();
-    auto it = stored.find(path);
-    if (it == stored.end()) {
-        Entry e;
-        const std::string file = std::string(path) + ".json";
-        std::optional<std::string> text = eng::Assets::ReadFile(file);
-        if (!text) e.errors.push_back(fmt::format("{}: missing", file));
-        else e.control = Parse(file, *text, e.errors);
-        it = stored.emplace(std::string(path), std::move(e)).first;
-    }
-    if (errors) errors->insert(errors->end(), it->second.errors.begin(), it->second.errors.end());
-    return it->second.control;
+    return Files().Find(path, errors);
 }
 
 std::vector<std::string> ControlStore::CheckForOwner(std::string_view path, const eng::SkeletonData* rig,
@@ -200,18 +182,10 @@ std::vector<std::string> ControlStore::CheckForOwner(std::string_view path, cons
 }
 
 std::vector<std::string> ControlStore::Add(const std::string& path, std::string_view text) {
-    Entry e;
-    e.control = Parse(path + ".json", text, e.errors);
-    std::vector<std::string> errors = e.errors;
-    std::lock_guard<std::mutex> lock(gStoreMutex);
-    Stored()[path] = std::move(e);
-    return errors;
+    return Files().Add(path, text);
 }
 
-void ControlStore::Clear() {
-    std::lock_guard<std::mutex> lock(gStoreMutex);
-    Stored().clear();
-}
+void ControlStore::Clear() { Files().Clear(); }
 
 void ControlStore::Register() {
     SkillLayer();
@@ -238,15 +212,7 @@ void ControlStore::Register() {
         }
         return out;
     };
-    eng::Assets::RegisterLoader(std::string(Prefix), [](std::string_view path) -> std::unique_ptr<eng::Asset> {
-        std::vector<std::string> errors;
-        std::shared_ptr<const StoredControl> data = Find(path, &errors);
-        if (!data) {
-            for (const std::string& e : errors) eng::Log::Error("controller {}", e);
-            return nullptr;
-        }
-        return std::make_unique<eng::Template>(std::string(path), [data](eng::SceneObject& root) { data->build(root); });
-    });
+    Files().RegisterLoader(Prefix, "controller", [](eng::SceneObject& root, const StoredControl& c) { c.build(root); });
 }
 
 }  // namespace skills

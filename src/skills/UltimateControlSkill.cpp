@@ -18,6 +18,7 @@
 #include "fighter/FighterParts.h"
 #include "fighter/FighterPhysicController.h"
 #include "framework/CorvalisSkeletonAnimator.h"
+#include "skills/ControlSupport.h"
 #include "skills/SpawnPrefabsHitFX.h"
 #include "skills/UltimateMove.h"
 
@@ -39,22 +40,8 @@ eng::Vec3 BodyPosition(const BaseCharacter& f) {
 
 eng::Vec2 XY(eng::Vec3 v) { return {v.x, v.y}; }
 
-// The view's left and right edge (world x); false when there is no camera to ask.
-bool ViewEdges(float& left, float& right) {
-    if (const fighter::Fight* fight = fighter::Fight::Current(); fight && fight->ViewEdges(left, right)) return true;
-    if (eng::Camera2D* main = eng::Camera2D::Main()) {
-        const float x = main->GetTransform().Position().x;
-        left = x - main->HalfWidth();
-        right = x + main->HalfWidth();
-        return true;
-    }
-    return false;
-}
-
-void SetBodyCollider(BaseCharacter* f, bool on) {
-    if (!f) return;
-    if (eng::Collider2D* c = f->bodyCollider.Get(); c && c->Enabled() != on) c->SetEnabled(on);
-}
+using control::SetBodyCollider;
+using control::ViewEdges;
 
 }  // namespace
 

@@ -16,6 +16,7 @@
 #include "engine/skeleton/SkeletonData.h"
 #include "fighter/CharacterInfo.h"
 #include "fighter/FighterJson.h"
+#include "skills/AuthoredFiles.h"
 #include "skills/UltimateControlSkill.h"
 
 namespace skills {
@@ -239,15 +240,9 @@ struct Checker {
     }
 };
 
-struct Entry {
-    std::shared_ptr<const UltimateSequence> sequence;
-    std::vector<std::string> errors;
-};
-
-std::mutex gStoreMutex;
-std::map<std::string, Entry, std::less<>>& Stored() {
-    static std::map<std::string, Entry, std::less<>> stored;
-    return stored;
+AuthoredFiles<UltimateSequence>& Files() {
+    static AuthoredFiles<UltimateSequence> files(&UltimateStore::Parse);
+    return files;
 }
 
 int SkillLayer() {
@@ -338,19 +333,7 @@ std::vector<std::string> UltimateStore::ValidateForRig(const std::string& file, 
 
 std::shared_ptr<const UltimateSequence> UltimateStore::Find(std::string_view path, std::vector<std::string>* errors) {
     if (!IsUltimatePath(path)) return nullptr;
-    std::lock_guard<std::mutex> lock(gStoreMutex);
-    auto& stored = Stored();
-    auto it = stored.find(path);
-    if (it == stored.end()) {
-        Entry e;
-        const std::string file = std::string(path) + ".json";
-        std::optional<std::string> text = eng::Assets::ReadFile(file);
-        if (!text) e.errors.push_back(fmt::format("{}: missing", file));
-        else e.sequence = Parse(file, *text, e.errors);
-        it = stored.emplace(std::string(path), std::move(e)).first;
-    }
-    if (errors) errors->insert(errors->end(), it->second.errors.begin(), it->second.errors.end());
-    return it->second.sequence;
+    return Files().Find(path, errors);
 }
 
 std::vector<std::string> UltimateStore::CheckForOwner(std::string_view path, const eng::SkeletonData* rig,
@@ -366,18 +349,10 @@ std::vector<std::string> UltimateStore::CheckForOwner(std::string_view path, con
 }
 
 std::vector<std::string> UltimateStore::Add(const std::string& path, std::string_view text) {
-    Entry e;
-    e.sequence = Parse(path + ".json", text, e.errors);
-    std::vector<std::string> errors = e.errors;
-    std::lock_guard<std::mutex> lock(gStoreMutex);
-    Stored()[path] = std::move(e);
-    return errors;
+    return Files().Add(path, text);
 }
 
-void UltimateStore::Clear() {
-    std::lock_guard<std::mutex> lock(gStoreMutex);
-    Stored().clear();
-}
+void UltimateStore::Clear() { Files().Clear(); }
 
 void UltimateStore::Register() {
     // A fighter level whose ultimate is refused, or names animations its rig lacks, does not load.
@@ -396,15 +371,7 @@ void UltimateStore::Register() {
         }
         return out;
     };
-    eng::Assets::RegisterLoader(std::string(Prefix), [](std::string_view path) -> std::unique_ptr<eng::Asset> {
-        std::vector<std::string> errors;
-        std::shared_ptr<const UltimateSequence> data = Find(path, &errors);
-        if (!data) {
-            for (const std::string& e : errors) eng::Log::Error("ultimate {}", e);
-            return nullptr;
-        }
-        return std::make_unique<eng::Template>(std::string(path), [data](eng::SceneObject& root) { Build(root, *data); });
-    });
+    Files().RegisterLoader(Prefix, "ultimate", [](eng::SceneObject& root, const UltimateSequence& data) { Build(root, data); });
 }
 
 }  // namespace skills
