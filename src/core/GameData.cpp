@@ -618,6 +618,24 @@ void GameData::AddCasinoSpinTime(int32_t amount) {
     EventOnCasinoSpinUpdated().Emit();
 }
 
+void GameData::SetPendingCasinoPrizes(std::vector<CasinoPrize> prizes) {
+    mData.PendingCasinoPrizes = std::move(prizes);
+    Changed();
+}
+
+std::optional<CasinoPrize> GameData::TakePendingCasinoPrize() {
+    if (mData.PendingCasinoPrizes.empty()) return std::nullopt;
+    CasinoPrize prize = std::move(mData.PendingCasinoPrizes.front());
+    mData.PendingCasinoPrizes.erase(mData.PendingCasinoPrizes.begin());
+    Changed();
+    return prize;
+}
+
+void GameData::PayPendingCasinoPrizes() {
+    while (std::optional<CasinoPrize> prize = TakePendingCasinoPrize())
+        ClaimReward(prize->type, prize->amount, prize->reason, prize->location, false, {});
+}
+
 void GameData::AddCasinoSpecialStepClaim() {
     mData.CasinoSpecialStepClaim = AddSaturated(mData.CasinoSpecialStepClaim, 1);
     Changed();

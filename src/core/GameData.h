@@ -59,6 +59,18 @@ struct AdsPackProgress {
 };
 ENG_JSON_RECORD(AdsPackProgress, startTime, started, ended, adsWatched)
 
+// A lucky-wheel prize that has been paid for but not handed over yet: the wheel records it the
+// moment the spin is bought, shows it with the spin, and then claims it. A record left over
+// (the game closed during the spin) is claimed at the next start.
+struct CasinoPrize {
+    RewardType type = RewardType::GOLD;
+    int32_t amount = 0;
+    std::string reason;
+    std::string location;
+    bool operator==(const CasinoPrize&) const = default;
+};
+ENG_JSON_RECORD(CasinoPrize, type, amount, reason, location)
+
 class GameData : public framework::Singleton<GameData>, public framework::ISaveData {
 public:
     static constexpr int32_t CURRENT_SAVE_VERSION = 4;
@@ -110,6 +122,7 @@ public:
         bool IsActiveCommingSoonPopup = false;
         std::string SpecialOfferTime;
         AdsPackProgress PromoAdsPackProgress;
+        std::vector<CasinoPrize> PendingCasinoPrizes;
     };
 
     // ---- class-wide events (per engine), raised after the state changed ----
@@ -127,7 +140,8 @@ public:
     // ---- save module ----
     eng::Json GetData() override;
     bool SetData(const std::string& data) override;
-    void OnAllDataLoaded() override {}
+    // Hands over the wheel prizes a closed game left unclaimed.
+    void OnAllDataLoaded() override { PayPendingCasinoPrizes(); }
     void RegisterSaveData() override;
     // Sizes the two story arrays to the current story exactly.
     void SetConfigStory(bool dataChange);
@@ -258,6 +272,15 @@ public:
     void AddCasinoSpinTime(int32_t amount);
     int32_t CasinoSpecialStepClaim() const { return mData.CasinoSpecialStepClaim; }
     void AddCasinoSpecialStepClaim();
+    // Prizes paid for and not yet claimed, in the order they are to be handed over. Setting them
+    // replaces what is there (the wheel runs one spin at a time).
+    const std::vector<CasinoPrize>& PendingCasinoPrizes() const { return mData.PendingCasinoPrizes; }
+    void SetPendingCasinoPrizes(std::vector<CasinoPrize> prizes);
+    // Removes and gives the first pending prize; nothing when none is left. The caller claims it
+    // in the same frame, so a save holds either the record or its claim, never both or neither.
+    std::optional<CasinoPrize> TakePendingCasinoPrize();
+    // Claims every pending prize at once, without popups, and clears the list.
+    void PayPendingCasinoPrizes();
 
     // ---- advert gifts ----
     int32_t GetAdsGiftClaimed() const { return mData.AdsGiftClaimed; }
@@ -319,6 +342,6 @@ ENG_JSON_RECORD(GameData::SaveGameData, SAVE_VERSION, SoftCurrency, HardCurrency
                 LastSelectFighters, IsDoneTutorial, IsTournamentTutorial, TutorialStep, SessionNumber, PurchaseData,
                 NextFreeGoldTime, NextFreeDiamondTime, AdsGiftClaimed, timeToRewardADSGift, NextCasinoTime,
                 CasinoSpinTime, CasinoSpecialStepClaim, LocalPushHeroClaimed, IsActiveCommingSoonPopup,
-                SpecialOfferTime, PromoAdsPackProgress)
+                SpecialOfferTime, PromoAdsPackProgress, PendingCasinoPrizes)
 
 }  // namespace core

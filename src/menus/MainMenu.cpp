@@ -13,11 +13,13 @@ namespace menus {
 namespace {
 struct MainMenuFlags {
     bool visited = false;
+    eng::Signal<> updateDailyTask;
 };
 }  // namespace
 
 bool MainMenu::HasVisitMainMenu() { return eng::Runtime::Current().Slot<MainMenuFlags>().visited; }
 void MainMenu::SetHasVisitMainMenu(bool visited) { eng::Runtime::Current().Slot<MainMenuFlags>().visited = visited; }
+eng::Signal<>& MainMenu::EventUpdatePoupDailyTask() { return eng::Runtime::Current().Slot<MainMenuFlags>().updateDailyTask; }
 
 void MainMenu::RegisterTemplate() {
     eng::ui::RegisterScreen(Identifier, [](eng::ui::Node root) {

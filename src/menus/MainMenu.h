@@ -5,6 +5,7 @@
 //
 // Its buttons, top bar and promotions come with the main menu's own screen; the template here is
 // a plain title backdrop.
+#include "engine/core/Signal.h"
 #include "framework/BaseUIMenu.h"
 
 namespace menus {
@@ -16,6 +17,9 @@ public:
     // False at start-up; true once the main menu has been shown in this run (per engine).
     static bool HasVisitMainMenu();
     static void SetHasVisitMainMenu(bool visited);
+    // Raised by the screens that return to the main menu (the wheel, the daily gift) so it can
+    // look again for daily tasks waiting to be claimed (per engine).
+    static eng::Signal<>& EventUpdatePoupDailyTask();
 
     // Registers the screen's template (once per engine).
     static void RegisterTemplate();

@@ -1,11 +1,16 @@
 #include "menus/MenusSetup.h"
 
+#include "menus/Casino10XSpinPopup.h"
+#include "menus/CasinoMenu.h"
+#include "menus/DailyGiftPopup.h"
+#include "menus/DailyTaskPopup.h"
 #include "menus/EffectMoneyJumps.h"
 #include "menus/MainMenu.h"
 #include "menus/IAPStore.h"
 #include "menus/MessagePopup.h"
 #include "menus/PackPopups.h"
 #include "menus/RewardPopup.h"
+#include "modes/ChooseFighterMenu.h"
 
 namespace menus {
 
@@ -14,6 +19,17 @@ void RegisterMenus() {
     MessagePopup::RegisterTemplate();
     RewardPopup::RegisterTemplate();
     RewardGiftPopup::RegisterTemplate();
+    CasinoMenu::RegisterTemplate();
+    Casino10XSpinPopup::RegisterTemplate();
+    DailyGiftPopup::RegisterTemplate();
+    DailyTaskPopup::RegisterTemplate();
+    // The fighter choice screen's random gift draws from the wheel's free random table.
+    modes::ChooseFighterMenu::SetFreeRandomSource([] {
+        std::vector<modes::FreeRandomReward> table;
+        for (const CasinoMenu::CasinoRewardConfig& slot : CasinoMenu::sCharacterFreeRandom())
+            table.push_back({slot.type, slot.amount(), slot.chance});
+        return table;
+    });
     StoreSheetPopup::RegisterTemplate();
     IAPPackPopup::RegisterTemplates();
     DiscountPackPopup::RegisterTemplate();

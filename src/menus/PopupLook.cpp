@@ -1,11 +1,17 @@
 #include "menus/PopupLook.h"
 
+#include <functional>
+
 #include "core/AudioManager.h"
+#include "core/GlobalInfo.h"
 #include "engine/ui/CanvasGroup.h"
+#include "framework/CanvasManager.h"
 #include "engine/ui/Image.h"
 #include "framework/GameTheme.h"
 #include "menus/InterfaceEffects.h"
 #include "menus/MenuArt.h"
+#include "menus/MessagePopup.h"
+#include "services/AdsManager.h"
 
 namespace menus {
 
@@ -14,6 +20,23 @@ using eng::ui::Node;
 
 void PlayMenuSound(core::MenuSoundIndex index) {
     if (core::AudioManager::IsInstanceValid()) core::AudioManager::I()->PlaySound(index);
+}
+
+bool AdvertsPossible() {
+    services::AdsManager* ads = services::AdsManager::I();
+    return ads->HasAdapter() || ads->IsRewardAvailable();
+}
+
+uint64_t ShowNoRewardAds() {
+    return MessagePopup::Show({std::string(core::GlobalInfo::NoAdsPopupTitle), std::string(core::GlobalInfo::NoAdsPopupDescription),
+                               std::function<void()>()});
+}
+
+bool OpenDoubleRewardOffer(core::RewardType type, int32_t amount, std::function<void()> decline,
+                           std::function<void()> accept) {
+    return framework::CanvasManager::Push(core::GlobalInfo::UIPopupAdsMessage,
+                                          {std::string("ADS"), std::string("Watch Ads Video to x2 reward!"), std::move(decline),
+                                           std::move(accept), type, amount}) != nullptr;
 }
 
 Node PopupPanel(const Node& root, eng::Vec2 size) {

@@ -2,6 +2,8 @@
 // The shared look of the game's popups, laid out on the 1080-unit-high reference canvas: a dim
 // backdrop that takes every touch, a navy panel that pops in, an orange title ribbon, and
 // buttons that grow while held.
+#include <cstdint>
+#include <functional>
 #include <string>
 
 #include "core/Enums.h"
@@ -24,6 +26,15 @@ eng::Text* BoldLabel(const eng::ui::Node& n, const std::string& text, float size
                      float outline = 3, eng::TextAlign align = eng::TextAlign::MiddleCenter);
 // Plays a menu sound when the audio manager runs (silent in bare test engines).
 void PlayMenuSound(core::MenuSoundIndex index);
+// Whether this build can play adverts at all (an advert source is installed). Screens hide their
+// video offers while it cannot, so no button leads nowhere.
+bool AdvertsPossible();
+// The "No Reward Ads" message (no action); the message's ticket.
+uint64_t ShowNoRewardAds();
+// The doubled-reward offer ("Popup/AdsMessagePopup": "ADS", "Watch Ads Video to x2 reward!")
+// showing the reward; false when it cannot open (the caller then pays plainly).
+bool OpenDoubleRewardOffer(core::RewardType type, int32_t amount, std::function<void()> decline,
+                           std::function<void()> accept);
 // A shine sweep over a button (the child "UIFlashFX" clipped to the button).
 void AddShine(const eng::ui::Node& button, float interval = 2.2f);
 

@@ -79,6 +79,9 @@ const std::map<std::string, Kind>& Recipes() {
             Kind::KiEffect,  // END_KI
         };
         for (int i = 0; i < 32; ++i) t["sfx_" + std::to_string(i)] = sfx[i];
+        // The lucky wheel's peg tick and its stop on a prize.
+        t["wheel_tick"] = Kind::Click;
+        t["wheel_win"] = Kind::Stinger;
         return t;
     }();
     return table;
