@@ -2,6 +2,7 @@
 
 #include "menus/Casino10XSpinPopup.h"
 #include "menus/CasinoMenu.h"
+#include "menus/CharacterUpgradeMenu.h"
 #include "menus/DailyGiftPopup.h"
 #include "menus/DailyTaskPopup.h"
 #include "menus/EffectMoneyJumps.h"
@@ -10,6 +11,7 @@
 #include "menus/MessagePopup.h"
 #include "menus/PackPopups.h"
 #include "menus/RewardPopup.h"
+#include "menus/SettingPopup.h"
 #include "modes/ChooseFighterMenu.h"
 
 namespace menus {
@@ -23,6 +25,10 @@ void RegisterMenus() {
     Casino10XSpinPopup::RegisterTemplate();
     DailyGiftPopup::RegisterTemplate();
     DailyTaskPopup::RegisterTemplate();
+    SettingPopup::RegisterTemplate();
+    RatePopup::RegisterTemplate();
+    PolicyPopup::RegisterTemplate();
+    CharacterUpgradeMenu::RegisterTemplate();
     // The fighter choice screen's random gift draws from the wheel's free random table.
     modes::ChooseFighterMenu::SetFreeRandomSource([] {
         std::vector<modes::FreeRandomReward> table;

@@ -14,6 +14,7 @@
 #include "engine/tween/Tween.h"
 #include "skills/AreaBlasts.h"
 #include "skills/Beams.h"
+#include "skills/EnergyBalls.h"
 #include "engine/render/Textures.h"
 #include <cmath>
 #include "skills/AutoEffects.h"
@@ -346,6 +347,97 @@ void BuildWaveBeamNew(eng::SceneObject& root, float thick, float speed) {
     beam->ColliderOffset = {0, 0};
 }
 
+
+// ---- energy balls ----
+
+// A crackling ball of ki: a wide glow, a hot core, a spinning ring, sparks and a trail; `r` is its
+// radius in template units.
+void BallLook(eng::SceneObject& root, float r) {
+    eng::SceneObject* glow = Child(root, "Ki1");
+    Sprite(*glow, SpriteRenderer::Shape::Glow, {r * 3.0f, r * 3.0f}, Color(1, 1, 1, 0.9f), 40);
+    eng::Tween::Scale(glow->GetTransform(), 1.12f, 0.12f).SetLoops(-1, eng::LoopType::Yoyo).SetLink(*glow);
+    eng::SceneObject* shell = Child(root, "Ki2");
+    Sprite(*shell, SpriteRenderer::Shape::SoftCircle, {r * 1.8f, r * 1.8f}, Color(1, 1, 1, 0.75f), 41);
+    eng::SceneObject* core = Child(root, "Core");
+    Sprite(*core, SpriteRenderer::Shape::SoftCircle, {r * 0.95f, r * 0.95f}, Color(1, 1, 0.97f, 1), 42);
+    eng::SceneObject* ring = Child(root, "Ring");
+    Sprite(*ring, SpriteRenderer::Shape::Ring, {r * 2.6f, r * 2.2f}, Color(1, 1, 1, 0.7f), 43);
+    ring->Add<AutoRotate>()->Speed = 240;
+    eng::SceneObject* crackle = Child(root, "Crackle");
+    BeamSparks(*crackle, 90, r * 1.6f, 90, 360);
+    art::ShotTrail(root, 160, {0.2f, 0.4f}, {0.2f, 0.6f}, {r * 0.8f, r * 1.6f}, 50, Color(1, 1, 1, 0.8f));
+    if (eng::Transform* trail = root.GetTransform().Find("Trail")) trail->Object().SetName("Ki1");
+}
+
+void BuildNova(eng::SceneObject& root, float r, float speed, bool twin) {
+    root.SetLayer(SkillLayer());
+    auto* col = root.Add<eng::CircleCollider2D>();
+    col->SetRadius(r);
+    col->isTrigger = true;
+    Nova* ball = twin ? root.Add<TwinNova>() : root.Add<Nova>();
+    ball->moveSpeed = speed;
+    ball->targetOffset = {0, 17, 0};
+    ball->amplitudeNormalHit = 1;
+    ball->durationNormalHit = 0.25f;
+    ball->amplitudeBigHit = 2.5f;
+    ball->durationBigHit = 0.45f;
+    ball->hitCollider = col;
+    BallLook(root, r);
+    if (twin) {
+        // A jet of ki the ball drives into the fighter it grinds.
+        eng::SceneObject* jet = Child(root, "Jet");
+        auto* p = jet->Add<ParticleEmitter>();
+        p->hierarchyScaling = true;
+        p->rateOverTime = 200;
+        p->startLifetime = {0.1f, 0.2f};
+        p->startSpeed = {r * 8, r * 14};
+        p->startSize = {r * 0.2f, r * 0.4f};
+        p->look = ParticleEmitter::Look::Spark;
+        p->stretch = 0.05f;
+        p->direction = 0;
+        p->spread = 25;
+        p->startColor = Color(1, 1, 0.9f, 1);
+        p->sortingOrder = 44;
+        static_cast<TwinNova*>(ball)->HitEffect = jet;
+    }
+}
+
+// The globe held over the head: a sun that swells during the rise and streaks during the dive.
+void BuildEnergyGlobe(eng::SceneObject& root) {
+    root.SetLayer(SkillLayer());
+    auto* col = root.Add<eng::CircleCollider2D>();
+    col->SetRadius(0.9f);
+    col->isTrigger = true;
+    auto* globe = root.Add<EnergyGlobeControl>();
+    globe->hitCollider = col;
+    globe->ExplodePrefab = "Skills/BigExplosion";
+    globe->MoveSpeed = 260;
+    globe->SmallHitNum = 2;
+    globe->MoveData = {SequenceMoveData{0.1f, {0, 26, 0}, 0.5f}, SequenceMoveData{0.25f, {-6, 6, 0}, 0.3f}};
+    BallLook(root, 0.65f);
+    eng::SceneObject* begin = Child(root, "Begin");
+    eng::SceneObject* swell = Child(*begin, "Ki2");
+    Sprite(*swell, SpriteRenderer::Shape::Glow, {3.2f, 3.2f}, Color(1, 1, 1, 0.5f), 39);
+    eng::Tween::Scale(swell->GetTransform(), 1.25f, 0.2f).SetLoops(-1, eng::LoopType::Yoyo).SetLink(*swell);
+    eng::SceneObject* motes = Child(*begin, "Motes");
+    auto* m = motes->Add<ParticleEmitter>();
+    m->hierarchyScaling = true;
+    m->emitShape = ParticleEmitter::EmitShape::Circle;
+    m->radius = 2.4f;
+    m->rateOverTime = 60;
+    m->startLifetime = {0.3f, 0.5f};
+    m->startSpeed = {-4.0f, -2.0f};  // drawn in towards the globe
+    m->startSize = {0.1f, 0.2f};
+    m->look = ParticleEmitter::Look::Glow;
+    m->startColor = Color(1, 1, 0.9f, 1);
+    m->sortingOrder = 44;
+    eng::SceneObject* attack = Child(root, "Attack");
+    eng::SceneObject* streak = Child(*attack, "Ki1");
+    Sprite(*streak, SpriteRenderer::Shape::Spark, {6, 1.6f}, Color(1, 1, 1, 0.85f), 38)->pivot = {-2.4f, 0};
+    globe->BeginEffect = begin;
+    globe->AttackEffect = attack;
+}
+
 }  // namespace
 
 void RegisterUltimateObjectTemplates() {
@@ -358,6 +450,9 @@ void RegisterUltimateObjectTemplates() {
     Register("Skills/WaveBeam", [](eng::SceneObject& r) { BuildWaveBeam(r, 0.9f, 130); });
     Register("Skills/WaveBeamWide", [](eng::SceneObject& r) { BuildWaveBeam(r, 1.25f, 130); });
     Register("Skills/WaveBeamNew", [](eng::SceneObject& r) { BuildWaveBeamNew(r, 0.8f, 170); });
+    Register("Skills/Nova", [](eng::SceneObject& r) { BuildNova(r, 0.8f, 150, false); });
+    Register("Skills/TwinNova", [](eng::SceneObject& r) { BuildNova(r, 0.7f, 170, true); });
+    Register("Skills/EnergyGlobe", BuildEnergyGlobe);
     Register("Skills/StarDust", [](eng::SceneObject& r) { BuildStarDust(r, 240, "Skills/Explosion"); });
 }
 

@@ -17,6 +17,8 @@
 #include "menus/DailyGiftPopup.h"
 #include "menus/DailyTaskPopup.h"
 #include "menus/MainMenu.h"
+#include "menus/CharacterUpgradeMenu.h"
+#include "menus/SettingPopup.h"
 #include "core/DailyTaskManager.h"
 #include "engine/ui/Button.h"
 
@@ -99,6 +101,29 @@ TEST_P(WheelWindow, DailyGiftsAndTasksOnScreen) {
     ASSERT_NE(CanvasManager::Push(menus::DailyTaskPopup::Identifier), nullptr);
     world.Seconds(1);
     shot("daily_tasks");
+}
+
+TEST_P(WheelWindow, SettingsRateAndUpgradeOnScreen) {
+    if (!testing_support::HasDisplay()) GTEST_SKIP() << "no display";
+    auto [w, h] = GetParam();
+    menus_test::World world(true, w, h);
+    if (world.Headless()) GTEST_SKIP() << "no display";
+    const std::string dir = ShotDir(), tag = std::to_string(w) + "x" + std::to_string(h);
+    auto shot = [&](const std::string& name) {
+        EXPECT_TRUE(world.engine->GetWindow()->SaveScreenshot(dir + "/wheel_" + name + "_" + tag + ".png")) << name;
+    };
+    world.Profile().GetCharacterProgress(3)._CurrentPiece = 12;
+    world.Profile().GetCharacterProgress(7)._CurrentLevel = 30;
+    for (const char* id : {menus::SettingPopup::Identifier, menus::RatePopup::Identifier, menus::PolicyPopup::Identifier}) {
+        ASSERT_NE(CanvasManager::Push(id), nullptr) << id;
+        world.Seconds(0.6);
+        shot(std::string(id).substr(6));
+        CanvasManager::GetCurrentMenu()->HandleSafeChoice();
+        world.Frames(4);
+    }
+    ASSERT_NE(CanvasManager::Push(menus::CharacterUpgradeMenu::Identifier), nullptr);
+    world.Seconds(0.6);
+    shot("upgrade");
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, WheelWindow, ::testing::Values(std::make_pair(1280, 720), std::make_pair(2400, 1080)),

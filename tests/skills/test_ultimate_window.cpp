@@ -60,4 +60,5 @@ TEST_P(UltimateWindow, TheFinisherLandsAndTheFighterStandsAgain) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, UltimateWindow,
-                         ::testing::Values("ayla", "brask", "corvin", "dov", "hesper", "ikaro"));
+                         ::testing::Values("ayla", "brask", "corvin", "dov", "hesper", "ikaro", "rasmus", "suri", "tamsin",
+                                           "vela", "tovi"));
