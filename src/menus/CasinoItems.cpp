@@ -10,6 +10,7 @@
 #include "engine/ui/Text.h"
 #include "fighter/FighterPortrait.h"
 #include "framework/Utility.h"
+#include "menus/PopupLook.h"
 
 namespace menus {
 
@@ -55,17 +56,10 @@ void CasinoRewardItem::SetReward(RewardType type, int32_t amount) {
             if (RewardImage[1] && info) RewardImage[1]->SetSprite(Tier(info->IconRewardDiamond, DiamondTier(amount)));
             if (RewardAmount[1]) RewardAmount[1]->SetText(std::to_string(amount));
             break;
-        case RewardType::CHARACTER: {
-            const core::ConfigFighterRecord* record = nullptr;
-            if (core::ConfigFighter* table = core::ConfigDataManager::configFighter()) record = table->GetRecord(amount);
-            if (FighterImage) {
-                if (record) FighterImage->SetFighter(amount, fighter::FighterPortrait::Framing::Full);
-                else FighterImage->Clear();
-            }
+        case RewardType::CHARACTER:
             background(0);
-            if (RewardAmount[2]) RewardAmount[2]->SetText(record ? record->name : "");
+            ShowFighter(FighterImage.Get(), RewardAmount[2].Get(), amount);
             break;
-        }
         default:
             background(3);
             break;

@@ -3,6 +3,9 @@
 #include <functional>
 
 #include "core/AudioManager.h"
+#include "core/ConfigDataManager.h"
+#include "core/ConfigFighter.h"
+#include "fighter/FighterPortrait.h"
 #include "core/GlobalInfo.h"
 #include "engine/ui/CanvasGroup.h"
 #include "framework/CanvasManager.h"
@@ -37,6 +40,16 @@ bool OpenDoubleRewardOffer(core::RewardType type, int32_t amount, std::function<
     return framework::CanvasManager::Push(core::GlobalInfo::UIPopupAdsMessage,
                                           {std::string("ADS"), std::string("Watch Ads Video to x2 reward!"), std::move(decline),
                                            std::move(accept), type, amount}) != nullptr;
+}
+
+void ShowFighter(fighter::FighterPortrait* portrait, eng::Text* name, int32_t id) {
+    const core::ConfigFighterRecord* record = nullptr;
+    if (core::ConfigFighter* table = core::ConfigDataManager::configFighter()) record = table->GetRecord(id);
+    if (portrait) {
+        if (record) portrait->SetFighter(id, fighter::FighterPortrait::Framing::Full);
+        else portrait->Clear();
+    }
+    if (name) name->SetText(record ? record->name : "");
 }
 
 Node PopupPanel(const Node& root, eng::Vec2 size) {

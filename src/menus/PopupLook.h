@@ -11,6 +11,10 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UIBuilder.h"
 
+namespace fighter {
+class FighterPortrait;
+}
+
 namespace menus {
 
 // The dim backdrop over the whole screen (it swallows touches) and a centred panel of `size`
@@ -35,6 +39,9 @@ uint64_t ShowNoRewardAds();
 // showing the reward; false when it cannot open (the caller then pays plainly).
 bool OpenDoubleRewardOffer(core::RewardType type, int32_t amount, std::function<void()> decline,
                            std::function<void()> accept);
+// Shows fighter `id` full length on the portrait and its name on the label (either may be null);
+// an id without a record clears both.
+void ShowFighter(fighter::FighterPortrait* portrait, eng::Text* name, int32_t id);
 // A shine sweep over a button (the child "UIFlashFX" clipped to the button).
 void AddShine(const eng::ui::Node& button, float interval = 2.2f);
 

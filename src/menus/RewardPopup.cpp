@@ -185,13 +185,7 @@ bool RewardPopup::ShowReward() {
             break;
         }
         case RewardType::CHARACTER: {
-            const core::ConfigFighterRecord* record = nullptr;
-            if (core::ConfigFighter* table = core::ConfigDataManager::configFighter()) record = table->GetRecord(amount);
-            if (CharacterIcon) {
-                if (record) CharacterIcon->SetFighter(amount, fighter::FighterPortrait::Framing::Full);
-                else CharacterIcon->Clear();
-            }
-            if (CharacterName) CharacterName->SetText(record ? record->name : "");
+            ShowFighter(CharacterIcon.Get(), CharacterName.Get(), amount);
             if (ClosesFighterOnOpen()) mAutoClose = StartRoutine(CRAutoClose());
             break;
         }

@@ -76,12 +76,19 @@ Node Row(const Node& panel, const char* name, const char* caption, float y) {
     return row;
 }
 
-void BuildSettings(Node root) {
+// A popup of this file: its component on the root, the dim backdrop, the panel and its title.
+template <class T>
+std::pair<T*, Node> Popup(Node root, eng::Vec2 size, const char* title, float ribbon) {
     EnsureMenuArt();
-    auto* popup = root.Add<SettingPopup>();
+    auto* popup = root.Add<T>();
     popup->_UILayer = framework::eUILayer::Popup;
-    Node panel = PopupPanel(root, {1080, 900});
-    TitleRibbon(panel, "SETTINGS", 560);
+    Node panel = PopupPanel(root, size);
+    TitleRibbon(panel, title, ribbon);
+    return {popup, panel};
+}
+
+void BuildSettings(Node root) {
+    auto [popup, panel] = Popup<SettingPopup>(root, {1080, 900}, "SETTINGS", 560);
     Node sound = Row(panel, "Sound", "SOUND", 250);
     popup->SoundSlider = eng::ui::MakeSlider(sound, "Slider", {150, 0}, {520, 46});
     Node music = Row(panel, "Music", "MUSIC", 140);
@@ -111,11 +118,7 @@ void BuildSettings(Node root) {
 }
 
 void BuildRate(Node root) {
-    EnsureMenuArt();
-    auto* popup = root.Add<RatePopup>();
-    popup->_UILayer = framework::eUILayer::Popup;
-    Node panel = PopupPanel(root, {960, 700});
-    TitleRibbon(panel, "RATE US", 520);
+    auto [popup, panel] = Popup<RatePopup>(root, {960, 700}, "RATE US", 520);
     Node stars = panel.Child("Stars").Pos({0, 120}).Size({700, 140});
     for (int i = 0; i < 5; ++i) stars.Child("Star" + std::to_string(i)).Pos({-260 + 130.0f * float(i), i == 2 ? 14.0f : 0.0f}).Size({120, 120}).Img("star");
     Node text = panel.Child("Text").Pos({0, -40}).Size({820, 150});
@@ -127,11 +130,7 @@ void BuildRate(Node root) {
 }
 
 void BuildPolicy(Node root) {
-    EnsureMenuArt();
-    auto* popup = root.Add<PolicyPopup>();
-    popup->_UILayer = framework::eUILayer::Popup;
-    Node panel = PopupPanel(root, {1100, 760});
-    TitleRibbon(panel, "PRIVACY", 520);
+    auto [popup, panel] = Popup<PolicyPopup>(root, {1100, 760}, "PRIVACY", 520);
     Node text = panel.Child("Text").Pos({0, 40}).Size({940, 420});
     eng::Text* t = BoldLabel(text,
                              "We keep your progress on this device. To improve the game we record how it is played "

@@ -31,6 +31,7 @@
 #include "modes/TournamentManager.h"
 #include "services/AdsManager.h"
 #include "services/GameIAP.h"
+#include "services/GameRemoteConfig.h"
 #include "services/GameTracking.h"
 
 namespace modes {
@@ -84,17 +85,6 @@ void NoRewardAds() {
 // The badge's letters follow its size.
 void FitVsText(eng::RectTransform& vs) {
     if (eng::Text* t = eng::ui::Node::Wrap(vs.Object()).Find("Text").Get<eng::Text>()) t->fontSize = vs.SizeDelta().y * 0.56f;
-}
-
-// Opens a screen in place of this one; a screen that cannot open leaves the player here, so the
-// game never ends up without a screen.
-bool OpenInstead(framework::BaseUIMenu* self, const std::string& identifier) {
-    if (!framework::CanvasManager::Push(identifier)) {
-        eng::Log::Error("[ChooseFighterMenu] \"{}\" cannot open", identifier);
-        return false;
-    }
-    framework::CanvasManager::PopSelf(self);
-    return true;
 }
 
 struct ChooseState {
@@ -252,6 +242,11 @@ void ChooseFighterMenu::OnEnable() {
                     unlocked.Connect([this] { UpdateSelectButton(); })};
     mGoldHook = core::GameData::EventOnSoftCurrencyChanged().Connect([this] { UpdateMoney(); });
     mDiamondHook = core::GameData::EventOnHardCurrencyChanged().Connect([this] { UpdateMoney(); });
+    // New prices from the remote configuration re-sort the grid and relabel the buy area.
+    mPriceHook = services::GameRemoteConfig::EventOnFighterPricesChanged().Connect([this] {
+        SortUI();
+        if (!look::IsShown(FightButton)) UpdateBuyButton();
+    });
     StartRoutine(CRUpdateTrialCooldown());
 }
 
@@ -260,6 +255,7 @@ void ChooseFighterMenu::OnDisable() {
     mUnlockHooks.clear();
     core::GameData::EventOnSoftCurrencyChanged().Disconnect(mGoldHook);
     core::GameData::EventOnHardCurrencyChanged().Disconnect(mDiamondHook);
+    services::GameRemoteConfig::EventOnFighterPricesChanged().Disconnect(mPriceHook);
     BaseUIMenu::OnDisable();
 }
 
@@ -553,8 +549,8 @@ void ChooseFighterMenu::OnBackClicked() {
     look::Sound(core::MenuSoundIndex::BACK);
     if (UnSelect()) return;
     const bool story = core::GameData::I().CurrentGameMode() == core::GameMode::STORY;
-    if (story && OpenInstead(this, core::GlobalInfo::UIMenuStoryMode())) return;
-    OpenInstead(this, kMainMenu);
+    if (story && look::OpenInstead(this, core::GlobalInfo::UIMenuStoryMode())) return;
+    look::OpenInstead(this, kMainMenu);
 }
 
 void ChooseFighterMenu::HandleSafeChoice() { OnBackClicked(); }
@@ -572,7 +568,7 @@ void ChooseFighterMenu::GoFight() {
     game->P1FighterID.assign(1, chosen);
     if (mode == core::GameMode::TOURNAMENT) {
         TournamentManager::I().EnterTournament(game->P1FighterID);
-        OpenInstead(this, kTournamentMenu);
+        look::OpenInstead(this, kTournamentMenu);
         return;
     }
     const std::optional<int32_t> forced = CheatNPCPopup::Override();
@@ -586,7 +582,7 @@ void ChooseFighterMenu::GoFight() {
             for (size_t i = 0; i + 1 < mSelectedId.size() && i < game->P2FighterID.size(); ++i)
                 game->P2FighterID[i] = mSelectedId[i + 1];
     }
-    OpenInstead(this, kPreBattle);
+    look::OpenInstead(this, kPreBattle);
 }
 
 // ---- the opponent's panel ----------------------------------------------------------------

@@ -247,7 +247,7 @@ private:
     const core::ConfigFighterRecord* CurrentRow() const;
 
     std::vector<eng::Connection> mUnlockHooks;
-    eng::Connection mGoldHook = 0, mDiamondHook = 0;
+    eng::Connection mGoldHook = 0, mDiamondHook = 0, mPriceHook = 0;
     int32_t mPreviousFocus = -1;
     int32_t mShownOpponent = -1;
     std::string mShownPack;

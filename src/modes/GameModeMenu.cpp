@@ -310,18 +310,13 @@ void GameModeMenu::OnNext() {
         default: next = ChooseFighterMenu::Identifier; break;
     }
     // A screen that cannot open keeps the player here.
-    if (!framework::CanvasManager::Push(next)) {
-        eng::Log::Error("[GameModeMenu] \"{}\" cannot open", next);
-        return;
-    }
-    framework::CanvasManager::PopSelf(this);
+    look::OpenInstead(this, next);
 }
 
 void GameModeMenu::OnBack() {
     if (!core::GlobalInfo::isActiveBackButton) return;
     look::Sound(core::MenuSoundIndex::BACK);
-    framework::CanvasManager::Push(kMainMenu);
-    framework::CanvasManager::PopSelf(this);
+    look::OpenInstead(this, kMainMenu);
 }
 
 void GameModeMenu::HandleSafeChoice() { OnBack(); }

@@ -1,6 +1,8 @@
 #include "modes/ModesLook.h"
 
 #include "core/AudioManager.h"
+#include "engine/core/Log.h"
+#include "framework/CanvasManager.h"
 #include "framework/GameTheme.h"
 
 namespace modes::look {
@@ -29,6 +31,18 @@ Node Header(const Node& root, const std::string& title) {
     header.Child("BackButton").Anchors({0, 0.5f}).Pivot({0, 0.5f}).Pos({24, 0}).Size({130, 92}).ButtonLook("button_blue", "<", 60);
     Bold(header.Child("Title").Anchors({0.5f, 1}).Pivot({0.5f, 1}).Pos({0, -8}).Size({900, 66}), title, 56, Color::White(), 4);
     return header;
+}
+
+bool OpenInstead(framework::BaseUIMenu* self, const std::string& identifier) {
+    using framework::CanvasManager;
+    if (framework::BaseUIMenu* open = CanvasManager::IsSpecificUIShown(identifier); open && open != self)
+        CanvasManager::PopSelf(open);
+    if (!CanvasManager::Push(identifier)) {
+        eng::Log::Error("[Modes] \"{}\" cannot open", identifier);
+        return false;
+    }
+    if (self) CanvasManager::PopSelf(self);
+    return true;
 }
 
 void Sound(core::MenuSoundIndex index) {

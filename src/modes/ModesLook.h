@@ -12,6 +12,10 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UIBuilder.h"
 
+namespace framework {
+class BaseUIMenu;
+}
+
 namespace modes::look {
 
 inline constexpr float kHeaderHeight = 118;
@@ -24,6 +28,10 @@ void Backdrop(const eng::ui::Node& root, eng::Vec2 glowAt, eng::Color glow);
 // The header along the top: a dark bar with a gold line, the back button at the left (child
 // "BackButton") and the title; gives the header.
 eng::ui::Node Header(const eng::ui::Node& root, const std::string& title);
+// Opens a screen in place of `self`: an instance of it already open below is closed first (so the
+// screen opens once, freshly), then `self` closes. A screen that cannot open leaves the player on
+// `self` (logged), so the game never ends up without a screen; false then.
+bool OpenInstead(framework::BaseUIMenu* self, const std::string& identifier);
 // Plays a menu sound when the audio manager runs.
 void Sound(core::MenuSoundIndex index);
 

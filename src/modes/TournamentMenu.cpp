@@ -374,8 +374,7 @@ void TournamentMenu::OnNext() {
 }
 
 void TournamentMenu::GoHome() {
-    framework::CanvasManager::Push(kMainMenu);
-    framework::CanvasManager::PopSelf(this);
+    look::OpenInstead(this, kMainMenu);
 }
 
 void TournamentMenu::OnClaimOrQuit() {

@@ -3,7 +3,9 @@
 // the menus' templates and the flying-coin layer, without the boot scene's start-up.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,9 +19,12 @@
 #include "engine/core/Clock.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Engine.h"
+#include "engine/platform/Window.h"
+#include "TestPaths.h"
 #include "engine/ui/UIBuilder.h"
 #include "framework/CanvasManager.h"
 #include "menus/EffectMoneyJumps.h"
+#include "services/GameAds.h"
 
 namespace menus_test {
 
@@ -65,6 +70,43 @@ struct World {
     core::GameData& Profile() { return core::GameData::I(); }
 
     menus::EffectMoneyJumps* effect = nullptr;
+};
+
+// An advert source whose rewarded videos are there (or not) and end watched (or not) at once.
+// Made before anything asks for the advert facade, it is the facade.
+class TestAds : public services::GameAds {
+public:
+    bool available = true;
+    bool watch = true;
+    std::vector<std::string> shown;  // location + " " + item type of every video shown
+    bool IsRewardAvailable(const std::string&, const std::string&, bool) override { return available; }
+    bool ShowRewardVideo(std::function<void(bool)> callback, const std::string& location, const std::string& itemType,
+                         const std::string& = "", bool = false) override {
+        shown.push_back(location + " " + itemType);
+        callback(watch);
+        return true;
+    }
+};
+
+// The folder that keeps the window tests' screenshots: KICLASH_SHOT_DIR, else the build's
+// "screenshots" folder.
+inline std::string ShotDir() {
+    const char* keep = std::getenv("KICLASH_SHOT_DIR");
+    std::string dir = keep && *keep ? keep : std::string(testing_support::BinaryDir()) + "/screenshots";
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+// Saves screenshots of a window world as <prefix>_<name>_<width>x<height>.png in ShotDir().
+struct Shots {
+    World& world;
+    std::string prefix;
+    std::string tag;
+    Shots(World& w, std::string p, int width, int height)
+        : world(w), prefix(std::move(p)), tag(std::to_string(width) + "x" + std::to_string(height)) {}
+    void operator()(const std::string& name) const {
+        EXPECT_TRUE(world.engine->GetWindow()->SaveScreenshot(ShotDir() + "/" + prefix + "_" + name + "_" + tag + ".png")) << name;
+    }
 };
 
 }  // namespace menus_test

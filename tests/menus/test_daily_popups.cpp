@@ -30,19 +30,7 @@ using menus::DailyTaskPopup;
 
 namespace {
 
-class TestAds : public services::GameAds {
-public:
-    bool available = true;
-    bool watch = true;
-    std::vector<std::string> shown;
-    bool IsRewardAvailable(const std::string&, const std::string&, bool) override { return available; }
-    bool ShowRewardVideo(std::function<void(bool)> callback, const std::string& location, const std::string& itemType,
-                         const std::string& = "", bool = false) override {
-        shown.push_back(location + " " + itemType);
-        callback(watch);
-        return true;
-    }
-};
+using menus_test::TestAds;
 
 struct Daily : menus_test::World {
     TestAds* ads = eng::SceneObject::Create("TestAds")->Add<TestAds>();

@@ -26,13 +26,6 @@ using core::RewardType;
 
 namespace {
 
-std::string ShotDir() {
-    const char* keep = std::getenv("KICLASH_SHOT_DIR");
-    std::string dir = keep && *keep ? keep : std::string(testing_support::BinaryDir()) + "/screenshots";
-    std::filesystem::create_directories(dir);
-    return dir;
-}
-
 class MenusWindow : public ::testing::TestWithParam<std::pair<int, int>> {};
 
 TEST_P(MenusWindow, EveryPopupFormOpensReadsAndCloses) {
@@ -40,11 +33,7 @@ TEST_P(MenusWindow, EveryPopupFormOpensReadsAndCloses) {
     auto [w, h] = GetParam();
     menus_test::World world(true, w, h);
     if (world.Headless()) GTEST_SKIP() << "no display";
-    const std::string dir = ShotDir();
-    const std::string tag = std::to_string(w) + "x" + std::to_string(h);
-    auto shot = [&](const std::string& name) {
-        EXPECT_TRUE(world.engine->GetWindow()->SaveScreenshot(dir + "/menus_" + name + "_" + tag + ".png")) << name;
-    };
+    const menus_test::Shots shot(world, "menus", w, h);
     world.Profile().AddSoftCurrency(1250, "test");
     world.Profile().AddHardCurrency(85, "test");
     ASSERT_NE(CanvasManager::Push(menus::MainMenu::Identifier), nullptr);

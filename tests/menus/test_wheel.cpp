@@ -34,20 +34,7 @@ using SpinType = CasinoMenu::SpinType;
 
 namespace {
 
-// An advert source whose videos are there (or not) and end as the test says.
-class TestAds : public services::GameAds {
-public:
-    bool available = true;
-    bool watch = true;
-    std::vector<std::string> shown;  // location + " " + item type of every video shown
-    bool IsRewardAvailable(const std::string&, const std::string&, bool) override { return available; }
-    bool ShowRewardVideo(std::function<void(bool)> callback, const std::string& location, const std::string& itemType,
-                         const std::string& = "", bool = false) override {
-        shown.push_back(location + " " + itemType);
-        callback(watch);
-        return true;
-    }
-};
+using menus_test::TestAds;
 
 struct Wheel : menus_test::World {
     TestAds* ads = nullptr;

@@ -3,8 +3,7 @@
 // kept (KICLASH_SHOT_DIR, else the build's "screenshots" folder).
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
+#include <memory>
 #include <string>
 
 #include "MenusWorld.h"
@@ -27,24 +26,23 @@ using menus::CasinoMenu;
 
 namespace {
 
-std::string ShotDir() {
-    const char* keep = std::getenv("KICLASH_SHOT_DIR");
-    std::string dir = keep && *keep ? keep : std::string(testing_support::BinaryDir()) + "/screenshots";
-    std::filesystem::create_directories(dir);
-    return dir;
-}
-
-class WheelWindow : public ::testing::TestWithParam<std::pair<int, int>> {};
+class WheelWindow : public ::testing::TestWithParam<std::pair<int, int>> {
+protected:
+    // A window world of the case's size, or null (the test skips) where no display opens.
+    std::unique_ptr<menus_test::World> Window() {
+        if (!testing_support::HasDisplay()) return nullptr;
+        auto world = std::make_unique<menus_test::World>(true, GetParam().first, GetParam().second);
+        if (world->Headless()) return nullptr;
+        return world;
+    }
+    menus_test::Shots Shots(menus_test::World& world) { return {world, "wheel", GetParam().first, GetParam().second}; }
+};
 
 TEST_P(WheelWindow, SpinsLandsAndPaysOnScreen) {
-    if (!testing_support::HasDisplay()) GTEST_SKIP() << "no display";
-    auto [w, h] = GetParam();
-    menus_test::World world(true, w, h);
-    if (world.Headless()) GTEST_SKIP() << "no display";
-    const std::string dir = ShotDir(), tag = std::to_string(w) + "x" + std::to_string(h);
-    auto shot = [&](const std::string& name) {
-        EXPECT_TRUE(world.engine->GetWindow()->SaveScreenshot(dir + "/wheel_" + name + "_" + tag + ".png")) << name;
-    };
+    auto window = Window();
+    if (!window) GTEST_SKIP() << "no display";
+    menus_test::World& world = *window;
+    const menus_test::Shots shot = Shots(world);
     world.Profile().AddSoftCurrency(400, "test");
     world.Profile().AddHardCurrency(150, "test");
     world.Profile().AddCasinoSpinTime(14);
@@ -74,14 +72,10 @@ TEST_P(WheelWindow, SpinsLandsAndPaysOnScreen) {
 }
 
 TEST_P(WheelWindow, DailyGiftsAndTasksOnScreen) {
-    if (!testing_support::HasDisplay()) GTEST_SKIP() << "no display";
-    auto [w, h] = GetParam();
-    menus_test::World world(true, w, h);
-    if (world.Headless()) GTEST_SKIP() << "no display";
-    const std::string dir = ShotDir(), tag = std::to_string(w) + "x" + std::to_string(h);
-    auto shot = [&](const std::string& name) {
-        EXPECT_TRUE(world.engine->GetWindow()->SaveScreenshot(dir + "/wheel_" + name + "_" + tag + ".png")) << name;
-    };
+    auto window = Window();
+    if (!window) GTEST_SKIP() << "no display";
+    menus_test::World& world = *window;
+    const menus_test::Shots shot = Shots(world);
     core::DailyTaskManager* daily = core::DailyTaskManager::I();
     ASSERT_TRUE(daily->SetData(""));
     daily->Data().DailyRewardClaimedTime = 2;
@@ -104,14 +98,10 @@ TEST_P(WheelWindow, DailyGiftsAndTasksOnScreen) {
 }
 
 TEST_P(WheelWindow, SettingsRateAndUpgradeOnScreen) {
-    if (!testing_support::HasDisplay()) GTEST_SKIP() << "no display";
-    auto [w, h] = GetParam();
-    menus_test::World world(true, w, h);
-    if (world.Headless()) GTEST_SKIP() << "no display";
-    const std::string dir = ShotDir(), tag = std::to_string(w) + "x" + std::to_string(h);
-    auto shot = [&](const std::string& name) {
-        EXPECT_TRUE(world.engine->GetWindow()->SaveScreenshot(dir + "/wheel_" + name + "_" + tag + ".png")) << name;
-    };
+    auto window = Window();
+    if (!window) GTEST_SKIP() << "no display";
+    menus_test::World& world = *window;
+    const menus_test::Shots shot = Shots(world);
     world.Profile().GetCharacterProgress(3)._CurrentPiece = 12;
     world.Profile().GetCharacterProgress(7)._CurrentLevel = 30;
     for (const char* id : {menus::SettingPopup::Identifier, menus::RatePopup::Identifier, menus::PolicyPopup::Identifier}) {

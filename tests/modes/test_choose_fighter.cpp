@@ -22,6 +22,7 @@
 #include "modes/ChooseFighterMenu.h"
 #include "modes/StoryModeMenu.h"
 #include "modes/TournamentManager.h"
+#include "services/GameRemoteConfig.h"
 
 using core::CurrencyType;
 using core::GameMode;
@@ -237,6 +238,11 @@ TEST(ChooseFighter, TheBuyAreaShowsOneButtonPerPriceType) {
     EXPECT_FLOAT_EQ(menu->ProgressBarADS->fillAmount, 0.25f);
     menu->OnAvatarClicked(kStoryFighter);
     EXPECT_FLOAT_EQ(menu->ProgressBarWin->fillAmount, eng::Clamp01(g.Profile().GetStoryModeProgress() / 5.0f));
+    // New prices from the remote configuration relabel the open screen.
+    menu->OnAvatarClicked(kGoldFighter);
+    const_cast<core::ConfigFighterRecord&>(Row(kGoldFighter)).unlock_price = 999;
+    services::GameRemoteConfig::EventOnFighterPricesChanged().Emit();
+    EXPECT_EQ(Label(menu, CurrencyType::GOLD), "999<sprite=4>");
 }
 
 TEST(ChooseFighter, GoldBuysAFighterAtItsPriceAndNotBelow) {
@@ -415,7 +421,10 @@ TEST(ChooseFighter, BackLeavesForTheModesScreenAndTheBackKeyDoesTheSame) {
     core::GlobalInfo::isActiveBackButton = true;
     menu->HandleSafeChoice();
     EXPECT_FALSE(Game::Shown(ChooseFighterMenu::Identifier));
-    EXPECT_TRUE(Game::Shown("MainMenu"));
+    // The main menu that was open below opens afresh, once.
+    int mainMenus = 0;
+    for (framework::BaseUIMenu* m : CanvasManager::GetOpenedUI(framework::eUILayer::Menu)) mainMenus += m->UIIdentifier() == "MainMenu";
+    EXPECT_EQ(mainMenus, 1);
 }
 
 TEST(ChooseFighter, TheRandomGiftDrawWalksTheChances) {
