@@ -120,9 +120,9 @@ void TimeFrames(benchmark::State& state, Game& g) {
         Game::KeepAlive();
         g.engine->Frame();
     }
-    if (std::getenv("KICLASH_BENCH_TRACE")) {
+    if (const char* trace = std::getenv("KICLASH_BENCH_TRACE")) {
         bench::gTrace = true;
-        for (int i = 0; i < 2; ++i) g.engine->Frame();
+        for (int i = 0, n = std::max(2, std::atoi(trace)); i < n; ++i) g.engine->Frame();
         bench::gTrace = false;
     }
     const uint64_t before = bench::Allocations();

@@ -383,6 +383,27 @@ TEST(Templates, InactiveTemplateGivesAnInactiveCopyThatWakesOnActivation) {
     EXPECT_EQ(log.entries, (std::vector<std::string>{"0:root.awake", "0:root.enable", "0:body.awake", "0:body.enable"}));
 }
 
+TEST(Templates, AMissingAssetIsFoundOnceAddedOrOnceALoaderCanMakeIt) {
+    TestEngine te;
+    // A miss is remembered (the disk is not searched again), but never hides a later addition.
+    EXPECT_FALSE(Assets::LoadAny("Test/Later"));
+    EXPECT_FALSE(Assets::LoadAny("Test/Later"));
+    Assets::RegisterTemplate("Test/Later", [](SceneObject&) {});
+    EXPECT_TRUE(Assets::Load<Template>("Test/Later"));
+
+    EXPECT_FALSE(Assets::LoadAny("Made/One"));
+    int calls = 0;
+    Assets::RegisterLoader("Made/", [&calls](std::string_view) {
+        ++calls;
+        auto a = std::make_unique<JsonAsset>();
+        a->data = Json::object();
+        return a;
+    });
+    EXPECT_TRUE(Assets::Load<JsonAsset>("Made/One"));
+    EXPECT_TRUE(Assets::Load<JsonAsset>("Made/One"));
+    EXPECT_EQ(calls, 1);
+}
+
 TEST(Objects, LookupsAndTransforms) {
     TestEngine te;
     SceneObject* root = SceneObject::Create("root");

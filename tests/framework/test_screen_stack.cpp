@@ -421,3 +421,23 @@ TEST(ScreenParams, PositionalParametersReadWithTheirUsualSpellings) {
     EXPECT_EQ(framework::UIParam<int>(p, 99, -2), -2);
     EXPECT_FALSE(framework::UIParam<std::function<void()>>(p, 0));
 }
+
+TEST_F(ScreenStack, CornerAnchoredControlsSitInTheirCornersAfterOpening) {
+    eng::ui::RegisterScreen("CornerMenu", [](eng::ui::Node root) {
+        root.Add<PlainScreen>()->_UILayer = eUILayer::Menu;
+        root.Child("Bare").Anchors({0, 1}).Pivot({0, 1}).Pos({24, -24}).Size({140, 110}).ButtonLook("button_blue", "<", 60);
+        eng::ui::Node holder = root.Child("Holder").Anchors({1, 0}).Pivot({1, 0}).Pos({-24, 24}).Size({140, 110});
+        holder.Child("Button").Stretch().ButtonLook("button_blue", ">", 60);
+    });
+    BaseUIMenu* menu = CanvasManager::Push("CornerMenu");
+    ASSERT_TRUE(menu);
+    te.engine->Frames(2);
+    const eng::Rect canvas = eng::RectTransform::Of(CanvasManager::UICanvas()->Owner())->WorldRect();
+    const float k = CanvasManager::UICanvas()->ScaleFactor();
+    const eng::Rect bare = menu->Owner().GetTransform().Find("Bare")->AsRect()->WorldRect();
+    EXPECT_NEAR(bare.x, canvas.x + 24 * k, 0.5f);
+    EXPECT_NEAR(bare.y + bare.h, canvas.y + canvas.h - 24 * k, 0.5f);
+    const eng::Rect held = menu->Owner().GetTransform().Find("Holder")->AsRect()->WorldRect();
+    EXPECT_NEAR(held.x + held.w, canvas.x + canvas.w - 24 * k, 0.5f);
+    EXPECT_NEAR(held.y, canvas.y + 24 * k, 0.5f);
+}

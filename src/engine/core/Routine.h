@@ -23,6 +23,8 @@
 #include <functional>
 #include <memory>
 
+#include "engine/core/SmallBlocks.h"
+
 namespace eng {
 
 class Component;
@@ -44,6 +46,9 @@ public:
         RoutineState* state = nullptr;
         std::exception_ptr error;
         Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
+        // Frames come from recycled blocks: routines are started every frame of a fight.
+        static void* operator new(std::size_t bytes) { return detail::AllocateSmallBlock(bytes); }
+        static void operator delete(void* frame, std::size_t bytes) noexcept { detail::FreeSmallBlock(frame, bytes); }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}

@@ -58,6 +58,7 @@ Runtime::Runtime(const RuntimeConfig& cfg) {
 Runtime::~Runtime() {
     DestroyEverything();
     mAssets.clear();
+    mMissingAssets.clear();
     mSlots.clear();
     if (sCurrent == this) sCurrent = nullptr;
 }
@@ -466,7 +467,7 @@ std::shared_ptr<RoutineState> Runtime::StartRoutineState(Component* owner, Routi
         Log::Warn("routine not started: object \"{}\" is inactive", owner ? owner->Owner().Name() : "?");
         return {};  // the routine's frame goes with `routine`
     }
-    auto s = std::make_shared<RoutineState>();
+    auto s = std::allocate_shared<RoutineState>(detail::SmallBlockAllocator<RoutineState>{});
     s->handle = routine.Release();
     s->handle.promise().state = s.get();
     s->owner = owner;
@@ -688,9 +689,9 @@ void Runtime::KeepAcrossScenes(SceneObject* root) {
 // ---------------------------------------------------------------- assets
 
 Asset* Runtime::LoadAsset(std::string_view path) {
+    if (auto it = mAssets.find(path); it != mAssets.end()) return it->second.get();
+    if (mMissingAssets.find(path) != mMissingAssets.end()) return nullptr;
     std::string key(path);
-    auto it = mAssets.find(key);
-    if (it != mAssets.end()) return it->second.get();
     // Typed loaders, longest prefix first.
     const Assets::Loader* best = nullptr;
     size_t bestLen = 0;
@@ -729,7 +730,10 @@ Asset* Runtime::LoadAsset(std::string_view path) {
             Log::Error("asset \"{}\" could not be read: {}", key, e.what());
         }
     }
-    if (!made) return nullptr;
+    if (!made) {
+        mMissingAssets.insert(std::move(key));
+        return nullptr;
+    }
     made->SetPath(key);
     Asset* raw = made.get();
     mAssets[key] = std::move(made);
@@ -737,6 +741,7 @@ Asset* Runtime::LoadAsset(std::string_view path) {
 }
 
 Asset* Runtime::AddAsset(std::string path, std::unique_ptr<Asset> asset) {
+    if (auto it = mMissingAssets.find(path); it != mMissingAssets.end()) mMissingAssets.erase(it);
     asset->SetPath(path);
     Asset* raw = asset.get();
     mAssets[path] = std::move(asset);
@@ -744,6 +749,7 @@ Asset* Runtime::AddAsset(std::string path, std::unique_ptr<Asset> asset) {
 }
 
 void Runtime::AddLoader(std::string prefix, Assets::Loader loader) {
+    mMissingAssets.clear();
     mLoaders.emplace_back(std::move(prefix), std::move(loader));
 }
 

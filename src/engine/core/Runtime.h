@@ -7,6 +7,7 @@
 #include <string>
 #include <typeindex>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/core/Assets.h"
@@ -223,7 +224,15 @@ private:
     Scene* mPopulating = nullptr;
     std::vector<std::shared_ptr<SceneLoad>> mPendingLoads;
 
-    std::unordered_map<std::string, std::unique_ptr<Asset>> mAssets;
+    // Looked up by string_view without building a key.
+    struct PathHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_map<std::string, std::unique_ptr<Asset>, PathHash, std::equal_to<>> mAssets;
+    // Paths that no loader and no file could give, so a repeated lookup (a sound a fighter does
+    // not have, say) does not search the disk again; forgotten when a loader or the asset is added.
+    std::unordered_set<std::string, PathHash, std::equal_to<>> mMissingAssets;
     std::vector<std::pair<std::string, Assets::Loader>> mLoaders;
     std::string mAssetsFolder;
 

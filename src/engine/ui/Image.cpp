@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 #include "engine/ui/Painter.h"
 #include "engine/ui/RectTransform.h"
@@ -50,15 +49,17 @@ void Image::Draw(Painter& p, float groupAlpha) {
             r.h = h;
         }
     }
-    std::vector<UIVertex> v;
-    std::vector<int> idx;
+    // At most nine quads (a sliced image) or a fan of a centre and six edge points.
+    UIVertex v[36];
+    int idx[54];
+    int nv = 0, ni = 0;
     auto quad = [&](float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1) {
-        int b = int(v.size());
-        v.push_back({mp.W(x0, y0), {u0, v0}, c});
-        v.push_back({mp.W(x0, y1), {u0, v1}, c});
-        v.push_back({mp.W(x1, y1), {u1, v1}, c});
-        v.push_back({mp.W(x1, y0), {u1, v0}, c});
-        idx.insert(idx.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
+        const int b = nv;
+        v[nv++] = {mp.W(x0, y0), {u0, v0}, c};
+        v[nv++] = {mp.W(x0, y1), {u0, v1}, c};
+        v[nv++] = {mp.W(x1, y1), {u1, v1}, c};
+        v[nv++] = {mp.W(x1, y0), {u1, v0}, c};
+        for (int k : {b, b + 1, b + 2, b, b + 2, b + 3}) idx[ni++] = k;
     };
 
     if (type == ImageType::Sliced && s && s->HasBorder()) {
@@ -99,26 +100,29 @@ void Image::Draw(Painter& p, float groupAlpha) {
             float t = std::min(std::fabs(dx) > 1e-6f ? hw / std::fabs(dx) : 1e9f, std::fabs(dy) > 1e-6f ? hh / std::fabs(dy) : 1e9f);
             return Vec2{cx + dx * t, cy + dy * t};
         };
-        std::vector<float> cuts = {0};
+        float cuts[6] = {0};
+        int nc = 1;
         float cornerDeg[4] = {std::atan2(hh, hw) * kRad2Deg, 180 - std::atan2(hh, hw) * kRad2Deg,
                               180 + std::atan2(hh, hw) * kRad2Deg, 360 - std::atan2(hh, hw) * kRad2Deg};
         for (float cd : cornerDeg) {
             float rel = std::fmod((cd - start) * dir + 720.0f, 360.0f);
-            if (rel > 0 && rel < sweep) cuts.push_back(rel);
+            if (rel > 0 && rel < sweep) cuts[nc++] = rel;
         }
-        cuts.push_back(sweep);
-        std::sort(cuts.begin(), cuts.end());
+        cuts[nc++] = sweep;
+        for (int i = 1; i < nc; ++i)  // a handful of values: insertion sort
+            for (int j = i; j > 0 && cuts[j] < cuts[j - 1]; --j) std::swap(cuts[j], cuts[j - 1]);
         auto uvOf = [&](Vec2 q) { return Vec2{(q.x - r.x) / r.w, (q.y - r.y) / r.h}; };
-        v.push_back({mp.W(cx, cy), {0.5f, 0.5f}, c});
-        for (float rel : cuts) {
-            Vec2 q = edge(start + dir * rel);
-            v.push_back({mp.W(q.x, q.y), uvOf(q), c});
+        v[nv++] = {mp.W(cx, cy), {0.5f, 0.5f}, c};
+        for (int k = 0; k < nc; ++k) {
+            Vec2 q = edge(start + dir * cuts[k]);
+            v[nv++] = {mp.W(q.x, q.y), uvOf(q), c};
         }
-        for (int i = 1; i + 1 < int(v.size()); ++i) idx.insert(idx.end(), {0, i, i + 1});
+        for (int i = 1; i + 1 < nv; ++i)
+            for (int k : {0, i, i + 1}) idx[ni++] = k;
     } else {
         quad(r.x, r.y, r.x + r.w, r.y + r.h, 0, 0, 1, 1);
     }
-    p.Draw(tex, v, idx);
+    p.Draw(tex, v, nv, idx, ni);
 }
 
 void RawImage::Draw(Painter& p, float groupAlpha) {

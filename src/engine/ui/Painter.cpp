@@ -47,25 +47,27 @@ void Painter::PopClip() {
 
 void Painter::Draw(const DrawList& list) { list.Flush(mR); }
 
-void Painter::Draw(SDL_Texture* tex, const std::vector<UIVertex>& v, const std::vector<int>& idx) {
-    if (v.empty() || idx.empty()) return;
-    std::vector<SDL_Vertex> sv(v.size());
-    for (size_t i = 0; i < v.size(); ++i) {
+void Painter::Draw(SDL_Texture* tex, const UIVertex* v, int vertexCount, const int* idx, int indexCount) {
+    if (vertexCount <= 0 || indexCount <= 0) return;
+    std::vector<SDL_Vertex>& sv = mVertices;
+    sv.resize(size_t(vertexCount));
+    for (size_t i = 0; i < sv.size(); ++i) {
         const Color& c = v[i].color;
         sv[i].position = {v[i].pos.x, float(mH) - v[i].pos.y};
         sv[i].tex_coord = {v[i].uv.x, 1.0f - v[i].uv.y};
         sv[i].color = {Uint8(Clamp01(c.r) * 255 + 0.5f), Uint8(Clamp01(c.g) * 255 + 0.5f),
                        Uint8(Clamp01(c.b) * 255 + 0.5f), Uint8(Clamp01(c.a) * 255 + 0.5f)};
     }
-    SDL_RenderGeometry(mR, tex, sv.data(), int(sv.size()), idx.data(), int(idx.size()));
+    SDL_RenderGeometry(mR, tex, sv.data(), int(sv.size()), idx, indexCount);
 }
 
 void Painter::Quad(SDL_Texture* tex, const Vec2 c[4], Rect uv, Color color) {
-    std::vector<UIVertex> v = {{c[0], {uv.x, uv.y}, color},
-                               {c[1], {uv.x, uv.y + uv.h}, color},
-                               {c[2], {uv.x + uv.w, uv.y + uv.h}, color},
-                               {c[3], {uv.x + uv.w, uv.y}, color}};
-    Draw(tex, v, {0, 1, 2, 0, 2, 3});
+    const UIVertex v[4] = {{c[0], {uv.x, uv.y}, color},
+                           {c[1], {uv.x, uv.y + uv.h}, color},
+                           {c[2], {uv.x + uv.w, uv.y + uv.h}, color},
+                           {c[3], {uv.x + uv.w, uv.y}, color}};
+    static constexpr int kQuad[6] = {0, 1, 2, 0, 2, 3};
+    Draw(tex, v, 4, kQuad, 6);
 }
 
 }  // namespace eng

@@ -5,6 +5,8 @@
 
 #include "engine/core/Math.h"
 
+#include <SDL_render.h>
+
 struct SDL_Renderer;
 struct SDL_Texture;
 
@@ -32,7 +34,10 @@ public:
     bool PushClip(const Rect& world);
     void PopClip();
     // Triangles (three indices each) with an optional texture.
-    void Draw(SDL_Texture* tex, const std::vector<UIVertex>& v, const std::vector<int>& idx);
+    void Draw(SDL_Texture* tex, const UIVertex* v, int vertexCount, const int* idx, int indexCount);
+    void Draw(SDL_Texture* tex, const std::vector<UIVertex>& v, const std::vector<int>& idx) {
+        Draw(tex, v.data(), int(v.size()), idx.data(), int(idx.size()));
+    }
     // A convenience for four corners (bl, tl, tr, br) with a uv rectangle (u0, v0 at the bottom left).
     void Quad(SDL_Texture* tex, const Vec2 c[4], Rect uv, Color color);
     // A world draw list (its view already takes world units to window pixels).
@@ -46,6 +51,7 @@ private:
     SDL_Renderer* mR;
     int mW, mH;
     std::vector<SavedClip> mClips;
+    std::vector<SDL_Vertex> mVertices;  // kept between draws so a frame allocates nothing
 };
 
 }  // namespace eng

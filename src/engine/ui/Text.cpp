@@ -12,11 +12,18 @@ namespace eng {
 const TextLayoutResult& Text::Layout() {
     RectTransform* rt = Rect();
     ::eng::Rect r = rt ? rt->GetRect() : ::eng::Rect{};
-    std::string key = mText;
+    // Built in a kept buffer: an unchanged text lays out, and allocates, nothing.
+    static thread_local std::string key;
+    key.assign(mText);
     key += '\x1f';
-    key += std::to_string(fontSize) + "/" + std::to_string(r.w) + "/" + std::to_string(r.h) + "/" +
-           std::to_string(int(alignment)) + (wrap ? "w" : "n") + (richText ? "r" : "p") + (bold ? "b" : "") +
-           std::to_string(lineSpacing);
+    for (float f : {fontSize, r.w, r.h, lineSpacing}) {
+        key += std::to_string(f);
+        key += '/';
+    }
+    key += char('0' + int(alignment));
+    key += wrap ? 'w' : 'n';
+    key += richText ? 'r' : 'p';
+    key += bold ? 'b' : '-';
     if (key != mKey) {
         mKey = key;
         auto runs = richText ? ParseRichText(mText, fontSize, bold)
@@ -73,8 +80,8 @@ void Text::Draw(Painter& p, float groupAlpha) {
                 p.Quad(s->Texture(p.Renderer()), c, {0, 0, 1, 1}, col);
                 continue;
             }
-            std::string t = pr.run.text;
-            while (!t.empty() && t.back() == ' ') t.pop_back();
+            std::string_view t = pr.run.text;
+            while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
             if (t.empty()) continue;
             int px = std::max(1, int(std::lround(pr.run.size * scale)));
             const UISystem::TextTex* tt = ui.TextTexture(t, px, pr.run.bold);

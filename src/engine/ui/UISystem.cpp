@@ -201,15 +201,19 @@ void UISystem::Render() {
         }
 }
 
-const UISystem::TextTex* UISystem::TextTexture(const std::string& text, int pixelSize, bool bold) {
+const UISystem::TextTex* UISystem::TextTexture(std::string_view text, int pixelSize, bool bold) {
     Window* w = Window::Current();
     if (!w || text.empty()) return nullptr;
-    std::string key = std::to_string(pixelSize) + (bold ? "b" : "r") + text;
+    std::string& key = mTextKey;
+    key = std::to_string(pixelSize);
+    key += bold ? 'b' : 'r';
+    key += text;
     auto it = mTextCache.find(key);
     if (it == mTextCache.end()) {
         TextTex t;
+        const std::string textZ(text);
         if (TTF_Font* f = w->Font(pixelSize, bold))
-            if (SDL_Surface* s = TTF_RenderUTF8_Blended(f, text.c_str(), SDL_Color{255, 255, 255, 255})) {
+            if (SDL_Surface* s = TTF_RenderUTF8_Blended(f, textZ.c_str(), SDL_Color{255, 255, 255, 255})) {
                 t.tex = SDL_CreateTextureFromSurface(w->Renderer(), s);
                 t.w = s->w;
                 t.h = s->h;

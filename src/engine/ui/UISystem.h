@@ -5,6 +5,7 @@
 // the world.
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -61,7 +62,7 @@ public:
         int w = 0, h = 0;
         uint64_t lastUse = 0;
     };
-    const TextTex* TextTexture(const std::string& text, int pixelSize, bool bold);
+    const TextTex* TextTexture(std::string_view text, int pixelSize, bool bold);
     uint64_t RenderSerial() const { return mRenderSerial; }
 
 private:
@@ -74,6 +75,7 @@ private:
     EventSystem mEvents;
     std::shared_ptr<TextMeasurer> mMeasurer;
     std::unordered_map<std::string, TextTex> mTextCache;
+    std::string mTextKey;  // lookup buffer, kept so a cached text allocates nothing
     uint64_t mRenderSerial = 0;
 };
 
