@@ -24,16 +24,6 @@ using fighter::HitDataIndexName;
 
 constexpr float kSmallHitInterval = 0.15f;
 
-void TakeEntry(BaseCharacter* owner, HitDataIndexName index, fighter::HitData& into) {
-    if (!owner) return;
-    if (const fighter::HitData* h = owner->GetHitData(index)) into = *h;
-}
-
-bool OwnerStruck(const BaseCharacter* owner) {
-    if (!owner) return false;
-    const fighter::StateID id = owner->stateID();
-    return id == fighter::StateID::HitNormalStateID || id == fighter::StateID::HitHardStateID;
-}
 
 double Now() { return eng::Time::GameTime(); }
 
@@ -57,8 +47,8 @@ void KillSelf::OnAwake() {
 
 void KillSelf::StartSkill(BaseCharacter* ownerCharacter) {
     BaseSkill::StartSkill(ownerCharacter);
-    TakeEntry(ownerCharacter, HitDataIndexName::ULTIMATE_MOVE_0, hitData);
-    TakeEntry(ownerCharacter, HitDataIndexName::ULTIMATE_MOVE_1, hitNormal);
+    TakeHitEntry(ownerCharacter, HitDataIndexName::ULTIMATE_MOVE_0, hitData);
+    TakeHitEntry(ownerCharacter, HitDataIndexName::ULTIMATE_MOVE_1, hitNormal);
     colliderTime = 0;
     art::TintWithKi(Owner(), ownerCharacter);
 }
@@ -118,7 +108,7 @@ void ExplosionSkill::OnAwake() {
 void ExplosionSkill::StartSkill(BaseCharacter* ownerCharacter) {
     currentTime = 0;
     BaseSkill::StartSkill(ownerCharacter);
-    TakeEntry(ownerCharacter, HitDataIndexName::ULTIMATE_MOVE_0, hitData);
+    TakeHitEntry(ownerCharacter, HitDataIndexName::ULTIMATE_MOVE_0, hitData);
     if (PlayBackTime != 1) SetParticleSpeed(Owner(), PlayBackTime);
     art::TintWithKi(Owner(), ownerCharacter);
 }
@@ -178,12 +168,12 @@ float DelayMultiHitSkill::LifeTime() const {
 void DelayMultiHitSkill::StartSkill(BaseCharacter* ownerCharacter) {
     Prepare();
     BaseSkill::StartSkill(ownerCharacter);
-    TakeEntry(ownerCharacter,
+    TakeHitEntry(ownerCharacter,
               HitStunAtLast            ? HitDataIndexName::ULTIMATE_MOVE_2
               : isHitSupperComboAtLast ? HitDataIndexName::SUPER_ATK_2
                                        : HitDataIndexName::ULTIMATE_MOVE_0,
               hitData);
-    TakeEntry(ownerCharacter,
+    TakeHitEntry(ownerCharacter,
               isHitSupperComboAtLast ? HitDataIndexName::SUPER_ATK_1 : HitDataIndexName::ULTIMATE_MOVE_1, hitNormal);
     DespawnAfter(LifeTime());
     art::TintWithKi(Owner(), ownerCharacter);
@@ -191,8 +181,8 @@ void DelayMultiHitSkill::StartSkill(BaseCharacter* ownerCharacter) {
 
 void DelayMultiHitSkill::SetHitDataIndex(fighter::HitDataIndexName hitNormalIndex,
                                          fighter::HitDataIndexName hitHardIndex) {
-    TakeEntry(owner.Get(), hitNormalIndex, hitNormal);
-    TakeEntry(owner.Get(), hitHardIndex, hitData);
+    TakeHitEntry(owner.Get(), hitNormalIndex, hitNormal);
+    TakeHitEntry(owner.Get(), hitHardIndex, hitData);
 }
 
 void DelayMultiHitSkill::FollowHitTarget(eng::SceneObject* target) {
@@ -280,8 +270,8 @@ void StarDustSkill::OnAwake() {
 void StarDustSkill::StartSkill(BaseCharacter* ownerCharacter) {
     BaseSkill::StartSkill(ownerCharacter);
     isOneHit = true;
-    TakeEntry(ownerCharacter, HitDataIndexName::ULTIMATE_MOVE_1, hitNormal);
-    TakeEntry(ownerCharacter, HitDataIndexName::ULTIMATE_MOVE_0, hitData);
+    TakeHitEntry(ownerCharacter, HitDataIndexName::ULTIMATE_MOVE_1, hitNormal);
+    TakeHitEntry(ownerCharacter, HitDataIndexName::ULTIMATE_MOVE_0, hitData);
     moveDirection = AimAtOpponent(ownerCharacter, GetTransform().Position(), targetOffset, DirectionOPP);
     currentSpeed = moveSpeed;
     FaceAlong(GetTransform(), moveDirection);

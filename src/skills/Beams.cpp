@@ -33,10 +33,6 @@ float HalfSpriteWidth(const eng::SceneObject* o) {
     return s ? 0.5f * s->size.x * WorldScaleX(o->GetTransform()) : 0;
 }
 
-void TakeEntry(BaseCharacter* owner, fighter::HitDataIndexName index, fighter::HitData& into) {
-    if (!owner) return;
-    if (const fighter::HitData* h = owner->GetHitData(index)) into = *h;
-}
 
 bool ViewRange(float& left, float& right) {
     const fighter::Fight* fight = fighter::Fight::Current();
@@ -62,8 +58,8 @@ eng::Vec3 BeamBase::EndPosition() const {
 
 bool BeamBase::StartCommon(BaseCharacter* ownerCharacter) {
     BaseSkill::StartSkill(ownerCharacter);
-    TakeEntry(ownerCharacter, fighter::HitDataIndexName::ULTIMATE_MOVE_0, hitData);
-    TakeEntry(ownerCharacter, fighter::HitDataIndexName::ULTIMATE_MOVE_1, hitNormal);
+    TakeHitEntry(ownerCharacter, fighter::HitDataIndexName::ULTIMATE_MOVE_0, hitData);
+    TakeHitEntry(ownerCharacter, fighter::HitDataIndexName::ULTIMATE_MOVE_1, hitNormal);
     art::TintWithKi(Owner(), ownerCharacter);
     if (!startPoint || !midPoint || !endPoint) {
         Refuse("a beam needs its start, middle and end points");

@@ -21,16 +21,7 @@ namespace {
 
 using fighter::BaseCharacter;
 
-void TakeEntry(BaseCharacter* owner, fighter::HitDataIndexName index, fighter::HitData& into) {
-    if (!owner) return;
-    if (const fighter::HitData* h = owner->GetHitData(index)) into = *h;
-}
 
-bool OwnerStruck(const BaseCharacter* owner) {
-    if (!owner) return false;
-    const fighter::StateID id = owner->stateID();
-    return id == fighter::StateID::HitNormalStateID || id == fighter::StateID::HitHardStateID;
-}
 
 void Show(eng::SceneObject* o, bool on) {
     if (o && o->ActiveSelf() != on) o->SetActive(on);
@@ -48,8 +39,8 @@ void BallBase::OnAwake() {
 }
 
 void BallBase::TakeEntries(BaseCharacter* ownerCharacter) {
-    TakeEntry(ownerCharacter, fighter::HitDataIndexName::ULTIMATE_MOVE_0, hitData);
-    TakeEntry(ownerCharacter, fighter::HitDataIndexName::ULTIMATE_MOVE_1, hitNormal);
+    TakeHitEntry(ownerCharacter, fighter::HitDataIndexName::ULTIMATE_MOVE_0, hitData);
+    TakeHitEntry(ownerCharacter, fighter::HitDataIndexName::ULTIMATE_MOVE_1, hitNormal);
     art::TintWithKi(Owner(), ownerCharacter);
 }
 
@@ -192,8 +183,8 @@ void EnergyGlobeControl::OnAwake() {
 
 void EnergyGlobeControl::StartSkill(BaseCharacter* ownerCharacter) {
     BaseSkill::StartSkill(ownerCharacter);
-    TakeEntry(ownerCharacter, fighter::HitDataIndexName::ULTIMATE_MOVE_1, hitNormal);
-    TakeEntry(ownerCharacter, fighter::HitDataIndexName::ULTIMATE_MOVE_0, hitData);
+    TakeHitEntry(ownerCharacter, fighter::HitDataIndexName::ULTIMATE_MOVE_1, hitNormal);
+    TakeHitEntry(ownerCharacter, fighter::HitDataIndexName::ULTIMATE_MOVE_0, hitData);
     art::TintWithKi(Owner(), ownerCharacter);
     if (!ownerCharacter) return;
     mGroundY = ownerCharacter->GetTransform().Position().y;

@@ -81,6 +81,17 @@ void DealBlow(BaseSkill& self, fighter::BaseCharacter& target, const fighter::Hi
                                     sound != core::SoundIndex::None);
 }
 
+void TakeHitEntry(fighter::BaseCharacter* owner, fighter::HitDataIndexName index, fighter::HitData& into) {
+    if (!owner) return;
+    if (const fighter::HitData* h = owner->GetHitData(index)) into = *h;
+}
+
+bool OwnerStruck(const fighter::BaseCharacter* owner) {
+    if (!owner) return false;
+    const fighter::StateID id = owner->stateID();
+    return id == fighter::StateID::HitNormalStateID || id == fighter::StateID::HitHardStateID;
+}
+
 void SetParticleSpeed(eng::SceneObject& root, float speed) {
     for (eng::ParticleEmitter* p : root.GetAllInChildren<eng::ParticleEmitter>(true)) p->simulationSpeed = speed;
 }

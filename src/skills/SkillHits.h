@@ -17,6 +17,7 @@ class SceneObject;
 namespace fighter {
 class BaseCharacter;
 struct HitData;
+enum class HitDataIndexName : int32_t;
 }  // namespace fighter
 
 namespace skills {
@@ -68,6 +69,11 @@ struct HitCounters {
 private:
     std::unordered_map<const fighter::BaseCharacter*, Entry> mMap;
 };
+
+// Copies the owner's hit entry `index` into `into` (kept when the owner or the entry is missing).
+void TakeHitEntry(fighter::BaseCharacter* owner, fighter::HitDataIndexName index, fighter::HitData& into);
+// The owner is being struck (a normal or hard hit state).
+bool OwnerStruck(const fighter::BaseCharacter* owner);
 
 // Sets every particle emitter in the object and below to this simulation speed.
 void SetParticleSpeed(eng::SceneObject& root, float speed);
