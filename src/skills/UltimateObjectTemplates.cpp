@@ -14,6 +14,7 @@
 #include "engine/tween/Tween.h"
 #include "skills/AreaBlasts.h"
 #include "skills/Beams.h"
+#include "skills/BlastCarriers.h"
 #include "skills/EnergyBalls.h"
 #include "engine/render/Textures.h"
 #include <cmath>
@@ -438,6 +439,26 @@ void BuildEnergyGlobe(eng::SceneObject& root) {
     globe->AttackEffect = attack;
 }
 
+
+// ---- blast carriers ----
+
+// A homing fire orb on a curve that leaves an explosion on the fighter it reaches.
+void BuildCurveCarrier(eng::SceneObject& root) {
+    root.SetLayer(SkillLayer());
+    auto* col = root.Add<eng::CircleCollider2D>();
+    col->SetRadius(0.35f);
+    col->isTrigger = true;
+    auto* blast = root.Add<ExplosionBlast>();
+    blast->RandomYPos = true;
+    blast->isMoveBezier = true;
+    blast->moveBezierSpeed = 1.1f;
+    blast->minMoveBezierY = 25;
+    blast->maxMoveBezierY = 45;
+    blast->ExplosionHit.prefab = "Skills/Explosion";
+    blast->collider2D = col;
+    BallLook(root, 0.35f);
+}
+
 }  // namespace
 
 void RegisterUltimateObjectTemplates() {
@@ -453,6 +474,7 @@ void RegisterUltimateObjectTemplates() {
     Register("Skills/Nova", [](eng::SceneObject& r) { BuildNova(r, 0.8f, 150, false); });
     Register("Skills/TwinNova", [](eng::SceneObject& r) { BuildNova(r, 0.7f, 170, true); });
     Register("Skills/EnergyGlobe", BuildEnergyGlobe);
+    Register("Skills/CurveBlast", BuildCurveCarrier);
     Register("Skills/StarDust", [](eng::SceneObject& r) { BuildStarDust(r, 240, "Skills/Explosion"); });
 }
 
