@@ -14,6 +14,7 @@
 #include "menus/InterfaceEffects.h"
 #include "menus/MenuArt.h"
 #include "menus/MessagePopup.h"
+#include "modes/PopupHooks.h"
 #include "services/AdsManager.h"
 
 namespace menus {
@@ -37,9 +38,12 @@ uint64_t ShowNoRewardAds() {
 
 bool OpenDoubleRewardOffer(core::RewardType type, int32_t amount, std::function<void()> decline,
                            std::function<void()> accept) {
-    return framework::CanvasManager::Push(core::GlobalInfo::UIPopupAdsMessage,
-                                          {std::string("ADS"), std::string("Watch Ads Video to x2 reward!"), std::move(decline),
-                                           std::move(accept), type, amount}) != nullptr;
+    framework::BaseUIMenu* popup = framework::CanvasManager::Push(
+        core::GlobalInfo::UIPopupAdsMessage,
+        {std::string("ADS"), std::string("Watch Ads Video to x2 reward!"), std::move(decline), std::move(accept)});
+    // The offer shows what the video doubles.
+    if (auto* shows = dynamic_cast<modes::IRewardDisplayPopup*>(popup)) shows->SetReward(type, amount);
+    return popup != nullptr;
 }
 
 void ShowFighter(fighter::FighterPortrait* portrait, eng::Text* name, int32_t id) {
