@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
+#include "services/PackedText.h"
 
 namespace services {
 
@@ -21,16 +22,9 @@ double Now() { return eng::Time::RealTime(); }
 }  // namespace
 
 std::vector<std::string> SplitAdList(const std::string& text) {
-    std::vector<std::string> parts;
-    if (text.empty()) return parts;
-    size_t start = 0;
-    while (true) {
-        size_t end = text.find(';', start);
-        parts.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
-        if (end == std::string::npos) break;
-        start = end + 1;
-    }
-    return parts;
+    // An empty list names no advert (not one empty id).
+    if (text.empty()) return {};
+    return SplitSemicolons(text);
 }
 
 // ---------------------------------------------------------------- handler
