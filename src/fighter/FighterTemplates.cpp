@@ -17,7 +17,6 @@
 #include "fighter/PlayerControl.h"
 #include "skills/FighterEffectSpam.h"
 #include "skills/GhostEffectSkeleton.h"
-#include "skills/SkillTemplates.h"
 
 namespace fighter {
 
@@ -92,7 +91,6 @@ void Build(eng::SceneObject& root, bool player) {
 }  // namespace
 
 void FighterTemplates::Register() {
-    skills::RegisterSkillTemplates();
     eng::Assets::RegisterTemplate(std::string(PlayerPath), [](eng::SceneObject& root) { Build<PlayerControl>(root, true); });
     eng::Assets::RegisterTemplate(std::string(NpcPath), [](eng::SceneObject& root) { Build<NpcControl>(root, false); });
 }

@@ -8,6 +8,8 @@
 //     "SHADOW"        ground shadow
 //     "GhostEffect"   after-image component
 //
+// The skill objects the fighters spawn are registered apart (skills::RegisterSkillTemplates).
+//
 // The rig is built under BODY when the fighter is initialised, from its power level's data.
 #include <string_view>
 

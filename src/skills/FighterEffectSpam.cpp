@@ -9,7 +9,7 @@
 #include "fighter/HitData.h"
 #include "engine/render/ParticleEmitter.h"
 #include "engine/render/SpriteRenderer.h"
-#include "skills/BaseSkill.h"
+#include "fighter/SkillObject.h"
 
 namespace skills {
 
@@ -149,7 +149,7 @@ eng::Transform* FighterEffectSpam::SpawnWallHitFX(eng::Vec3 position, eng::Vec2 
     if (!tpl) return nullptr;
     eng::SceneObject* obj = eng::Instantiate(tpl.Get(), nullptr);
     if (!obj) return nullptr;
-    if (auto* skill = obj->Get<BaseSkill>()) skill->StartSkill(owner);
+    if (auto* skill = obj->Get<fighter::SkillObject>()) skill->StartSkill(owner);
     if (owner && owner->CheckOwnerEvent.eventCheckColorHitCombo) {
         if (fighter::BaseCharacter* op = owner->Opponent())
             owner->CheckOwnerEvent.eventCheckColorHitCombo.Raise(op->CheckHitColor);

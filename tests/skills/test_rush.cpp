@@ -20,6 +20,7 @@
 #include "skills/ControlStore.h"
 #include "skills/FighterEffectSpam.h"
 #include "skills/RushSkillControl.h"
+#include "skills/SkillTemplates.h"
 
 using fighter::BaseCharacter;
 using fighter::HitDataIndexName;
@@ -255,6 +256,7 @@ TEST(ControlFiles, EveryShippedControllerLoadsAndFitsTheRig) {
     testing_support::TestEngine te;
     te->Frame();
     framework::InstallRigCipher();
+    skills::RegisterSkillTemplates();
     fighter::FighterTemplates::Register();
     auto rig = eng::SkeletonData::FromAssets("Rigs/Humanoid");
     ASSERT_TRUE(rig);
