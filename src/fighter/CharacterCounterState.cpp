@@ -8,7 +8,7 @@
 #include "fighter/BaseCharacter.h"
 #include "fighter/StateSupport.h"
 #include "fighter/SkillObject.h"
-#include "skills/FighterEffectSpam.h"
+#include "fighter/FighterEffectSpam.h"
 
 namespace fighter {
 

@@ -13,7 +13,7 @@
 #include "fighter/TutorialHooks.h"
 #include "fighter/Fight.h"
 #include "fighter/SkillObject.h"
-#include "skills/FighterEffectSpam.h"
+#include "fighter/FighterEffectSpam.h"
 
 namespace fighter {
 

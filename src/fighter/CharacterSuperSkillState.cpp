@@ -8,8 +8,8 @@
 #include "fighter/BaseCharacter.h"
 #include "fighter/StateSupport.h"
 #include "fighter/SkillObject.h"
-#include "skills/FighterEffectSpam.h"
-#include "skills/GhostEffectSkeleton.h"
+#include "fighter/FighterEffectSpam.h"
+#include "fighter/GhostEffectSkeleton.h"
 
 namespace fighter {
 

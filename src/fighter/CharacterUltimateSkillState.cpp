@@ -18,7 +18,7 @@
 #include "framework/SkeletonBoneFollow.h"
 #include "framework/Utility.h"
 #include "fighter/SkillObject.h"
-#include "skills/FighterEffectSpam.h"
+#include "fighter/FighterEffectSpam.h"
 
 namespace fighter {
 

@@ -8,7 +8,7 @@
 #include "engine/tween/Tween.h"
 #include "fighter/BaseCharacter.h"
 #include "fighter/BasicState.h"
-#include "skills/FighterEffectSpam.h"
+#include "fighter/FighterEffectSpam.h"
 
 namespace skills {
 

@@ -11,7 +11,7 @@
 #include "fighter/AllStates.h"
 #include "skills/AutoDestroyFXSkeleton.h"
 #include "skills/BezierMove.h"
-#include "skills/FighterEffectSpam.h"
+#include "fighter/FighterEffectSpam.h"
 #include "skills/KiBlast.h"
 #include "skills/SequenceMoveFX.h"
 #include "skills/SkillNormalKi.h"

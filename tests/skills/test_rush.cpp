@@ -18,7 +18,7 @@
 #include "skills/AreaBlasts.h"
 #include "skills/BaseSkill.h"
 #include "skills/ControlStore.h"
-#include "skills/FighterEffectSpam.h"
+#include "fighter/FighterEffectSpam.h"
 #include "skills/RushSkillControl.h"
 #include "skills/SkillTemplates.h"
 

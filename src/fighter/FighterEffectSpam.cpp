@@ -1,4 +1,4 @@
-#include "skills/FighterEffectSpam.h"
+#include "fighter/FighterEffectSpam.h"
 
 #include "core/Enums.h"
 #include "core/GlobalInfo.h"
@@ -11,7 +11,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "fighter/SkillObject.h"
 
-namespace skills {
+namespace fighter {
 
 namespace {
 constexpr float kScale = core::GlobalInfo::CharacterScale;
@@ -212,4 +212,4 @@ eng::Vec3 FighterEffectSpam::CalculatorSpawnPosition2(eng::Vec3 offset) const {
     return (mTrans ? mTrans->Position() : GetTransform().Position()) + offset;
 }
 
-}  // namespace skills
+}  // namespace fighter
