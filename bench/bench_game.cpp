@@ -3,8 +3,8 @@
 // that fight while the player attacks, shoots and charges and the computer fights back. A duel as it
 // stands, and a busy fight topped up to 50 skill objects and 2,000 particles; headless, and in a
 // window when a display exists (unpaced, so the time is the frame's own cost). Each reports heap
-// allocations per steady-state frame. Also start-up to the main menu and the save of a full
-// profile.
+// allocations and draw calls per steady-state frame. Also start-up to the main menu and the save
+// of a full profile.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -22,6 +22,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/platform/Engine.h"
+#include "engine/render/DrawList.h"
 #include "engine/render/ParticleEmitter.h"
 #include "fighter/BaseCharacter.h"
 #include "framework/CanvasManager.h"
@@ -169,9 +170,10 @@ void TimeFrames(benchmark::State& state, Game& g) {
         for (int i = 0, n = std::max(2, std::atoi(trace)); i < n; ++i) step();
         bench::gTrace = false;
     }
-    const uint64_t before = bench::Allocations();
+    const uint64_t before = bench::Allocations(), drawsBefore = eng::SubmittedDrawCalls();
     for (auto _ : state) step();
     state.counters["allocs/frame"] = double(bench::Allocations() - before) / double(state.iterations());
+    state.counters["draws/frame"] = double(eng::SubmittedDrawCalls() - drawsBefore) / double(state.iterations());
     state.counters["objects"] = double(g.engine->GetRuntime().LiveObjectCount());
 }
 
