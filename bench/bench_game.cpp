@@ -32,7 +32,7 @@
 #include "menus/MessagePopup.h"
 #include "modes/TutorialManager.h"
 #include "skills/BaseSkill.h"
-#include "skills/FighterEffectSpam.h"
+#include "fighter/FighterEffectSpam.h"
 #include "skills/KiBlast.h"
 
 namespace fs = std::filesystem;
