@@ -131,7 +131,7 @@ void TimeFrames(benchmark::State& state, Game& g) {
         g.engine->Frame();
     }
     state.counters["allocs/frame"] = double(bench::Allocations() - before) / double(state.iterations());
-    state.counters["objects"] = double(g.engine->GetRuntime().LiveObjectCount());
+    state.counters["objects"] = double(g.engine->GetRuntime().Objects().LiveObjectCount());
 }
 
 void BattleFrame(benchmark::State& state, bool windowed, bool busy) {
