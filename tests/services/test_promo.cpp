@@ -284,14 +284,14 @@ TEST(PromoVideo, AServedPromotionPlaysFromTheCacheInAPictureAndFullScreen) {
     w.promo->PlayVideoFullscreen([&] { ++done; }, 0);
     w.t->Frames(2);
     EXPECT_TRUE(framework::CanvasManager::IsSystemLoadingScreenShowing());
-    auto* full = eng::Runtime::Current().FindFirstActive<eng::FullscreenVideo>();
+    auto* full = eng::FindFirstActive<eng::FullscreenVideo>();
     ASSERT_NE(full, nullptr);
     EXPECT_EQ(full->Player()->url, w.promo->Data->VideoFileDownloaded);
     ASSERT_TRUE(testing_support::RunUntilReal(*w.t.engine, [&] { return done == 1; }));
     EXPECT_FALSE(full->WasCancelled());
     EXPECT_FALSE(framework::CanvasManager::IsSystemLoadingScreenShowing());
     w.t->Frames(2);
-    EXPECT_EQ(eng::Runtime::Current().FindFirstActive<eng::FullscreenVideo>(), nullptr);
+    EXPECT_EQ(eng::FindFirstActive<eng::FullscreenVideo>(), nullptr);
     EXPECT_EQ(w.server.Requests("/v/promo.mp4"), 1);
 }
 
