@@ -85,8 +85,6 @@ TEST(BattleWindow, IntroFightAndKnockOut) {
         EXPECT_EQ(menu->OpenedPopup(), "Popup/WinPopup");
     }
     for (const std::string& shot : {intro, mid, ko, win}) EXPECT_TRUE(std::filesystem::exists(shot)) << shot;
-    std::error_code ec;
-    if (const char* keep = std::getenv("KICLASH_BATTLE_SHOTS"); !keep || !*keep) std::filesystem::remove_all(dir, ec);
 }
 
 // The player presses ULTIMATE with a full energy bar: the scene darkens, the ultimate portrait
@@ -126,6 +124,4 @@ TEST(BattleWindow, UltimateFromTheButton) {
         eng::SkeletonData::SetDecipher(nullptr);
     }
     for (const std::string& shot : {windUp, strike}) EXPECT_TRUE(std::filesystem::exists(shot)) << shot;
-    std::error_code ec;
-    if (const char* keep = std::getenv("KICLASH_BATTLE_SHOTS"); !keep || !*keep) std::filesystem::remove_all(dir, ec);
 }
