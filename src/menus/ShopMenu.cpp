@@ -192,7 +192,7 @@ bool ShopMenu::CardColor(int32_t priceType, int32_t price, bool refresh, eng::Co
     return true;
 }
 
-void ShopMenu::Colour(ShopCharacterItem& card, bool refresh) {
+void ShopMenu::ColourCard(ShopCharacterItem& card, bool refresh) {
     eng::Color c;
     if (card.MaskImageBG && CardColor(int32_t(card.BoundPriceType()), card.BoundPrice(), refresh, c)) card.MaskImageBG->color = c;
     if (!card.MaskImageBG) return;
@@ -218,7 +218,7 @@ void ShopMenu::OnAwake() {
             ShopCharacterItem* card = ShopCharacterItem::Build(parent, "Card" + std::to_string(row.id));
             card->SetData(row, this);
             mShopItem.emplace_back(card);
-            Colour(*card, false);
+            ColourCard(*card, false);
         }
     SortShopItems();
     for (size_t i = 0; i < mShopItem.size(); ++i) mShopItem[i]->GetTransform().SetSiblingIndex(i);
@@ -424,7 +424,7 @@ void ShopMenu::RefreshHeroPrice() {
         ShopCharacterItem& card = *mShopItem[i];
         if (const core::ConfigFighterRecord* row = card.Config()) card.SetData(*row, this);
         card.GetTransform().SetSiblingIndex(i);
-        Colour(card, true);
+        ColourCard(card, true);
     }
 }
 
