@@ -47,11 +47,11 @@ eng::Routine CRPlayWhenPrepared(std::shared_ptr<VideoHandler::State> state, bool
         return state->mClosed || !p || p->IsPrepared() || p->HasFailed() || std::chrono::steady_clock::now() >= deadline;
     }};
     co_await prepared;
-    if (state->mClosed) co_return;
     eng::VideoPlayer* player = state->mVideoPlayer.Get();
-    if (!player || !player->IsPrepared()) {
+    if (state->mClosed || !player) co_return;  // closed, or the picture has gone with its host
+    if (!player->IsPrepared()) {
         eng::Log::Warn("[VideoHandler] The promotion video {} is skipped: {}", state->mPromoData.VideoFileDownloaded,
-                       player && player->HasFailed() ? player->Error() : std::string("it did not prepare in time"));
+                       player->HasFailed() ? player->Error() : std::string("it did not prepare in time"));
         state->mSkipped = true;
         state->EndOfVideo();
         co_return;
