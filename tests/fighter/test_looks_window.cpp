@@ -95,7 +95,7 @@ TEST(LooksWindow, APoweredUpFighterGlowsAndEveryShotFliesInItsOwnColours) {
         skills::KiBlast* shot[2] = {nullptr, nullptr};
         for (int frames = 0; frames < 20 && !(shot[0] && shot[1]); ++frames) {
             engine.Frame();
-            engine.GetRuntime().ForEachLoadedObject([&](eng::SceneObject& o) {
+            engine.GetRuntime().SceneList().ForEachLoadedObject([&](eng::SceneObject& o) {
                 auto* s = o.Get<skills::KiBlast>();
                 for (int i = 0; i < 2; ++i)
                     if (s && s->owner.Get() == f[i] && !o.DestroyRequested()) shot[i] = s;
