@@ -15,6 +15,8 @@ namespace eng {
 
 using physics::WorldShape;
 
+static_assert(PolygonCollider2D::kMaxPoints == b2_maxPolygonVertices);
+
 namespace {
 
 Vec2 Apply(const Mat4& m, Vec2 p) { return {m.m[0] * p.x + m.m[4] * p.y + m.m[12], m.m[1] * p.x + m.m[5] * p.y + m.m[13]}; }
