@@ -330,8 +330,8 @@ void MakeAll(int mapCount) {
     }));
     Sprite::Register("status_owned", badge(Color::Hex(0x8af08a), Color::Hex(0x22a040), [=](Canvas& p) {  // a tick
         auto tick = [](float x, float y) {
-            auto seg = [](float x, float y, Vec2 a, Vec2 b) {
-                const Vec2 ab{b.x - a.x, b.y - a.y}, ap{x - a.x, y - a.y};
+            auto seg = [](float px, float py, Vec2 a, Vec2 b) {
+                const Vec2 ab{b.x - a.x, b.y - a.y}, ap{px - a.x, py - a.y};
                 const float t = eng::Clamp01((ap.x * ab.x + ap.y * ab.y) / (ab.x * ab.x + ab.y * ab.y));
                 return std::hypot(ap.x - ab.x * t, ap.y - ab.y * t) - 9;
             };

@@ -418,8 +418,8 @@ void MainMenu::Init(const framework::UIParams& initParams) {
     SetActive(CharacterImage, remote.ShowCharacterInMainMenu);
     ShowFighter();
     core::AudioManager* audio = core::AudioManager::I();
-    audio->GetVolumeSound(profile.GetSoundStatus());
-    audio->GetVolumeMusic(profile.GetMusicStatus());
+    audio->SetVolumeSound(profile.GetSoundStatus());
+    audio->SetVolumeMusic(profile.GetMusicStatus());
     audio->PlayMusic(core::MusicIndex::MAIN);
     services::AdsManager::I()->HideBanner();
     StopRoutine(mDailyTaskCheck);
