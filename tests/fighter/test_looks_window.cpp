@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "FighterTestSupport.h"
 #include "engine/core/Time.h"
@@ -92,20 +93,24 @@ TEST(LooksWindow, APoweredUpFighterGlowsAndEveryShotFliesInItsOwnColours) {
             c->KI(c->maxKI());
             c->ChangeState(c->normalSkillState.get());
         }
+        // Each shot is held where it left the hand (one may leave a frame before the other): the
+        // first found is put out of the search while looking for the second.
         skills::KiBlast* shot[2] = {nullptr, nullptr};
-        for (int frames = 0; frames < 20 && !(shot[0] && shot[1]); ++frames) {
+        for (int frames = 0; frames < 20 && !shot[1]; ++frames) {
             engine.Frame();
-            engine.GetRuntime().SceneList().ForEachLoadedObject([&](eng::SceneObject& o) {
-                auto* s = o.Get<skills::KiBlast>();
-                for (int i = 0; i < 2; ++i)
-                    if (s && s->owner.Get() == f[i] && !o.DestroyRequested()) shot[i] = s;
-            });
+            shot[0] = eng::FindFirstActive<skills::KiBlast>();
+            if (!shot[0]) continue;
+            shot[0]->moveSpeed = 0;
+            shot[0]->Owner().SetActive(false);
+            shot[1] = eng::FindFirstActive<skills::KiBlast>();
+            shot[0]->Owner().SetActive(true);
+            if (shot[1]) shot[1]->moveSpeed = 0;
         }
         ASSERT_TRUE(shot[0] && shot[1]);
-        for (int i = 0; i < 2; ++i) {
-            shot[i]->moveSpeed = 0;
-            ki[i] = f[i]->currentPowerData()->kiColor;
-        }
+        if (shot[0]->owner.Get() != f[0]) std::swap(shot[0], shot[1]);
+        ASSERT_EQ(shot[0]->owner.Get(), f[0]);
+        ASSERT_EQ(shot[1]->owner.Get(), f[1]);
+        for (int i = 0; i < 2; ++i) ki[i] = f[i]->currentPowerData()->kiColor;
         ASSERT_LT(eng::Time::FrameCount(), kShotFrame);
         while (eng::Time::FrameCount() < kShotFrame) engine.Frame();
         for (int i = 0; i < 2; ++i) {
