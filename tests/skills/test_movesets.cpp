@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <ostream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -87,6 +88,8 @@ int PlayMove(const ShippedFighter& f, size_t level, bool ultimate, std::string& 
     fight.te->Frames(45);  // the last blows and explosions land
     return before - other->HP();
 }
+
+void PrintTo(const ShippedFighter& f, std::ostream* os) { *os << f.name; }
 
 class Movesets : public ::testing::TestWithParam<ShippedFighter> {};
 
