@@ -61,4 +61,4 @@ TEST_P(UltimateWindow, TheFinisherLandsAndTheFighterStandsAgain) {
 
 INSTANTIATE_TEST_SUITE_P(Shipped, UltimateWindow,
                          ::testing::Values("ayla", "brask", "corvin", "dov", "hesper", "ikaro", "rasmus", "suri", "tamsin",
-                                           "vela", "tovi"));
+                                           "vela", "tovi", "juno", "lin", "oskar"));
