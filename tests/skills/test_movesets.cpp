@@ -114,4 +114,4 @@ TEST_P(Movesets, SuperAndUltimateStartLandAndEndAtEveryLevel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, Movesets, ::testing::ValuesIn(Fighters()),
-                         [](const ::testing::TestParamInfo<ShippedFighter>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<ShippedFighter>& p) { return p.param.name; });
