@@ -21,6 +21,7 @@
 #include "skills/ControlSupport.h"
 #include "skills/SpawnPrefabsHitFX.h"
 #include "skills/UltimateMove.h"
+#include "skills/UltimateSkillBulletMove.h"
 
 namespace skills {
 
@@ -410,12 +411,15 @@ void UltimateControlSkill::StepBullets() {
                                   std::max(in.randomSpawnInEnemyPointMin.x, in.randomSpawnInEnemyPointMax.x));
         const float y = rng.Range(std::min(in.randomSpawnInEnemyPointMin.y, in.randomSpawnInEnemyPointMax.y),
                                   std::max(in.randomSpawnInEnemyPointMin.y, in.randomSpawnInEnemyPointMax.y));
-        SpawnPrefabsHitFX::SpawnProjectilesFX(me, e.projectile, GetTransform(), set.CheckMoveModeBird.isMoveModeBird,
-                                              set.CheckMovePosAmplitude_Y.isMovePosAmplitude_Y,
-                                              set.CheckMovePosAmplitude_Y.currentMoveOffsetSpawn_Y,
-                                              in.isSpawnProjectileInEnemy, in.isRandomSpawnProjectileInEnemy, x, y);
-        me->CheckOwnerEvent.eventCheckTheStateBullet.Raise(set);
-        me->CheckOwnerEvent.eventBulletCheckHitEnemy.Raise(set.CheckBasicState.isBulletCheckHit);
+        eng::Transform* spawned = SpawnPrefabsHitFX::SpawnProjectilesFX(
+            me, e.projectile, GetTransform(), set.CheckMoveModeBird.isMoveModeBird,
+            set.CheckMovePosAmplitude_Y.isMovePosAmplitude_Y, set.CheckMovePosAmplitude_Y.currentMoveOffsetSpawn_Y,
+            in.isSpawnProjectileInEnemy, in.isRandomSpawnProjectileInEnemy, x, y);
+        // The step set goes straight to the bullet just spawned (an object that is no bullet
+        // gets nothing).
+        if (spawned)
+            if (auto* bullet = spawned->Object().Get<UltimateSkillBulletMove>())
+                bullet->HandOver(set, set.CheckBasicState.isBulletCheckHit);
         UltimateCheckMovePosAmplitudeY& up = CheckStateManager.CheckMovePosAmplitude_Y;
         if (up.isMovePosAmplitude_Y) {
             up.currentMoveOffsetSpawn_Y += up.valueToMoveAmplitude_Y;
@@ -523,7 +527,7 @@ void UltimateControlSkill::StepFly() {
         BaseCharacter* from = onEnemy && op ? op : me;
         const eng::Vec2 dest = fly.target[j] + XY(from->GetTransform().Position());
         const float duration = j < fly.durations.size() ? fly.durations[j] : 0;
-        eng::Tween::Move(me->GetTransform(), {dest.x, dest.y, 0}, duration).SetEase(eng::Ease::Linear);
+        mFlyTween = eng::Tween::Move(me->GetTransform(), {dest.x, dest.y, 0}, duration).SetEase(eng::Ease::Linear);
         t = 0;
         ++k;
     }
@@ -658,6 +662,7 @@ void UltimateControlSkill::SetGhost(bool on) {
 void UltimateControlSkill::ReloadStateIde() {
     if (mEnded || mVanished) return;
     mEnded = true;
+    mFlyTween.Kill();
     UltimateCheckBasicState& B = CheckStateManager.CheckBasicState;
     const ControlStateUltimate* p = Phase();
     if (B.isDash || (p && p->CheckRunThrough.isRunThrough)) StopWalk();
@@ -677,6 +682,7 @@ void UltimateControlSkill::ReloadStateIde() {
 void UltimateControlSkill::Vanish(bool releaseOpponent) {
     if (mVanished) return;
     mVanished = true;
+    mFlyTween.Kill();
     StopWalk();
     ShowBodies();
     SetGhost(false);
@@ -706,6 +712,7 @@ void UltimateControlSkill::CheckGone() {
 void UltimateControlSkill::OnDestroyed() {
     // However the object goes (also with the battle scene), a frozen opponent moves again.
     if (mFroze) SetEnemyTimeScale(1);
+    mFlyTween.Kill();
     if (mSequenceRunning && !mEnded) {
         SetGhost(false);
         ShowBodies();
