@@ -7,9 +7,8 @@
 #include "engine/core/Time.h"
 #include "fighter/BaseCharacter.h"
 #include "fighter/HitData.h"
-#include "engine/render/ParticleEmitter.h"
-#include "engine/render/SpriteRenderer.h"
 #include "skills/BaseSkill.h"
+#include "skills/SkillArt.h"
 
 namespace skills {
 
@@ -18,16 +17,6 @@ constexpr float kScale = core::GlobalInfo::CharacterScale;
 
 void ScaleUp(eng::Transform& t) { t.SetLocalScale(t.LocalScale() * kScale); }
 
-// Tints an aura: its glow and the emitter "Aura1" in the first colour, "Aura2" in the second.
-void TintAura(eng::SceneObject& aura, eng::Color c1, eng::Color c2) {
-    if (auto* glow = aura.Get<eng::SpriteRenderer>()) glow->color = eng::Color(c1.r, c1.g, c1.b, glow->color.a);
-    for (eng::ParticleEmitter* p : aura.GetAllInChildren<eng::ParticleEmitter>(true)) {
-        const bool second = p->Owner().Name() == "Aura2";
-        const eng::Color c = second ? c2 : c1;
-        p->startColor = c;
-        p->startColor2 = eng::Color::Lerp(c, eng::Color::White(), 0.45f);
-    }
-}
 
 bool FacesLeft(const eng::Transform* t) { return t && t->LossyScale().x < 0; }
 }  // namespace
@@ -54,6 +43,8 @@ eng::Transform* FighterEffectSpam::SpawnPrefab(const std::string& prefab) {
     eng::SceneObject* obj = eng::Instantiate(tpl.Get(), nullptr);
     if (!obj) return nullptr;
     ScaleUp(obj->GetTransform());
+    // What a fighter puts into the arena shines in its own ki colours (the parts named Ki1, Ki2).
+    art::TintWithKi(*obj, Fighter());
     return &obj->GetTransform();
 }
 
@@ -89,7 +80,7 @@ eng::Transform* FighterEffectSpam::ShowAura(bool isShow, bool isOnGround, eng::C
                 if (!obj) continue;
                 ScaleUp(obj->GetTransform());
                 obj->GetTransform().SetLocalPosition(item->offset);
-                TintAura(*obj, auraColor1, auraColor2);
+                art::TintWithColours(*obj, auraColor1, auraColor2);
                 objectSpawn.push_back(obj);
             }
         }
@@ -178,8 +169,6 @@ eng::Transform* FighterEffectSpam::ActiveSuperAuraFX() {
     t->SetRotation(marker.Rotation());
     t->SetParent(mTrans, true);
     t->SetLocalScale(scaled);
-    if (fighter::BaseCharacter* f = Fighter())
-        if (const fighter::CharacterInfo* d = f->currentPowerData()) TintAura(t->Object(), d->kiColor, d->kiColor2);
     return t;
 }
 

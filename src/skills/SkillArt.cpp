@@ -99,17 +99,18 @@ void TintOne(eng::SceneObject& o, Color c) {
         }
     }
 }
-void TintTree(eng::SceneObject& o, Color c1, Color c2) {
-    if (o.Name() == "Ki1") TintOne(o, c1);
-    else if (o.Name() == "Ki2") TintOne(o, c2);
-    for (eng::Transform* t : o.GetTransform().Children()) TintTree(t->Object(), c1, c2);
-}
 }  // namespace
+
+void TintWithColours(eng::SceneObject& o, Color first, Color second) {
+    if (o.Name() == "Ki1") TintOne(o, first);
+    else if (o.Name() == "Ki2") TintOne(o, second);
+    for (eng::Transform* t : o.GetTransform().Children()) TintWithColours(t->Object(), first, second);
+}
 
 void TintWithKi(eng::SceneObject& root, const fighter::BaseCharacter* owner) {
     const fighter::CharacterInfo* d = owner ? owner->currentPowerData() : nullptr;
     if (!d) return;
-    TintTree(root, d->kiColor, d->kiColor2);
+    TintWithColours(root, d->kiColor, d->kiColor2);
 }
 
 }  // namespace skills::art

@@ -36,8 +36,11 @@ class BaseCharacter;
 
 namespace skills::art {
 
-// Tints the parts of a spawned object in its fighter's ki colours: sprites and emitters on
-// objects named "Ki1" take the first colour, those on "Ki2" the second (alphas kept).
+// Tints the parts of a spawned object in two ki colours: sprites and emitters on objects named
+// "Ki1" take the first colour, those on "Ki2" the second (alphas kept; an emitter's second start
+// colour, when it has one, becomes a paler shade of the same colour).
+void TintWithColours(eng::SceneObject& root, eng::Color first, eng::Color second);
+// The same in the ki colours of the owner's current power level (nothing without an owner).
 void TintWithKi(eng::SceneObject& root, const fighter::BaseCharacter* owner);
 
 }  // namespace skills::art

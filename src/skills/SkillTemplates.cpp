@@ -34,7 +34,9 @@ using art::ShotTrail;
 using art::SkillLayer;
 using art::Sprite;
 
-// A ki shot: a white-hot core in a coloured glow, a fading trail of sparks behind it.
+// A ki shot: a white-hot core in a glow of the shooter's first ki colour with a streak of its
+// second, and a fading trail of sparks behind it. The template's own colours (a plain blue) show
+// only until the spawner tints the parts named Ki1 and Ki2.
 void BuildKiBlast(eng::SceneObject& root, float coreSize, float speed, Color glow) {
     root.SetLayer(SkillLayer());
     root.SetTag(KiBlast::Tag);
@@ -43,30 +45,28 @@ void BuildKiBlast(eng::SceneObject& root, float coreSize, float speed, Color glo
     auto* col = root.Add<eng::CircleCollider2D>();
     col->SetRadius(coreSize * 0.45f);
     col->isTrigger = true;
-    Sprite(root, SpriteRenderer::Shape::Glow, {coreSize * 5.0f, coreSize * 3.6f}, glow, 40);
-    eng::SceneObject* core = root.CreateChild("Core");
-    core->SetLayer(SkillLayer());
+    Sprite(*art::Child(root, "Ki1"), SpriteRenderer::Shape::Glow, {coreSize * 5.0f, coreSize * 3.6f}, glow, 40);
+    eng::SceneObject* core = art::Child(root, "Core");
     Sprite(*core, SpriteRenderer::Shape::SoftCircle, {coreSize * 1.7f, coreSize * 1.3f}, Color(1, 1, 0.95f, 1), 42);
-    eng::SceneObject* streak = root.CreateChild("Streak");
-    streak->SetLayer(SkillLayer());
-    Sprite(*streak, SpriteRenderer::Shape::Glow, {coreSize * 4.5f, coreSize * 1.1f}, Color(1, 1, 1, 0.8f), 41)->pivot =
-        {-coreSize * 1.6f, 0};
-    ShotTrail(root, 240, {0.15f, 0.3f}, {0.2f, 0.8f}, {coreSize * 1.0f, coreSize * 1.8f}, 40, glow);
+    Sprite(*art::Child(root, "Ki2"), SpriteRenderer::Shape::Glow, {coreSize * 4.5f, coreSize * 1.1f},
+           Color(1, 1, 1, 0.8f), 41)
+        ->pivot = {-coreSize * 1.6f, 0};
+    ShotTrail(root, 240, {0.15f, 0.3f}, {0.2f, 0.8f}, {coreSize * 1.0f, coreSize * 1.8f}, 40, glow)->Owner().SetName("Ki1");
 }
 
-// A hit effect: a flash, a ring and a spray of sparks; ends by its fallback lifetime.
-void BuildHitBurst(eng::SceneObject& root, float scale, Color tint, float life) {
+// A hit effect: a flash, a ring and a spray of sparks; ends by its fallback lifetime. A ki
+// effect names its glow and ring Ki1 and its sparks Ki2, so it flares in its fighter's colours.
+void BuildHitBurst(eng::SceneObject& root, float scale, Color tint, float life, bool ki = false) {
     root.SetLayer(SkillLayer());
     root.Add<AutoDestroyFXSkeleton>()->fallbackLifeTime = life;
-    Sprite(root, SpriteRenderer::Shape::Glow, {1.6f * scale, 1.6f * scale}, tint, 60);
-    eng::SceneObject* flash = root.CreateChild("Flash");
-    auto* f = Sprite(*flash, SpriteRenderer::Shape::SoftCircle, {0.7f * scale, 0.7f * scale}, Color(1, 1, 1, 1), 62);
-    (void)f;
+    Sprite(*art::Child(root, ki ? "Ki1" : "Glow"), SpriteRenderer::Shape::Glow, {1.6f * scale, 1.6f * scale}, tint, 60);
+    eng::SceneObject* flash = art::Child(root, "Flash");
+    Sprite(*flash, SpriteRenderer::Shape::SoftCircle, {0.7f * scale, 0.7f * scale}, Color(1, 1, 1, 1), 62);
     eng::Tween::Scale(flash->GetTransform(), 0.1f, 0.22f);
-    eng::SceneObject* sparks = root.CreateChild("Sparks");
+    eng::SceneObject* sparks = art::Child(root, ki ? "Ki2" : "Sparks");
     Burst(*sparks, 18, ParticleEmitter::Look::Spark, {2.5f * scale, 6 * scale}, {0.12f * scale, 0.22f * scale},
           {0.15f, 0.35f}, Color(1, 1, 0.9f, 1), tint, 61);
-    eng::SceneObject* ring = root.CreateChild("Ring");
+    eng::SceneObject* ring = art::Child(root, ki ? "Ki1" : "Ring");
     Burst(*ring, 1, ParticleEmitter::Look::Ring, {0.0f}, {1.8f * scale}, {0.2f}, tint, tint, 59)->sizeStart = 0.3f;
 }
 
@@ -85,14 +85,14 @@ void BuildPuff(eng::SceneObject& root, int count, eng::MinMax speed, float direc
 }
 
 // A charge aura around the fighter: rising flames of ki, a glow and sparks; tinted by the
-// spawner with the fighter's two ki colours (the emitters named Aura1 and Aura2).
+// spawner with the fighter's two ki colours (the glow and flames are Ki1, the sparks Ki2).
 void BuildAura(eng::SceneObject& root, bool powerUp) {
     root.SetLayer(SkillLayer());
-    Sprite(root, SpriteRenderer::Shape::Glow, {powerUp ? 3.4f : 2.6f, powerUp ? 3.6f : 3.0f}, Color(1, 1, 1, 0.55f),
-           -5)->pivot = {0, 0.8f};
+    Sprite(*art::Child(root, "Ki1"), SpriteRenderer::Shape::Glow, {powerUp ? 3.4f : 2.6f, powerUp ? 3.6f : 3.0f},
+           Color(1, 1, 1, 0.55f), -5)
+        ->pivot = {0, 0.8f};
     for (int i = 0; i < 2; ++i) {
-        eng::SceneObject* o = root.CreateChild(i == 0 ? "Aura1" : "Aura2");
-        o->SetLayer(SkillLayer());
+        eng::SceneObject* o = art::Child(root, i == 0 ? "Ki1" : "Ki2");
         auto* p = o->Add<ParticleEmitter>();
         p->hierarchyScaling = true;
         p->emitShape = ParticleEmitter::EmitShape::Circle;
@@ -151,11 +151,10 @@ void BuildKiWave(eng::SceneObject& root, eng::Vec2 size, float speed, Color glow
     box->SetSize(size);
     box->isTrigger = true;
     wave->collider2D = box;
-    Sprite(root, SpriteRenderer::Shape::Glow, {size.x * 3.2f, size.y * 1.5f}, glow, 40);
-    eng::SceneObject* core = root.CreateChild("Core");
-    core->SetLayer(SkillLayer());
+    Sprite(*art::Child(root, "Ki1"), SpriteRenderer::Shape::Glow, {size.x * 3.2f, size.y * 1.5f}, glow, 40);
+    eng::SceneObject* core = art::Child(root, "Core");
     Sprite(*core, SpriteRenderer::Shape::SoftCircle, {size.x * 1.1f, size.y * 1.05f}, Color(1, 1, 0.96f, 0.95f), 42);
-    ShotTrail(root, 200, {0.12f, 0.25f}, {0.2f, 0.6f}, {size.x * 0.6f, size.x * 1.2f}, 70, glow);
+    ShotTrail(root, 200, {0.12f, 0.25f}, {0.2f, 0.6f}, {size.x * 0.6f, size.x * 1.2f}, 70, glow)->Owner().SetName("Ki1");
 }
 
 void Register(const std::string& path, std::function<void(eng::SceneObject&)> build) {
@@ -173,9 +172,10 @@ void RegisterSkillTemplates() {
     Register("Skills/KiWave",
              [](eng::SceneObject& r) { BuildKiWave(r, {0.35f, 1.6f}, 380, Color(0.55f, 1, 0.6f, 0.9f)); });
     Register("Effects/HitSpark", [](eng::SceneObject& r) { BuildHitBurst(r, 0.6f, Color(1, 0.8f, 0.35f, 0.9f), 0.5f); });
-    Register("Effects/KiBlastHit", [](eng::SceneObject& r) { BuildHitBurst(r, 0.9f, Color(0.4f, 0.8f, 1, 0.9f), 0.6f); });
+    Register("Effects/KiBlastHit",
+             [](eng::SceneObject& r) { BuildHitBurst(r, 0.9f, Color(0.4f, 0.8f, 1, 0.9f), 0.6f, true); });
     Register("Effects/KiMuzzle", [](eng::SceneObject& r) {
-        BuildHitBurst(r, 0.4f, Color(0.5f, 0.85f, 1, 0.8f), 0.3f);
+        BuildHitBurst(r, 0.4f, Color(0.5f, 0.85f, 1, 0.8f), 0.3f, true);
         r.Get<AutoDestroyFXSkeleton>()->fallbackLifeTime = 0.3f;
     });
     Register("Effects/CounterFlash", [](eng::SceneObject& r) { BuildHitBurst(r, 0.8f, Color(1, 1, 1, 0.9f), 0.4f); });

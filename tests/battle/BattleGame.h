@@ -53,7 +53,14 @@ struct Game {
     }
     eng::Engine& E() { return *world.te->engine; }
     // Runs until the condition holds, for at most that many seconds of 30-frame steps.
-    bool Until(const std::function<bool()>& cond, double seconds) { return E().RunUntil(cond, int(seconds * 30)); }
+    bool Until(const std::function<bool()>& cond, double seconds) {
+        if (!settle) return E().RunUntil(cond, int(seconds * 30));
+        return E().RunUntil([&] { settle(); return cond(); }, int(seconds * 30));
+    }
+    // Run before every check of Until: a test that puts an outside service in lets its worker
+    // finish what the last frame handed it. Headless frames are not paced, so without it a
+    // handful of game seconds can pass before a busy machine schedules the worker at all.
+    std::function<void()> settle;
     double Now() { return eng::Time::GameTime(); }
     static BattleManager* Bm() { return BattleManager::I(); }
     static fighter::BaseCharacter* Player() { return Bm() ? Bm()->PlayerInfo.CurrentCharacter() : nullptr; }

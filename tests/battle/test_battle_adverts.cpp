@@ -23,10 +23,12 @@ TEST(BattleAdverts, TheDoubledWinIsPaidOnceAfterTheAdvertCard) {
     for (services::AdsType k : {services::AdsType::Banner, services::AdsType::Interstitial, services::AdsType::RewardedVideo})
         scenario.Of(k).loadDelay = 0.3;
     scenario.interstitial.autoClose = true;
+    auto network = std::make_shared<services::LocalAdNetwork>(&scenario);
     Game g([&] {
         eng::App::SetInternetReachable(true);
-        services::SetAdMediationService(std::make_shared<services::LocalAdNetwork>(&scenario));
+        services::SetAdMediationService(network);
     });
+    g.settle = [network] { network->WaitIdle(); };
     ASSERT_NO_FATAL_FAILURE(g.ReleasedFight({0}, {19}, core::GameMode::VERSUS));
     CanvasManager::PopAllLayer(framework::eUILayer::Popup);
     services::AdsManager* ads = services::AdsManager::I();

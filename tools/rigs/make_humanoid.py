@@ -1343,16 +1343,18 @@ def fighter_levels():
     return out
 
 
-AURAS = {
-    "tovi": ("#f2c230", "#fff2a8"), "mara": ("#5fd35f", "#c8ffb0"), "dov": ("#ffaa33", "#ffe0a0"),
-    "suri": ("#e0263a", "#ff9aa8"), "oskar": ("#6cc4ff", "#d8f0ff"), "juno": ("#9b5cff", "#e0ccff"),
-    "brask": ("#d9822b", "#ffd3a0"), "lin": ("#2fe0ff", "#c8fbff"), "rasmus": ("#8a9a3a", "#dbe6a0"),
-    "pell": ("#fff04a", "#fffbd0"), "nix": ("#39ff6a", "#c8ffd8"), "ayla": ("#ff4f9a", "#ffc6e0"),
-    "corvin": ("#8a6cb0", "#d0c0e8"), "hesper": ("#e8ecff", "#ffffff"), "tamsin": ("#ff7a1f", "#ffd0a0"),
-    "grub": ("#6b8e23", "#c8dc90"), "ikaro": ("#3a7bff", "#b8d0ff"), "vela": ("#ffc21a", "#fff0b0"),
-    "quint": ("#e03ad0", "#ffc0f4"), "zorath": ("#b3001b", "#ff6a6a"), "pip": ("#a8ff3a", "#e8ffc0"),
-    "orla": ("#7ab8ff", "#e0f0ff"), "kestrel": ("#f4f8ff", "#b8e4ff"), "mordecai": ("#ffcc33", "#3a2a10"),
-}
+def ki_colours():
+    """fighter -> (first, second) ki colour of its base level, read from the fighter data, so the
+    rig's auras glow in the same colours as the fighter's shots."""
+    root = Path(__file__).resolve().parents[2] / "assets" / "CharacterInfo"
+    out = {}
+    for path in sorted(root.glob("*_0.json")):
+        d = json.loads(path.read_text())
+        out[path.stem[:-2]] = tuple(rgb_to_hex((d[k]["r"], d[k]["g"], d[k]["b"])) for k in ("kiColor", "kiColor2"))
+    return out
+
+
+AURAS = ki_colours()
 
 
 def skins():
