@@ -36,10 +36,6 @@ constexpr float kOffViewAfter = 1;
 constexpr float kRayLength = 1000;
 constexpr float kUnits = 1.0f / core::GlobalInfo::CharacterScale;
 
-eng::Vec3 BodyPosition(const BaseCharacter& f) {
-    return f.bodyTrans ? f.bodyTrans->GetTransform().Position() : f.GetTransform().Position();
-}
-
 eng::Vec2 XY(eng::Vec3 v) { return {v.x, v.y}; }
 
 float Draw(eng::Vec2 range) {
@@ -52,6 +48,17 @@ eng::Vec3 Unit(eng::Vec3 v) {
 }
 
 }  // namespace
+
+eng::AnimationState* UltimateSkillBulletMove::RigState() const {
+    auto* skeleton = dynamic_cast<framework::CorvalisSkeletonAnimator*>(skeletonAnim.Get());
+    eng::Rig* rig = skeleton ? skeleton->SkeletionAni() : nullptr;
+    return rig ? rig->State() : nullptr;
+}
+
+eng::TrackEntry* UltimateSkillBulletMove::TrackZero() const {
+    eng::AnimationState* state = RigState();
+    return state ? state->GetCurrent(0) : nullptr;
+}
 
 BaseCharacter* UltimateSkillBulletMove::Opp() const {
     BaseCharacter* o = owner.Get();
@@ -149,9 +156,7 @@ void UltimateSkillBulletMove::PlayAnimEntry() {
         const UltimateCheckNameAnim& a = S.CheckNameAnims[size_t(cacheAnimPhaseIndex)];
         anim->Play(a.nameAnim, a.isLoop, true);
     }
-    trackEntry = nullptr;
-    if (auto* skeleton = dynamic_cast<framework::CorvalisSkeletonAnimator*>(anim))
-        if (eng::Rig* rig = skeleton->SkeletionAni(); rig && rig->State()) trackEntry = rig->State()->GetCurrent(0);
+    trackEntry = TrackZero();
     GetAllDurationOfAnim(S.CheckNameAnims, anim);
     CheckTimeDelta.timeDeltaToAnimOnComplete = 0;
     S.CheckBasicState.isPlayAnim = S.CheckBasicState.isMultiAnim;
@@ -187,7 +192,7 @@ void UltimateSkillBulletMove::SetUpBullet() {
     if (S.CheckMoveBezier.isMoveBezier && op) {
         startTime = float(eng::Time::GameTime());
         const eng::Vec2 here = XY(t.Position());
-        const eng::Vec2 target = XY(BodyPosition(*op));
+        const eng::Vec2 target = XY(BodyPosition(op));
         B.Pos1 = here;
         B.Pos2 = (here + target) * S.CheckMoveBezier.percentMoveBezierDistancePos2;
         const int c = eng::Runtime::Current().rng.Range(0, 2);
@@ -200,7 +205,7 @@ void UltimateSkillBulletMove::SetUpBullet() {
     if (S.CheckMoveBezierForce.isMoveBezierForce) isMoveBezierForce = false;
     if (S.CheckMoveModeBird.isMoveModeBird && me) me->CheckOwnerEvent.eventSetValueBirdMove.Raise(S.CheckMoveModeBird);
     if (S.CheckMoveDirection.isMoveDirection && op) {
-        eng::Vec3 aim = BodyPosition(*op);
+        eng::Vec3 aim = BodyPosition(op);
         if (eng::Collider2D* body = op->bodyCollider.Get()) {
             const eng::Vec2 c = body->Bounds().center;
             aim = {c.x, c.y, 0};
@@ -382,9 +387,9 @@ void UltimateSkillBulletMove::StepMove() {
     if (S.CheckMoveBezier.isMoveBezier && !isMoveBezierReturnBack && !isMoveBezierForce) {
         CurveStep(along(1));
     } else if (isMoveBezierReturnBack && me) {
-        B.Pos3 = XY(BodyPosition(*me));
+        B.Pos3 = XY(BodyPosition(me));
         CurveStep(along(0.95f));
-        const eng::Vec3 body = BodyPosition(*me);
+        const eng::Vec3 body = BodyPosition(me);
         const float x = tr.Position().x;
         const bool passed = me->isFacingRight ? x < body.x : x > body.x;
         if (passed || std::fabs(tr.Position().y - body.y) > kStrayMargin) {
@@ -395,7 +400,7 @@ void UltimateSkillBulletMove::StepMove() {
         }
     } else if (isMoveBezierForce && me) {
         CurveStep(along(0.2f));
-        if (std::fabs(tr.Position().y - BodyPosition(*me).y) > kStrayMargin) {
+        if (std::fabs(tr.Position().y - BodyPosition(me).y) > kStrayMargin) {
             S.CheckMove.isMove = false;
             ReloadStateIde();
             return;
@@ -418,8 +423,7 @@ void UltimateSkillBulletMove::Land() {
     const bool hasAnimation = anim && !g.nameAnimExplosion.empty() && anim->GetAnimDuration(g.nameAnimExplosion) > 0;
     if (hasAnimation) {
         anim->Play(g.nameAnimExplosion, g.isLoop, true);
-        if (auto* skeleton = dynamic_cast<framework::CorvalisSkeletonAnimator*>(anim))
-            if (eng::Rig* rig = skeleton->SkeletionAni(); rig && rig->State()) trackEntry = rig->State()->GetCurrent(0);
+        trackEntry = TrackZero();
         mRemoveOnComplete = g.nameAnimExplosion;
         if (!mCompleteConnection)
             mCompleteConnection =
@@ -441,7 +445,7 @@ void UltimateSkillBulletMove::OffViewTest() {
     if (t < kOffViewAfter || mEnded) return;
     BaseCharacter* me = owner.Get();
     const eng::Vec3 p = GetTransform().Position();
-    bool away = me && std::fabs(p.y - BodyPosition(*me).y) > kStrayMargin;
+    bool away = me && std::fabs(p.y - BodyPosition(me).y) > kStrayMargin;
     float left = 0, right = 0;
     if (control::ViewEdges(left, right)) away = away || p.x > right + kStrayMargin || p.x < left - kStrayMargin;
     else away = away || IsFarOutsideView(p, kStrayMargin);
@@ -487,47 +491,42 @@ void UltimateSkillBulletMove::FollowUp(bool singleHit) {
     Remove();
 }
 
-void UltimateSkillBulletMove::ReturnBackBezier() {
-    BaseCharacter* me = owner.Get();
-    BaseCharacter* op = Opp();
-    if (!me) return;
+void UltimateSkillBulletMove::StartCurveAfterHit(eng::Vec2 from, eng::Vec2 towards, float percent, eng::Vec2 rangeY,
+                                                 eng::Vec2 to, float timeScale, bool back) {
     UltimateCheckStateManager& S = CheckStateManager;
     UltimateCheckBasicState& B = S.CheckBasicState;
-    const UltimateCheckMoveBezierReturnBack& r = S.CheckMoveBezierReturnBack;
     startTime = float(eng::Time::GameTime());
-    const eng::Vec2 home = XY(BodyPosition(*me));
-    B.Pos1 = op ? XY(BodyPosition(*op)) : XY(GetTransform().Position());
-    B.Pos2 = (XY(GetTransform().Position()) + home) * r.percentMoveBezierDistancePos2;
-    B.Pos2.y = Draw(r.MinMaxBezierPosY);
-    B.Pos3 = home;
+    B.Pos1 = from;
+    B.Pos2 = (XY(GetTransform().Position()) + towards) * percent;
+    B.Pos2.y = Draw(rangeY);
+    B.Pos3 = to;
     journeyLength = (B.Pos3 - B.Pos1).Length();
-    if (framework::CorvalisBaseAnimator* anim = skeletonAnim.Get()) anim->playSpeed(anim->playSpeed() * r.timeScaleAnim);
-    isMoveBezierReturnBack = true;
-    isMoveBezierForce = false;
+    if (framework::CorvalisBaseAnimator* anim = skeletonAnim.Get()) anim->playSpeed(anim->playSpeed() * timeScale);
+    isMoveBezierReturnBack = back;
+    isMoveBezierForce = !back;
+    if (!back) currentIsNormalMove = false;
     S.CheckMove.isMove = true;
     Owner().SetTag("Untagged");
+}
+
+void UltimateSkillBulletMove::ReturnBackBezier() {
+    BaseCharacter* me = owner.Get();
+    if (!me) return;
+    BaseCharacter* op = Opp();
+    const UltimateCheckMoveBezierReturnBack& r = CheckStateManager.CheckMoveBezierReturnBack;
+    const eng::Vec2 home = XY(BodyPosition(me));
+    StartCurveAfterHit(op ? XY(BodyPosition(op)) : XY(GetTransform().Position()), home, r.percentMoveBezierDistancePos2,
+                       r.MinMaxBezierPosY, home, r.timeScaleAnim, true);
 }
 
 void UltimateSkillBulletMove::ForceBezier() {
     BaseCharacter* me = owner.Get();
     BaseCharacter* op = Opp();
     if (!me || !op) return;
-    UltimateCheckStateManager& S = CheckStateManager;
-    UltimateCheckBasicState& B = S.CheckBasicState;
-    const UltimateCheckMoveBezierForce& r = S.CheckMoveBezierForce;
-    startTime = float(eng::Time::GameTime());
-    const eng::Vec2 target = XY(BodyPosition(*op));
-    B.Pos1 = target;
-    B.Pos2 = (XY(GetTransform().Position()) + target) * r.percentMoveBezierDistancePos2;
-    B.Pos2.y = Draw(r.MinMaxBezierPosY);
-    B.Pos3 = {target.x + (me->isFacingRight ? -r.forceDistanceEnemy : r.forceDistanceEnemy), target.y};
-    journeyLength = (B.Pos3 - B.Pos1).Length();
-    if (framework::CorvalisBaseAnimator* anim = skeletonAnim.Get()) anim->playSpeed(anim->playSpeed() * r.timeScaleAnim);
-    isMoveBezierReturnBack = false;
-    isMoveBezierForce = true;
-    currentIsNormalMove = false;
-    S.CheckMove.isMove = true;
-    Owner().SetTag("Untagged");
+    const UltimateCheckMoveBezierForce& r = CheckStateManager.CheckMoveBezierForce;
+    const eng::Vec2 target = XY(BodyPosition(op));
+    const eng::Vec2 past{target.x + (me->isFacingRight ? -r.forceDistanceEnemy : r.forceDistanceEnemy), target.y};
+    StartCurveAfterHit(target, target, r.percentMoveBezierDistancePos2, r.MinMaxBezierPosY, past, r.timeScaleAnim, false);
 }
 
 void UltimateSkillBulletMove::StepHitTest() {
@@ -595,9 +594,7 @@ void UltimateSkillBulletMove::StepHitTest() {
                     move.currentMoveSpeed = move.moveSpeed * multi.percentMoveSlow;
                     B.isMoveSlow = false;
                     if (!B.isMoveThrough)
-                        if (auto* skeleton = dynamic_cast<framework::CorvalisSkeletonAnimator*>(skeletonAnim.Get()))
-                            if (eng::Rig* rig = skeleton->SkeletionAni(); rig && rig->State())
-                                rig->State()->SetEmptyAnimation(0, 0);
+                        if (eng::AnimationState* state = RigState()) state->SetEmptyAnimation(0, 0);
                 }
                 if (eng::Time::GameTime() - double(multi.lastHitTime) > double(multi.timeToHit)) {
                     multi.lastHitTime = float(eng::Time::GameTime());
@@ -652,8 +649,7 @@ void UltimateSkillBulletMove::StepAnimList() {
     if (B.isHoleToSpawnBullet) GetTransform().SetParent(nullptr, true);
     const UltimateCheckNameAnim& a = S.CheckNameAnims[size_t(i)];
     if (framework::CorvalisBaseAnimator* anim = skeletonAnim.Get()) anim->Play(a.nameAnim, a.isLoop, true);
-    if (auto* skeleton = dynamic_cast<framework::CorvalisSkeletonAnimator*>(skeletonAnim.Get()))
-        if (eng::Rig* rig = skeleton->SkeletionAni(); rig && rig->State()) trackEntry = rig->State()->GetCurrent(0);
+    trackEntry = TrackZero();
     t = 0;
 }
 
@@ -679,24 +675,10 @@ void UltimateSkillBulletMove::StepWaveBeam() {
 }
 
 void UltimateSkillBulletMove::StepCombat() {
-    UltimateCheckStateManager& S = CheckStateManager;
-    UltimateCheckBasicState& B = S.CheckBasicState;
-    const std::vector<float>& times = S.CheckCombatEnemy.timeToCombatEnemy;
-    float& t = CheckTimeDelta.timeDeltaToHitCombatEnemy;
-    int& k = cacheTeleportIndex;
-    const int count = int(times.size());
-    t += eng::Time::Delta();
-    if (k >= 0 && k < count && t >= times[size_t(k)]) {
-        B.isStunHit = k >= S.CheckCombatEnemy.IndexToStunHit;
-        B.isFinalHit = k >= count - 1;
-        B.isCheckHit = true;
-        ++k;
-    }
-    if (k >= count) {
+    const UltimateCheckCombatEnemy& c = CheckStateManager.CheckCombatEnemy;
+    if (StepTimedHits(c.timeToCombatEnemy, c.IndexToStunHit, CheckTimeDelta.timeDeltaToHitCombatEnemy, cacheTeleportIndex,
+                      CheckStateManager.CheckBasicState))
         isCombatEnemy = false;
-        t = 0;
-        k = 0;
-    }
 }
 
 void UltimateSkillBulletMove::StepSpawnBullets() {

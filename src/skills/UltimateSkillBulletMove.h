@@ -30,8 +30,10 @@
 #include "skills/SkillVariable.h"
 
 namespace eng {
+class AnimationState;
 class Collider2D;
 class GhostTrail;
+class TrackEntry;
 }  // namespace eng
 
 namespace skills {
@@ -68,6 +70,10 @@ public:
 
 private:
     fighter::BaseCharacter* Opp() const;
+    eng::AnimationState* RigState() const;
+    eng::TrackEntry* TrackZero() const;
+    void StartCurveAfterHit(eng::Vec2 from, eng::Vec2 towards, float percent, eng::Vec2 rangeY, eng::Vec2 to,
+                            float timeScale, bool back);
     void PlayAnimEntry();
     void SetUpBullet();
     void SetHitShape(bool circle, eng::Vec2 size, float radius, eng::Vec2 offset);

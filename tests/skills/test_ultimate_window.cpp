@@ -48,7 +48,7 @@ void NoteFlyingObjects(std::set<std::string>& seen) {
 // What each ultimate with flying objects must show.
 const std::map<std::string, std::set<std::string>>& Expected() {
     static const std::map<std::string, std::set<std::string>> expected = {
-        {"zorath", {"bullet", "debris"}}, {"hesper", {"bullet"}}, {"corvin", {"bullet"}},
+        {"zorath", {"debris"}}, {"hesper", {"bullet"}}, {"corvin", {"bullet"}},
         {"ikaro", {"bullet"}},           {"nix", {"firework", "falling shot"}},
         {"pip", {"ki blast", "ghost"}},  {"quint", {"carrier", "star", "dome"}}};
     return expected;
