@@ -14,7 +14,7 @@
 #include "fighter/CharacterInfo.h"
 #include "fighter/Fight.h"
 #include "framework/CorvalisSkeletonAnimator.h"
-#include "skills/FighterEffectSpam.h"
+#include "fighter/FighterEffectSpam.h"
 #include "skills/SkillArt.h"
 #include "skills/SkillHits.h"
 #include "skills/SpawnPrefabsHitFX.h"

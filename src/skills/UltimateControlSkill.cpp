@@ -94,7 +94,7 @@ void UltimateControlSkill::StartPhases() {
     B.isPlayAnim = true;
     if (B.isStartRun) {
         B.isStartRun = false;
-        UltimateCheckOwnerEvent& hub = me.CheckOwnerEvent;
+        fighter::UltimateCheckOwnerEvent& hub = me.CheckOwnerEvent;
         hub.eventCheckHitEnemy.Subscribe(this, [this] { EventCheckHitEnemy(); });
         hub.eventHideCharacter.Subscribe(this, [this] { EventHideChar(); });
         hub.eventReloadStateIdle.Subscribe(this, [this] { ReloadStateIde(); });

@@ -6,7 +6,7 @@
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Physics2D.h"
 #include "fighter/BaseCharacter.h"
-#include "skills/FighterEffectSpam.h"
+#include "fighter/FighterEffectSpam.h"
 #include "skills/SkillArt.h"
 #include "skills/SkillHits.h"
 #include "skills/SpawnPrefabsHitFX.h"

@@ -296,7 +296,7 @@ void UltimateSkillBulletMove::ReloadStateIde() {
     Remove(0.1f);
     BaseCharacter* me = owner.Get();
     if (!me) return;
-    UltimateCheckOwnerEvent& hub = me->CheckOwnerEvent;
+    fighter::UltimateCheckOwnerEvent& hub = me->CheckOwnerEvent;
     if (hub.eventReloadStateIdle && B.isBulletCheckHitEnemyControl) hub.eventReloadStateIdle.Raise();
     if (B.isHideMove) hub.eventHideCharacter.Raise();
     if (me->IsAssistUltimateSkillState()) me->IsAssistUltimateSkillState(false);
