@@ -27,7 +27,7 @@
 #include "kiclash/BuildPaths.h"
 #include "menus/MainMenu.h"
 #include "skills/BaseSkill.h"
-#include "skills/FighterEffectSpam.h"
+#include "fighter/FighterEffectSpam.h"
 #include "skills/KiBlast.h"
 
 namespace fs = std::filesystem;

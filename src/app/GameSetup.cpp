@@ -44,6 +44,7 @@
 #include "services/GameIAP.h"
 #include "services/GameRemoteConfig.h"
 #include "services/GameTracking.h"
+#include "skills/SkillTemplates.h"
 
 namespace app {
 
@@ -103,6 +104,7 @@ void SetupGame(eng::Engine& /*engine*/) {
     core::RegisterFlashScreen();
     menus::RegisterMenus();
     fighter::CharacterInfo::RegisterLoader();
+    skills::RegisterSkillTemplates();
     fighter::FighterTemplates::Register();
     battle::RegisterArenas();
     modes::PreBattleMenu::RegisterTemplate();

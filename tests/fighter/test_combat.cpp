@@ -18,7 +18,7 @@
 #include "engine/core/Time.h"
 #include "fighter/AllStates.h"
 #include "fighter/FighterPhysicController.h"
-#include "skills/FighterEffectSpam.h"
+#include "fighter/FighterEffectSpam.h"
 
 using fighter::BaseCharacter;
 using fighter::HitDataIndexName;
