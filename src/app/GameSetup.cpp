@@ -46,6 +46,7 @@
 #include "services/GameIAP.h"
 #include "services/GameRemoteConfig.h"
 #include "services/GameTracking.h"
+#include "skills/SkillTemplates.h"
 
 namespace app {
 
@@ -116,6 +117,7 @@ void SetupGame(eng::Engine& /*engine*/) {
     core::RegisterFlashScreen();
     menus::RegisterMenus();
     fighter::CharacterInfo::RegisterLoader();
+    skills::RegisterSkillTemplates();
     fighter::FighterTemplates::Register();
     battle::RegisterArenas();
     modes::PreBattleMenu::RegisterTemplate();

@@ -284,7 +284,7 @@ TEST(PromoVideo, AServedPromotionPlaysFromTheCacheInAPictureAndFullScreen) {
     w.promo->PlayVideoFullscreen([&] { ++done; }, 0);
     w.t->Frames(2);
     EXPECT_TRUE(framework::CanvasManager::IsSystemLoadingScreenShowing());
-    eng::Ref<eng::FullscreenVideo> full = eng::Runtime::Current().FindFirstActive<eng::FullscreenVideo>();
+    eng::Ref<eng::FullscreenVideo> full = eng::FindFirstActive<eng::FullscreenVideo>();
     ASSERT_TRUE(full);
     EXPECT_EQ(full->Player()->url, w.promo->Data->VideoFileDownloaded);
     int fullEnds = 0;
