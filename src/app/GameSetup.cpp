@@ -38,12 +38,15 @@
 #include "modes/TournamentMenu.h"
 #include "modes/StoryModeMenu.h"
 #include "modes/TutorialManager.h"
+#include "kiclash/ServiceSettings.h"
 #include "services/CloudMessaging.h"
+#include "services/CorvalisPlayerFilter.h"
 #include "services/AdvertCard.h"
 #include "services/GameAds.h"
 #include "services/GameIAP.h"
 #include "services/GameRemoteConfig.h"
 #include "services/GameTracking.h"
+#include "skills/SkillTemplates.h"
 
 namespace app {
 
@@ -94,6 +97,17 @@ void PopulateBootScene(eng::Scene& /*scene*/) {
     game->UICamera = camera;
 }
 
+// The splash over the region gate, which loads the boot scene when the device may play.
+void PopulateGateScene(eng::Scene& /*scene*/) {
+    eng::SceneObject* cameraObject = eng::SceneObject::Create("UICamera");
+    cameraObject->SetTag("MainCamera");
+    cameraObject->Add<eng::Camera2D>();
+    framework::CanvasManager::Create();
+    framework::CanvasManager::Push(core::GlobalInfo::UIFirstMenu);
+    eng::SceneObject::Create("CorvalisPlayerFilter")->Add<services::CorvalisPlayerFilter>()->NextSceneIndex =
+        kBootSceneIndex;
+}
+
 }  // namespace
 
 void SetupGame(eng::Engine& /*engine*/) {
@@ -103,6 +117,7 @@ void SetupGame(eng::Engine& /*engine*/) {
     core::RegisterFlashScreen();
     menus::RegisterMenus();
     fighter::CharacterInfo::RegisterLoader();
+    skills::RegisterSkillTemplates();
     fighter::FighterTemplates::Register();
     battle::RegisterArenas();
     modes::PreBattleMenu::RegisterTemplate();
@@ -122,8 +137,11 @@ void SetupGame(eng::Engine& /*engine*/) {
     battle::InstallFight();
     InstallAdvertHooks();
     eng::Scenes::Register(kBootSceneIndex, kBootSceneName, PopulateBootScene);
+    eng::Scenes::Register(kGateSceneIndex, kGateSceneName, PopulateGateScene);
 }
 
 void LoadBootScene() { eng::Scenes::Load(kBootSceneIndex); }
+
+void LoadFirstScene() { eng::Scenes::Load(KICLASH_REGION_GATE ? kGateSceneIndex : kBootSceneIndex); }
 
 }  // namespace app

@@ -24,8 +24,8 @@
 #include "fighter/FighterParts.h"
 #include "fighter/FighterPhysicController.h"
 #include "framework/CorvalisSkeletonAnimator.h"
-#include "skills/FighterEffectSpam.h"
-#include "skills/GhostEffectSkeleton.h"
+#include "fighter/FighterEffectSpam.h"
+#include "fighter/GhostEffectSkeleton.h"
 
 namespace fighter {
 
@@ -83,9 +83,9 @@ void BaseCharacter::InitFighter(int id, BattleInformation* ourInfo, BattleInform
     audioHandle = Owner().Get<core::AudioHandle>();
     if (audioHandle)
         if (const CharacterInfo* d = currentPowerData()) audioHandle->InitAudio(d->AudioSlots());
-    effectSpam = Owner().Get<skills::FighterEffectSpam>();
+    effectSpam = Owner().Get<FighterEffectSpam>();
     if (effectSpam) effectSpam->Init();
-    ghostEffect = Owner().GetInChildren<skills::GhostEffectSkeleton>(true);
+    ghostEffect = Owner().GetInChildren<GhostEffectSkeleton>(true);
 
     MakeFSM();
 }

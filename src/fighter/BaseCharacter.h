@@ -24,7 +24,7 @@
 #include "fighter/CharacterInfo.h"
 #include "fighter/Controller.h"
 #include "fighter/HitData.h"
-#include "skills/UltimateCheckOwnerEvent.h"
+#include "fighter/UltimateCheckOwnerEvent.h"
 
 namespace eng {
 class BoxCollider2D;
@@ -44,12 +44,10 @@ namespace core {
 class AudioHandle;
 }
 
-namespace skills {
+namespace fighter {
+
 class FighterEffectSpam;
 class GhostEffectSkeleton;
-}  // namespace skills
-
-namespace fighter {
 
 class BattleInformation;
 
@@ -79,7 +77,7 @@ public:
     ~BaseCharacter() override;
 
     // ---- the fighter's parts ----
-    skills::UltimateCheckOwnerEvent CheckOwnerEvent;
+    UltimateCheckOwnerEvent CheckOwnerEvent;
     ComboAttackHitCheckColor CheckHitColor;
     int32_t CharacterId = 0;
     BattleInformation* BattleInfo = nullptr;
@@ -89,8 +87,8 @@ public:
     eng::Ref<framework::CorvalisBaseAnimator> animator;
     eng::Ref<eng::Renderer> CharacterRenderer;
     std::vector<eng::Ref<framework::CorvalisBaseAnimator>> animatorEffects;
-    eng::Ref<skills::FighterEffectSpam> effectSpam;
-    eng::Ref<skills::GhostEffectSkeleton> ghostEffect;
+    eng::Ref<FighterEffectSpam> effectSpam;
+    eng::Ref<GhostEffectSkeleton> ghostEffect;
     eng::Ref<FighterPhysicController> physicHandler;
     eng::Ref<core::AudioHandle> audioHandle;
 

@@ -95,7 +95,7 @@ void UltimateControlSkill::StartPhases() {
     B.isPlayAnim = true;
     if (B.isStartRun) {
         B.isStartRun = false;
-        UltimateCheckOwnerEvent& hub = me.CheckOwnerEvent;
+        fighter::UltimateCheckOwnerEvent& hub = me.CheckOwnerEvent;
         hub.eventCheckHitEnemy.Subscribe(this, [this] { EventCheckHitEnemy(); });
         hub.eventHideCharacter.Subscribe(this, [this] { EventHideChar(); });
         hub.eventReloadStateIdle.Subscribe(this, [this] { ReloadStateIde(); });
@@ -517,7 +517,10 @@ void UltimateControlSkill::StepFly() {
     const size_t count = fly.timeAction.size();
     BaseCharacter* op = Opp();
     if (k >= 0 && size_t(k) < count && t >= fly.timeAction[size_t(k)]) {
-        if (op && op->physicHandler) op->physicHandler->IsAirMovement(true);
+        if (op && op->physicHandler) {
+            op->physicHandler->IsAirMovement(true);
+            mHeldInAir = eng::Ref<BaseCharacter>(op);
+        }
         const size_t j = std::min(size_t(k), fly.target.size() - 1);
         const bool onEnemy = j < fly.isPosEnemy.size() && fly.isPosEnemy[j];
         BaseCharacter* from = onEnemy && op ? op : me;
@@ -530,6 +533,7 @@ void UltimateControlSkill::StepFly() {
     GetTransform().SetPosition(me->GetTransform().Position());
     if (size_t(k) >= count) {
         if (op && op->physicHandler) op->physicHandler->IsAirMovement(false);
+        mHeldInAir.Reset();
         isFlyMove = false;
         t = 0;
         k = 0;
@@ -704,8 +708,11 @@ void UltimateControlSkill::CheckGone() {
 }
 
 void UltimateControlSkill::OnDestroyed() {
-    // However the object goes (also with the battle scene), a frozen opponent moves again.
+    // However the object goes (also with the battle scene), a frozen opponent moves again, and an
+    // opponent held in the air by a flight cut short falls again.
     if (mFroze) SetEnemyTimeScale(1);
+    if (BaseCharacter* held = mHeldInAir.Get(); held && held->physicHandler) held->physicHandler->IsAirMovement(false);
+    mHeldInAir.Reset();
     if (mSequenceRunning && !mEnded) {
         SetGhost(false);
         ShowBodies();
