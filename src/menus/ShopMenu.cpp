@@ -44,7 +44,7 @@ constexpr int32_t kAdsGoldAmount = 50;
 
 // A tab: its picture when not current ("Off") and when current ("On"), an icon and the caption.
 Node Tab(const Node& parent, int i, ShopMenu* menu) {
-    Node tab = AnchoredSlot(parent, std::string("Tab") + kTabNames[i], {0, 1}, {40.0f + i * 300.0f, -162}, {284, 100});
+    Node tab = AnchoredChild(parent, std::string("Tab") + kTabNames[i], {0, 1}, {40.0f + i * 300.0f, -162}, {284, 100});
     Node off = tab.Child("Off").Stretch();
     off.Panel("button_blue");
     Node on = tab.Child("On").Stretch(-6, -6, -6, -6);
@@ -129,7 +129,7 @@ void Build(Node root) {
     root.Img("", pal::Navy);
     root.Child("Backdrop").Stretch().Img("mainmenu_backdrop", eng::Color(0.55f, 0.6f, 0.85f, 0.55f));
 
-    Node back = AnchoredSlot(root, "BackButton", {0, 1}, {30, -30}, {120, 112});
+    Node back = AnchoredChild(root, "BackButton", {0, 1}, {30, -30}, {120, 112});
     back.ButtonLook("button_orange", "<", 64);
     back.Add<UIButtonScaleOnTouch>();
     menu->BackButton = back.Get<eng::Button>();
