@@ -213,3 +213,17 @@ TEST_F(UltimateBullets, ABulletMeetingTheOtherFightersBulletShowsItsEffectAndEnd
         Frame();
     }
 }
+
+TEST_F(UltimateBullets, ARotatingBulletHitsAlongItsRayOnceItSweepsOntoTheOpponent) {
+    UltimateCheckStateManager set;
+    set.CheckBasicState.isCheckHit = true;
+    set.CheckRotateAngle = {true, false, /*isUp*/ true, false, /*durationRotateAngle*/ 0.6f, /*endAngle*/ 40};
+    BlowLog log(b);
+    auto* sweep = Fire(a, "Skills/Bullets/KiOrb", AtBodyHeight(-30), set);
+    ASSERT_TRUE(sweep);
+    EXPECT_NEAR(sweep->GetTransform().EulerZ(), 40, 0.01f) << "it starts turned up";
+    Play(0.1f, &log);
+    EXPECT_TRUE(log.blows.empty()) << "the ray still points over the opponent";
+    ASSERT_TRUE(Until([&] { return !log.blows.empty(); }, 1, &log)) << "70 units away, the ray reaches";
+    EXPECT_LT(std::fabs(std::remainder(sweep->GetTransform().EulerZ(), 360.f)), 20.f);
+}
