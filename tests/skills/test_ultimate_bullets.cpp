@@ -134,7 +134,7 @@ TEST_P(ReturnDisc, FreesItsOwnerWhetherItCurvesBackOrIsStopped) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, ReturnDisc, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? std::string("StoppedByAKiShot") : std::string("CurvesBack"); });
+                         [](const ::testing::TestParamInfo<bool>& param) { return param.param ? std::string("StoppedByAKiShot") : std::string("CurvesBack"); });
 
 TEST_F(UltimateBullets, ADelayedHitSealSticksToTheOpponentAndHitsAgainAfterItsDelay) {
     UltimateCheckStateManager set = Straight(200);
