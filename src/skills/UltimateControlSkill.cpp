@@ -501,7 +501,10 @@ void UltimateControlSkill::StepFly() {
     const size_t count = fly.timeAction.size();
     BaseCharacter* op = Opp();
     if (k >= 0 && size_t(k) < count && t >= fly.timeAction[size_t(k)]) {
-        if (op && op->physicHandler) op->physicHandler->IsAirMovement(true);
+        if (op && op->physicHandler) {
+            op->physicHandler->IsAirMovement(true);
+            mHeldInAir = eng::Ref<BaseCharacter>(op);
+        }
         const size_t j = std::min(size_t(k), fly.target.size() - 1);
         const bool onEnemy = j < fly.isPosEnemy.size() && fly.isPosEnemy[j];
         BaseCharacter* from = onEnemy && op ? op : me;
@@ -514,6 +517,7 @@ void UltimateControlSkill::StepFly() {
     GetTransform().SetPosition(me->GetTransform().Position());
     if (size_t(k) >= count) {
         if (op && op->physicHandler) op->physicHandler->IsAirMovement(false);
+        mHeldInAir.Reset();
         isFlyMove = false;
         t = 0;
         k = 0;
@@ -690,9 +694,12 @@ void UltimateControlSkill::CheckGone() {
 }
 
 void UltimateControlSkill::OnDestroyed() {
-    // However the object goes (also with the battle scene), a frozen opponent moves again.
+    // However the object goes (also with the battle scene), a frozen opponent moves again, and an
+    // opponent held in the air by a flight cut short falls again.
     if (mFroze) SetEnemyTimeScale(1);
     mFlyTween.Kill();
+    if (BaseCharacter* held = mHeldInAir.Get(); held && held->physicHandler) held->physicHandler->IsAirMovement(false);
+    mHeldInAir.Reset();
     if (mSequenceRunning && !mEnded) {
         SetGhost(false);
         ShowBodies();

@@ -107,6 +107,8 @@ private:
     bool mEnded = false;
     bool mVanished = false;
     bool mFroze = false;
+    // The opponent a flight step holds in the air (no gravity) until the flight ends.
+    eng::Ref<fighter::BaseCharacter> mHeldInAir;
 };
 
 }  // namespace skills
