@@ -28,6 +28,7 @@
 #include "fighter/FighterTemplates.h"
 #include "fighter/NpcControl.h"
 #include "framework/RigCipher.h"
+#include "skills/SkillTemplates.h"
 
 namespace balance {
 
@@ -191,6 +192,7 @@ FightResult PlayFight(const FightSetup& setup, const std::string& assetsDir) {
         for (const char* layer : {"MAP", "WALL", "PLAYER", "NPC"}) eng::Layers::Register(layer);
         framework::InstallRigCipher();
         fighter::CharacterInfo::RegisterLoader();
+        skills::RegisterSkillTemplates();
         fighter::FighterTemplates::Register();
         core::ConfigDataManager::RegisterLoaders();
         battle::RegisterArenas();
