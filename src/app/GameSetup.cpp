@@ -39,8 +39,10 @@
 #include "modes/TournamentMenu.h"
 #include "modes/StoryModeMenu.h"
 #include "modes/TutorialManager.h"
+#include "kiclash/ServiceSettings.h"
 #include "services/CloudMessaging.h"
 #include "services/AdsManager.h"
+#include "services/CorvalisPlayerFilter.h"
 #include "services/AdvertCard.h"
 #include "services/GameAds.h"
 #include "services/GameIAP.h"
@@ -125,6 +127,17 @@ void PopulateBootScene(eng::Scene& /*scene*/) {
     game->UICamera = camera;
 }
 
+// The splash over the region gate, which loads the boot scene when the device may play.
+void PopulateGateScene(eng::Scene& /*scene*/) {
+    eng::SceneObject* cameraObject = eng::SceneObject::Create("UICamera");
+    cameraObject->SetTag("MainCamera");
+    cameraObject->Add<eng::Camera2D>();
+    framework::CanvasManager::Create();
+    framework::CanvasManager::Push(core::GlobalInfo::UIFirstMenu);
+    eng::SceneObject::Create("CorvalisPlayerFilter")->Add<services::CorvalisPlayerFilter>()->NextSceneIndex =
+        kBootSceneIndex;
+}
+
 }  // namespace
 
 void SetupGame(eng::Engine& /*engine*/) {
@@ -156,8 +169,11 @@ void SetupGame(eng::Engine& /*engine*/) {
     services::InstallProfileServices();
     InstallStartupHooks();
     eng::Scenes::Register(kBootSceneIndex, kBootSceneName, PopulateBootScene);
+    eng::Scenes::Register(kGateSceneIndex, kGateSceneName, PopulateGateScene);
 }
 
 void LoadBootScene() { eng::Scenes::Load(kBootSceneIndex); }
+
+void LoadFirstScene() { eng::Scenes::Load(KICLASH_REGION_GATE ? kGateSceneIndex : kBootSceneIndex); }
 
 }  // namespace app

@@ -273,7 +273,7 @@ TEST(ConfigData, MissingOrWrongTablesFailVisiblyInsteadOfHanging) {
             EXPECT_FALSE(Manager().IsLoading());
             EXPECT_FALSE(failure.empty());
             EXPECT_TRUE(log.Contains(eng::Log::Level::Error, c.expected)) << failure;
-            EXPECT_EQ(eng::Runtime::Current().WaitingRoutineCount(), 0u);
+            EXPECT_EQ(eng::Runtime::Current().Routines().WaitingCount(), 0u);
         }
         fs::remove_all(assets);
     }

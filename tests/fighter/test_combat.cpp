@@ -31,7 +31,7 @@ float X(const BaseCharacter* f) { return f->GetTransform().Position().x; }
 
 int CountObjects(const std::string& name) {
     int n = 0;
-    eng::Runtime::Current().ForEachLoadedObject([&](eng::SceneObject& o) {
+    eng::Runtime::Current().SceneList().ForEachLoadedObject([&](eng::SceneObject& o) {
         if (o.Name() == name && !o.DestroyRequested()) ++n;
     });
     return n;

@@ -58,7 +58,7 @@ struct BlowLog {
 template <class T>
 std::vector<T*> AllLive() {
     std::vector<T*> out;
-    eng::Runtime::Current().ForEachLoadedObject([&](eng::SceneObject& o) {
+    eng::Runtime::Current().SceneList().ForEachLoadedObject([&](eng::SceneObject& o) {
         if (o.DestroyRequested()) return;
         if (T* c = o.Get<T>()) out.push_back(c);
     });

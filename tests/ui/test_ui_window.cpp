@@ -59,7 +59,7 @@ TEST(UiWindow, InjectedMouseClickRunsTheButtonAndScreenshots) {
     framework::BuildDemoScreen(true);
     eng->Frames(2);
     eng::SceneObject* demo = nullptr;
-    eng::Runtime::Current().ForEachLoadedObject([&](eng::SceneObject& o) {
+    eng::Runtime::Current().SceneList().ForEachLoadedObject([&](eng::SceneObject& o) {
         if (!demo && o.Name() == "Demo") demo = &o;
     });
     ASSERT_NE(demo, nullptr);

@@ -304,7 +304,7 @@ Audio& Audio::Get() {
     if (!a.mHooked) {
         a.mHooked = true;
         rt.AddHook(Phase::EndOfFrame, [&a] { a.Update(); }, HookOrder::Audio);
-        rt.AddLoader("audio/", [](std::string_view path) -> std::unique_ptr<Asset> {
+        rt.AssetFiles().AddLoader("audio/", [](std::string_view path) -> std::unique_ptr<Asset> {
             std::string name(path.substr(6));
             auto text = Assets::ReadFile("audio/" + name + ".json");
             if (!text) return nullptr;
