@@ -31,7 +31,7 @@ void Note(eng::SceneObject& o, const char* kind, std::set<std::string>& seen) {
     if (o.Get<T>()) seen.insert(kind);
 }
 void NoteFlyingObjects(std::set<std::string>& seen) {
-    eng::Runtime::Current().ForEachLoadedObject([&](eng::SceneObject& o) {
+    eng::Runtime::Current().SceneList().ForEachLoadedObject([&](eng::SceneObject& o) {
         if (o.DestroyRequested()) return;
         Note<skills::UltimateSkillBulletMove>(o, "bullet", seen);
         Note<skills::UltimateKiBlast>(o, "ki blast", seen);
