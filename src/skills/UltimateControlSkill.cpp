@@ -398,11 +398,8 @@ void UltimateControlSkill::StepBullets() {
             me, e.projectile, GetTransform(), set.CheckMoveModeBird.isMoveModeBird,
             set.CheckMovePosAmplitude_Y.isMovePosAmplitude_Y, set.CheckMovePosAmplitude_Y.currentMoveOffsetSpawn_Y,
             in.isSpawnProjectileInEnemy, in.isRandomSpawnProjectileInEnemy, x, y);
-        // The step set goes straight to the bullet just spawned (an object that is no bullet
-        // gets nothing).
-        if (spawned)
-            if (auto* bullet = spawned->Object().Get<UltimateSkillBulletMove>())
-                bullet->HandOver(set, set.CheckBasicState.isBulletCheckHit);
+        // The step set goes straight to the bullet just spawned.
+        UltimateSkillBulletMove::HandOverTo(spawned, set);
         UltimateCheckMovePosAmplitudeY& up = CheckStateManager.CheckMovePosAmplitude_Y;
         if (up.isMovePosAmplitude_Y) {
             up.currentMoveOffsetSpawn_Y += up.valueToMoveAmplitude_Y;
@@ -700,9 +697,9 @@ void UltimateControlSkill::OnDestroyed() {
     // However the object goes (also with the battle scene), a frozen opponent moves again, and an
     // opponent held in the air by a flight cut short falls again.
     if (mFroze) SetEnemyTimeScale(1);
+    mFlyTween.Kill();
     if (BaseCharacter* held = mHeldInAir.Get(); held && held->physicHandler) held->physicHandler->IsAirMovement(false);
     mHeldInAir.Reset();
-    mFlyTween.Kill();
     if (mSequenceRunning && !mEnded) {
         SetGhost(false);
         ShowBodies();

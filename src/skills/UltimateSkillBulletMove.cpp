@@ -102,6 +102,12 @@ void UltimateSkillBulletMove::HandOver(const UltimateCheckStateManager& set, boo
     UpdateCheckBulletHitEnemy(checkHitEnemyControl);
 }
 
+void UltimateSkillBulletMove::HandOverTo(eng::Transform* spawned, const UltimateCheckStateManager& set) {
+    if (!spawned) return;
+    if (auto* bullet = spawned->Object().Get<UltimateSkillBulletMove>())
+        bullet->HandOver(set, set.CheckBasicState.isBulletCheckHit);
+}
+
 void UltimateSkillBulletMove::UpdateCheckBulletHitEnemy(bool status) {
     CheckStateManager.CheckBasicState.isBulletCheckHitEnemyControl = status;
 }
@@ -690,12 +696,10 @@ void UltimateSkillBulletMove::StepSpawnBullets() {
     t += eng::Time::Delta();
     if (k >= 0 && size_t(k) < entries.size() && t >= entries[size_t(k)].projectile.timeCreate) {
         UltimateSkillBulletMoveState& e = entries[size_t(k)];
-        eng::Transform* spawned = SpawnPrefabsHitFX::SpawnProjectilesFX(
-            me, e.projectile, GetTransform(), e.CheckStateManager.CheckMoveModeBird.isMoveModeBird, false, 0, false,
-            false, 0, 0);
-        if (spawned)
-            if (auto* bullet = spawned->Object().Get<UltimateSkillBulletMove>())
-                bullet->HandOver(e.CheckStateManager, e.CheckStateManager.CheckBasicState.isBulletCheckHit);
+        HandOverTo(SpawnPrefabsHitFX::SpawnProjectilesFX(me, e.projectile, GetTransform(),
+                                                         e.CheckStateManager.CheckMoveModeBird.isMoveModeBird, false,
+                                                         0, false, false, 0, 0),
+                   e.CheckStateManager);
         ++k;
     }
     if (size_t(k) >= entries.size()) {

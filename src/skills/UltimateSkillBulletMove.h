@@ -55,6 +55,9 @@ public:
     void UpdateCheckBulletHitEnemy(bool status);
     // The spawner's hand-over: the step set and whether its contacts drive the sequence.
     void HandOver(const UltimateCheckStateManager& set, bool checkHitEnemyControl);
+    // Hands `set` (and its isBulletCheckHit) to the bullet on a just-spawned object; an object
+    // that is no bullet (or nothing spawned) gets nothing.
+    static void HandOverTo(eng::Transform* spawned, const UltimateCheckStateManager& set);
     // Removes the bullet (an animation completion it waited for).
     void OnComplete(const std::string& animationName);
     // The bullet end: removal 0.1 s later, the sequence told, the owner's flags; runs once.

@@ -134,7 +134,7 @@ TEST_P(ReturnDisc, FreesItsOwnerWhetherItCurvesBackOrIsStopped) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, ReturnDisc, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? std::string("StoppedByAKiShot") : std::string("CurvesBack"); });
+                         [](const ::testing::TestParamInfo<bool>& param) { return param.param ? std::string("StoppedByAKiShot") : std::string("CurvesBack"); });
 
 TEST_F(UltimateBullets, ADelayedHitSealSticksToTheOpponentAndHitsAgainAfterItsDelay) {
     UltimateCheckStateManager set = Straight(200);
@@ -212,4 +212,18 @@ TEST_F(UltimateBullets, ABulletMeetingTheOtherFightersBulletShowsItsEffectAndEnd
         if (mine && alive) eng::Destroy(&mine->Owner());
         Frame();
     }
+}
+
+TEST_F(UltimateBullets, ARotatingBulletHitsAlongItsRayOnceItSweepsOntoTheOpponent) {
+    UltimateCheckStateManager set;
+    set.CheckBasicState.isCheckHit = true;
+    set.CheckRotateAngle = {true, false, /*isUp*/ true, false, /*durationRotateAngle*/ 0.6f, /*endAngle*/ 40};
+    BlowLog log(b);
+    auto* sweep = Fire(a, "Skills/Bullets/KiOrb", AtBodyHeight(-30), set);
+    ASSERT_TRUE(sweep);
+    EXPECT_NEAR(sweep->GetTransform().EulerZ(), 40, 0.01f) << "it starts turned up";
+    Play(0.1f, &log);
+    EXPECT_TRUE(log.blows.empty()) << "the ray still points over the opponent";
+    ASSERT_TRUE(Until([&] { return !log.blows.empty(); }, 1, &log)) << "70 units away, the ray reaches";
+    EXPECT_LT(std::fabs(std::remainder(sweep->GetTransform().EulerZ(), 360.f)), 20.f);
 }
