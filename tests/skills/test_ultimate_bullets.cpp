@@ -1,6 +1,8 @@
 // Ultimate bullets on the test arena: the hand-over from a sequencer phase, a straight multi-hit
 // disc, a normal-move shot that curves back (and one stopped by a ki shot), a delayed-hit seal, a
 // bomb that only hits once it has landed, and bullets meeting a bullet of the other fighter.
+#include <algorithm>
+
 #include "SkillTestSupport.h"
 
 #include "engine/core/SceneObject.h"
@@ -199,17 +201,28 @@ TEST_F(UltimateBullets, ABulletMeetingTheOtherFightersBulletShowsItsEffectAndEnd
         ASSERT_TRUE(mine);
         eng::Ref<UltimateSkillBulletMove> alive(mine);
         const size_t effects = skilltest::AllLive<skills::AutoDestroyFXSkeleton>().size();
-        Play(0.35f);
-        EXPECT_EQ(mine->Ended(), !c.ofCombat);
+        // An ended bullet is destroyed soon after, so follow it through the handle only.
+        eng::Vec3 last = mine->GetTransform().Position();
+        size_t effectsSeen = effects;
+        Until(
+            [&] {
+                if (alive) last = alive->GetTransform().Position();
+                effectsSeen = std::max(effectsSeen, skilltest::AllLive<skills::AutoDestroyFXSkeleton>().size());
+                return false;
+            },
+            0.35f);
+        const bool ended = !alive || alive->Ended();
+        EXPECT_EQ(ended, !c.ofCombat);
         if (!c.ofCombat) {
-            EXPECT_GT(mine->GetTransform().Position().x, -25.f);
-            EXPECT_LT(mine->GetTransform().Position().x, 10.f) << "stopped at the other bullet";
-            EXPECT_GT(skilltest::AllLive<skills::AutoDestroyFXSkeleton>().size(), effects) << "with its hit effect";
+            EXPECT_GT(last.x, -25.f);
+            EXPECT_LT(last.x, 10.f) << "stopped at the other bullet";
+            EXPECT_GT(effectsSeen, effects) << "with its hit effect";
         } else {
-            EXPECT_GT(mine->GetTransform().Position().x, 10.f) << "flew on through it";
+            EXPECT_GT(last.x, 10.f) << "flew on through it";
         }
-        eng::Destroy(&other->Owner());
-        if (mine && alive) eng::Destroy(&mine->Owner());
+        eng::Ref<UltimateSkillBulletMove> otherAlive(other);
+        if (otherAlive) eng::Destroy(&otherAlive->Owner());
+        if (alive) eng::Destroy(&alive->Owner());
         Frame();
     }
 }
@@ -224,6 +237,14 @@ TEST_F(UltimateBullets, ARotatingBulletHitsAlongItsRayOnceItSweepsOntoTheOpponen
     EXPECT_NEAR(sweep->GetTransform().EulerZ(), 40, 0.01f) << "it starts turned up";
     Play(0.1f, &log);
     EXPECT_TRUE(log.blows.empty()) << "the ray still points over the opponent";
-    ASSERT_TRUE(Until([&] { return !log.blows.empty(); }, 1, &log)) << "70 units away, the ray reaches";
-    EXPECT_LT(std::fabs(std::remainder(sweep->GetTransform().EulerZ(), 360.f)), 20.f);
+    eng::Ref<UltimateSkillBulletMove> alive(sweep);
+    float angle = sweep->GetTransform().EulerZ();
+    ASSERT_TRUE(Until(
+        [&] {
+            if (alive) angle = alive->GetTransform().EulerZ();
+            return !log.blows.empty();
+        },
+        1, &log))
+        << "70 units away, the ray reaches";
+    EXPECT_LT(std::fabs(std::remainder(angle, 360.f)), 20.f);
 }
