@@ -257,6 +257,8 @@ protected:
     virtual void MakeFSM();
     virtual void LoadLevelPower();
     virtual void ChangeAnimationController(const std::string& animatorController);
+    // Puts the skin on the rig of a built rig instance and on its layers named "skin".
+    static void DressRig(eng::SceneObject& instance, const std::string& skin);
     void CreateStates();
     void LoadStateData();
 

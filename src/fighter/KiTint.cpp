@@ -2,6 +2,7 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/render/ParticleEmitter.h"
+#include "engine/render/RigRenderer.h"
 #include "engine/render/SpriteRenderer.h"
 #include "fighter/BaseCharacter.h"
 #include "fighter/CharacterInfo.h"
@@ -15,6 +16,9 @@ using eng::SpriteRenderer;
 namespace {
 void TintOne(eng::SceneObject& o, Color c) {
     for (SpriteRenderer* s : o.GetAll<SpriteRenderer>()) s->color = Color(c.r, c.g, c.b, s->color.a);
+    // A rig keeps some of its white-hot centre.
+    const Color light = Color::Lerp(c, Color::White(), 0.35f);
+    for (eng::RigRenderer* r : o.GetAll<eng::RigRenderer>()) r->color = Color(light.r, light.g, light.b, r->color.a);
     for (ParticleEmitter* p : o.GetAll<ParticleEmitter>()) {
         p->startColor = Color(c.r, c.g, c.b, p->startColor.a);
         if (p->startColor2.a > 0) {

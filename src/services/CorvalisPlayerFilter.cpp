@@ -1,12 +1,9 @@
 #include "services/CorvalisPlayerFilter.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <chrono>
-#include <mutex>
 #include <thread>
 
 #include "engine/core/App.h"
@@ -15,6 +12,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "kiclash/ServiceSettings.h"
+#include "services/HttpGet.h"
 
 namespace services {
 
@@ -49,21 +47,14 @@ struct CorvalisPlayerFilter::Lookup {
 
     static std::shared_ptr<Lookup> Start(const std::string& url, double seconds) {
         auto lookup = std::make_shared<Lookup>();
-        static std::once_flag once;
-        std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
         std::thread([lookup, url, seconds] {
             std::string body;
-            CURL* curl = curl_easy_init();
-            if (curl) {
+            if (CURL* curl = NewHttpGet(url)) {
                 long ms = std::max(1L, long(seconds * 1000));
-                curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-                curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-                curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
                 curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, ms);
                 curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, ms);
                 curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnAnswer);
                 curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
-                curl_easy_setopt(curl, CURLOPT_USERAGENT, "KiClash");
                 CURLcode code = curl_easy_perform(curl);
                 long http = 0;
                 curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &http);

@@ -11,9 +11,12 @@ namespace services {
 
 namespace {
 
+// A text field; a number is taken as its text ("width": 640 as "640").
 std::string TextField(const eng::Json& json, const char* key) {
     auto it = json.find(key);
-    return it != json.end() && it->is_string() ? it->get<std::string>() : std::string();
+    if (it == json.end()) return {};
+    if (it->is_string()) return it->get<std::string>();
+    return it->is_number() ? eng::DumpJson(*it) : std::string();
 }
 
 int PositiveNumber(const std::string& text) {

@@ -1,11 +1,10 @@
 #include "services/PromoDownload.h"
 
-#include <curl/curl.h>
-
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
-#include <mutex>
+
+#include "services/HttpGet.h"
 
 namespace services {
 
@@ -70,24 +69,18 @@ bool IsFetchableAddress(std::string_view url) {
 FileDownloadResult DownloadFile(const std::string& url, const std::string& path, size_t maxBytes,
                                 const std::atomic<bool>& cancel) {
     if (!IsFetchableAddress(url)) return Refused(path, "only http and https addresses are fetched");
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     FileTransfer t;
     t.maxBytes = maxBytes;
     t.cancel = &cancel;
     t.file = std::fopen(path.c_str(), "wb");
     if (!t.file) return Refused(path, "cannot write " + path);
-    CURL* curl = curl_easy_init();
+    CURL* curl = NewHttpGet(url);
     if (!curl) {
         std::fclose(t.file);
         return Refused(path, "the HTTP client could not start");
     }
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 15L);
     // A transfer that stalls for half a minute is given up.
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
@@ -99,7 +92,6 @@ FileDownloadResult DownloadFile(const std::string& url, const std::string& path,
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnFileProgress);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
-    curl_easy_setopt(curl, CURLOPT_USERAGENT, "KiClash");
     CURLcode code = curl_easy_perform(curl);
     long http = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &http);

@@ -1,6 +1,9 @@
 #include "services/VideoHandler.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <vector>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
@@ -16,6 +19,8 @@ namespace {
 // Used when the promotion does not give the video's size.
 constexpr int kFallbackWidth = 640;
 constexpr int kFallbackHeight = 360;
+
+uint8_t Byte(float v) { return uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
 }  // namespace
 
 struct VideoHandler::State {
@@ -47,11 +52,11 @@ eng::Routine CRPlayWhenPrepared(std::shared_ptr<VideoHandler::State> state, bool
         return state->mClosed || !p || p->IsPrepared() || p->HasFailed() || std::chrono::steady_clock::now() >= deadline;
     }};
     co_await prepared;
-    if (state->mClosed) co_return;
     eng::VideoPlayer* player = state->mVideoPlayer.Get();
-    if (!player || !player->IsPrepared()) {
+    if (state->mClosed || !player) co_return;  // closed, or the picture has gone with its host
+    if (!player->IsPrepared()) {
         eng::Log::Warn("[VideoHandler] The promotion video {} is skipped: {}", state->mPromoData.VideoFileDownloaded,
-                       player && player->HasFailed() ? player->Error() : std::string("it did not prepare in time"));
+                       player->HasFailed() ? player->Error() : std::string("it did not prepare in time"));
         state->mSkipped = true;
         state->EndOfVideo();
         co_return;
@@ -88,6 +93,11 @@ VideoHandler::VideoHandler(eng::RawImage* videoHolder, PromoData promoData, std:
         if (w <= 0 || h <= 0) w = kFallbackWidth, h = kFallbackHeight;
         s.mOwnTexture = std::make_unique<eng::VideoTexture>(w, h);
         renderTexture = s.mOwnTexture.get();
+        std::vector<uint8_t> background(size_t(w) * size_t(h) * 4);
+        const uint8_t rgba[4] = {Byte(BackgroundColor.r), Byte(BackgroundColor.g),
+                                 Byte(BackgroundColor.b), Byte(BackgroundColor.a)};
+        for (size_t i = 0; i < background.size(); ++i) background[i] = rgba[i % 4];
+        renderTexture->SetPixels(background);
     }
     s.mRenderTexture = renderTexture;
     player->url = s.mPromoData.VideoFileDownloaded;

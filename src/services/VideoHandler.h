@@ -18,7 +18,7 @@ namespace services {
 
 class VideoHandler {
 public:
-    // The colour the picture shows where no frame has been drawn yet.
+    // The colour the handler's own texture shows before the first frame.
     eng::Color BackgroundColor{0, 0, 0, 1};
 
     VideoHandler(eng::RawImage* videoHolder, PromoData promoData, std::function<void()> endCallback,

@@ -1,6 +1,6 @@
 // Every fighter of the shipped table wears a look of its own at every power level: its data
-// names a rig and a skin that load, no two fighters share a look or a pair of ki colours, and each
-// higher level looks different from the one below it.
+// names a rig and a skin that load, no two fighters share a look or a pair of ki colours, each
+// higher level looks different from the one below it, and a power-up in a fight puts it on.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "../core/ProfileWorld.h"
+#include "../fighter/FighterTestSupport.h"
 #include "core/ConfigDataManager.h"
 #include "core/ConfigFighter.h"
+#include "engine/skeleton/Rig.h"
 #include "engine/skeleton/SkeletonData.h"
 #include "fighter/CharacterInfo.h"
 
@@ -75,4 +77,26 @@ TEST(FighterLooks, EveryFighterAndLevelWearsItsOwnLook) {
             below = look;
         }
     }
+}
+
+TEST(FighterLooks, APowerUpOnTheSameRigPutsOnTheNewLevelsSkin) {
+    fightertest::Fight fight;
+    auto* f = fight.Spawn<fighter::PlayerControl>("Characters/PLAYER", 0, true, {"vela_0", "vela_1", "vela_2"});
+    ASSERT_NE(f, nullptr);
+    f->StartFight();
+    fight.te->Frames(2);
+    auto skin = [&] {
+        const auto rigs = f->Owner().GetAllInChildren<eng::Rig>(false);
+        return rigs.empty() ? std::string() : rigs.front()->GetSkeleton()->Skin()->name;
+    };
+    EXPECT_EQ(skin(), "vela");
+    const size_t holders = f->AnimatorHolderCount();
+    for (const char* next : {"vela_power1", "vela_power2"}) {
+        ASSERT_TRUE(f->PowerUpLevel());
+        fight.te->Frame();
+        EXPECT_EQ(skin(), next);
+        EXPECT_EQ(f->AnimatorHolderCount(), holders) << "the rig is dressed again, not rebuilt";
+    }
+    EXPECT_FALSE(f->PowerUpLevel());
+    EXPECT_EQ(skin(), "vela_power2");
 }

@@ -67,7 +67,7 @@ TEST_F(GameAudio, TheGameClipsAreNamedByIndexAndAMissingOneIsSilent) {
     audio->sounds[0].clip = nullptr;
     audio->sounds[0].SetSource(audio->sounds[0].source.Get());
     audio->PlaySound(core::MenuSoundIndex::BACK);  // no clip: nothing plays, nothing breaks
-    audio->GetVolumeSound(0.25f);
+    audio->SetVolumeSound(0.25f);
     EXPECT_FLOAT_EQ(audio->sounds[3].volume, 0.25f);
     EXPECT_FLOAT_EQ(audio->sounds[3].source->volume, 0.25f);
 }

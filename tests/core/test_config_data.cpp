@@ -22,6 +22,7 @@
 #include "core/FrameworkGlobalConfig.h"
 #include "core/GlobalInfo.h"
 #include "engine/core/Assets.h"
+#include "engine/core/JsonAsset.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"

@@ -95,7 +95,8 @@ inline bool WriteTestVideo(const std::string& path, const VideoSpec& spec) {
         av_frame_get_buffer(picture, 0);
         SwsContext* toYuv = sws_getContext(spec.width, spec.height, AV_PIX_FMT_RGB24, spec.width, spec.height,
                                            AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr);
-        std::vector<uint8_t> rgb(size_t(spec.width) * size_t(spec.height) * 3);
+        // Padded: the scaler's vector code reads a little past the last row.
+        std::vector<uint8_t> rgb(size_t(spec.width) * size_t(spec.height) * 3 + 64);
         for (int f = 0; f < spec.frames && ok; ++f) {
             for (int y = 0; y < spec.height; ++y)
                 for (int x = 0; x < spec.width; ++x) {

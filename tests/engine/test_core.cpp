@@ -7,6 +7,7 @@
 #include "../TestEngine.h"
 #include "engine/core/App.h"
 #include "engine/core/Assets.h"
+#include "engine/core/JsonAsset.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Signal.h"

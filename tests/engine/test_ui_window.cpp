@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "UiTestSupport.h"
+#include "engine/core/Json.h"
 #include "engine/platform/Window.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"

@@ -10,6 +10,8 @@
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
+#include "engine/video/FullscreenVideo.h"
 #include "engine/video/VideoDecoder.h"
 #include "engine/video/VideoPlayer.h"
 
@@ -156,4 +158,32 @@ TEST(VideoPlayer, LoopsUntilStoppedAndAMissingFileNeverPrepares) {
     EXPECT_NE(missing->Error().find("none.mp4"), std::string::npos);
     t->Frames(10);
     EXPECT_EQ(missing->FramesShown(), 0u);
+}
+
+TEST(FullscreenVideo, ShowsNothingUntilPlayAndATouchCancelsIt) {
+    VideoFolder folder;
+    testing_support::VideoSpec spec = NumberedFrames(24);
+    std::string path = folder.Write("clip.mp4", spec);
+    testing_support::TestEngine t(1.0 / 30);
+    eng::Ref<eng::FullscreenVideo> video = eng::FullscreenVideo::Create(path);
+    ASSERT_TRUE(RunUntil(t, [&] { return video->Player()->IsPrepared(); }));
+    t->Frames(2);
+    eng::Transform* backdrop = video->Owner().GetTransform().Find("Black");
+    ASSERT_NE(backdrop, nullptr);
+    eng::SceneObject* black = &backdrop->Object();
+    EXPECT_FALSE(black->ActiveSelf());
+    video->Play();
+    t->Frames(3);
+    EXPECT_TRUE(black->ActiveSelf());
+    EXPECT_FALSE(video->IsFinished());
+    eng::Runtime::Current().input.PointerDown(0, {640, 360});
+    t->Frames(1);
+    eng::Runtime::Current().input.PointerUp(0);
+    t->Frames(1);
+    EXPECT_TRUE(video->IsFinished());
+    EXPECT_TRUE(video->WasCancelled());
+    EXPECT_FALSE(video->Player()->IsPlaying());
+    video->Close();
+    t->Frames(1);
+    EXPECT_FALSE(video);
 }

@@ -284,14 +284,16 @@ TEST(PromoVideo, AServedPromotionPlaysFromTheCacheInAPictureAndFullScreen) {
     w.promo->PlayVideoFullscreen([&] { ++done; }, 0);
     w.t->Frames(2);
     EXPECT_TRUE(framework::CanvasManager::IsSystemLoadingScreenShowing());
-    auto* full = eng::FindFirstActive<eng::FullscreenVideo>();
-    ASSERT_NE(full, nullptr);
+    eng::Ref<eng::FullscreenVideo> full = eng::FindFirstActive<eng::FullscreenVideo>();
+    ASSERT_TRUE(full);
     EXPECT_EQ(full->Player()->url, w.promo->Data->VideoFileDownloaded);
+    int fullEnds = 0;
+    full->Player()->loopPointReached.Connect([&] { ++fullEnds; });
     ASSERT_TRUE(testing_support::RunUntilReal(*w.t.engine, [&] { return done == 1; }));
-    EXPECT_FALSE(full->WasCancelled());
+    EXPECT_EQ(fullEnds, 1);  // it played to its end
     EXPECT_FALSE(framework::CanvasManager::IsSystemLoadingScreenShowing());
     w.t->Frames(2);
-    EXPECT_EQ(eng::FindFirstActive<eng::FullscreenVideo>(), nullptr);
+    EXPECT_FALSE(full);
     EXPECT_EQ(w.server.Requests("/v/promo.mp4"), 1);
 }
 

@@ -1,6 +1,9 @@
 // The region start gate's decisions against a local geo-IP server, and its place in start-up.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "../core/ProfileWorld.h"
 #include "LoopbackHttp.h"
 #include "RealTimeWait.h"
@@ -70,6 +73,9 @@ TEST(RegionGate, DecidesByLanguageRegionAndGeoAnswer) {
         EXPECT_EQ(eng::Scenes::IsLoaded(kNextScene), !c.blocked);
         EXPECT_EQ(server.Requests("/json/"), c.requests);
     }
+    // The lookup that never got an answer ends on its own time limit; let it end before the
+    // process does.
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
 }
 
 // Start-up through the gate goes to the boot flow (the splash, then the game's own start), not to

@@ -401,7 +401,6 @@ SLOTS = [
     ("torso", "torso", "torso"),
     ("trim", "torso", "trim"),
     ("trim2", "torso", "trim2"),
-    ("mark", "torso", "mark"),
     ("belt", "hips", "belt"),
     ("sash_tail", "hips", "sash_tail"),
     ("apron", "hips", "apron"),
@@ -547,23 +546,16 @@ def extra_shapes(look, build):
     if look.get("sash"):
         s["sash_tail"] = wpolygon("hips", [(-waist - 0.02, 0.07), (-waist + 0.03, 0.07), (-waist - 0.06, -0.2),
                                            (-waist - 0.12, -0.18)], shade_amt=0.3)
-    # Power-up dress (hidden at the base level by its colour): a glow behind the head, an emblem
-    # of ki on the chest, glowing fists.
+    # Power-up dress (hidden at the base level by its colour): a glow behind the head, glowing fists.
     hx, hy = HEAD_C
     glow = dict(shade_amt=0, outline=False, additive=True)
     s["halo"] = wellipse("head", (hx - 0.02, hy + 0.07), 0.3, 0.31, **glow)
-    cx, cy = chest - 0.055, 0.27
-    s["mark"] = wpolygon("torso", [(cx, cy + 0.065), (cx + 0.04, cy), (cx, cy - 0.065), (cx - 0.04, cy)], **glow)
     s["fist_glow"] = ellipse(0.14 * k, 0.14 * k, x=0.04, **glow)
     s["tail"] = s["tail_2"] = s["tail_tip"] = NOTHING
-    tail = look.get("tail")
-    if tail:  # two segments down and back from the hips, and a spade point or a tuft at the end
+    if look.get("tail"):  # a demon's tail: two segments down and back from the hips, a spade point
         s["tail"] = capsule(0.26, 0.04, 0.032, shade_amt=0.3)
         s["tail_2"] = capsule(0.26, 0.032, 0.02, shade_amt=0.3)
-        if tail == "demon":
-            s["tail_tip"] = polygon([(0.22, 0.0), (0.3, 0.07), (0.42, 0.0), (0.3, -0.07)], shade_amt=0.3)
-        else:
-            s["tail_tip"] = ellipse(0.08, 0.055, x=0.28, shade_amt=0.3)
+        s["tail_tip"] = polygon([(0.22, 0.0), (0.3, 0.07), (0.42, 0.0), (0.3, -0.07)], shade_amt=0.3)
     if look.get("beard"):
         s["beard"] = wpolygon("head", ellipse_pts(hx + 0.06, hy - 0.09, 0.13, 0.14, 12, 180, 360) +
                               [(hx + 0.19, hy - 0.06), (hx - 0.07, hy + 0.03), (hx - 0.1, hy - 0.02)],
@@ -780,14 +772,13 @@ LOOKS = {
                   eye="#1a2a5a", streak="#f4f4f4"),
     "vela": dict(skin="#d6a274", hair="#ff5a1a", style="mane", top="#e8b020", trim="#fff0a0", trim_kind="plate",
                  sleeves="short", pants="#8a2a1a", boots="#e8b020", gloves="#e8b020", belt="#8a2a1a", build="broad",
-                 eye="#c04010", pads="round", cape="cape", cape_color="#b02a1a", tail="lion",
-                 tail_tip_color="#ff5a1a"),
+                 eye="#c04010", pads="round", cape="cape", cape_color="#b02a1a"),
     "quint": dict(skin="#3d2618", hair="#a8a8a8", style="afro", top="#6a2a8a", trim="#f4f0f4", trim_kind="lapel",
                   sleeves="long", pants="#4a1a60", boots="#18141a", gloves="#f4f0f4", belt="#e03ad0", build="normal",
                   eye="#2a1408", coat="long"),
     "zorath": dict(skin="#9c2b2b", hair="#141014", style="horned", top="#1a1418", trim="#b3001b", trim_kind="plate",
                    sleeves="none", pants="#2a1a1e", boots="#1a1418", gloves="#b3001b", belt="#b3001b", build="broad",
-                   eye="#ffd040", pads="spiked", horns=True, tail="demon", tail_tip_color="#1a1418"),
+                   eye="#ffd040", pads="spiked", horns=True, tail=True, tail_tip_color="#1a1418"),
     "pip": dict(skin="#f6dcc4", hair="#5ac83a", style="messy", top="#f8f4e8", trim="#f8d020", trim_kind="wrap",
                 sleeves="short", pants="#f8d020", boots="#e05a2a", gloves=None, belt="#e05a2a", build="slim",
                 eye="#3a8a2a", shorts=True),
@@ -918,10 +909,9 @@ def slot_colours(look, aura, aura2, level):
     c["horns"] = "#1a1418" if look.get("horns") else hidden
     if look.get("horns") and level >= 1:
         c["horns"] = mix("#1a1418", aura, 0.35 * level)
-    # Powered up: a glow behind the head, the ki emblem on the chest, glowing fists.
+    # Powered up: a glow behind the head and glowing fists.
     top_level = min(level, 2)
     c["halo"] = with_alpha(aura, [0.0, 0.3, 0.45][top_level])
-    c["mark"] = with_alpha(mix(aura2, "#ffffff", 0.25), [0.0, 0.75, 0.95][top_level])
     c["fist_glow_l"] = c["fist_glow_r"] = with_alpha(aura, [0.0, 0.22, 0.5][top_level])
     tail = look.get("tail_color", look["skin"]) if look.get("tail") else hidden
     c["tail"] = c["tail_2"] = shade(tail, -0.1) if tail != hidden else hidden

@@ -11,6 +11,7 @@
 #include <atomic>
 
 #include "engine/audio/Synth.h"
+#include "engine/core/Json.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 

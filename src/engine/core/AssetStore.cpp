@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "engine/core/Files.h"
+#include "engine/core/JsonAsset.h"
 #include "engine/core/Log.h"
 
 namespace eng {

@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "engine/core/Assets.h"
+#include "engine/core/Json.h"
 #include "engine/core/Log.h"
 #include "engine/core/NameHash.h"
 #include "engine/core/Runtime.h"

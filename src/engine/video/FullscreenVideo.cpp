@@ -18,9 +18,13 @@ FullscreenVideo* FullscreenVideo::Create(const std::string& path) {
     Canvas* canvas = Canvas::Create("FullscreenVideo", kSortOrder);
     Scenes::KeepAcrossScenes(&canvas->Owner());
     ui::Node root = ui::Node::Wrap(canvas->Owner());
-    root.Child("Black").Stretch().AddImage("", Color{0, 0, 0, 1});
+    // Hidden until Play: whatever waits underneath (a loading screen) shows while the video prepares.
+    ui::Node black = root.Child("Black").Stretch();
+    black.AddImage("", Color{0, 0, 0, 1});
+    black.Active(false);
     ui::Node picture = root.Child("Picture").Anchors({0.5f, 0.5f}).Size({16, 9});
     auto* self = canvas->Owner().Add<FullscreenVideo>();
+    self->mBlack = black.Object();
     self->mPicture = picture.Add<RawImage>();
     self->mPicture->raycastTarget = false;
     self->mPicture->SetEnabled(false);  // nothing to show before the first frame
@@ -36,6 +40,7 @@ FullscreenVideo* FullscreenVideo::Create(const std::string& path) {
 
 void FullscreenVideo::Play() {
     mStarted = true;
+    if (SceneObject* black = mBlack.Get()) black->SetActive(true);
     if (VideoPlayer* p = mPlayer.Get()) p->Play();
 }
 
@@ -55,8 +60,8 @@ void FullscreenVideo::Fit() {
         mTexture = std::make_unique<VideoTexture>(w, h);
         p->targetTexture = mTexture.get();
         picture->texture = mTexture->Texture();
-        picture->SetEnabled(true);
     }
+    picture->SetEnabled(mStarted);
     Canvas* canvas = Owner().Get<Canvas>();
     if (!canvas) return;
     Vec2 area = canvas->Size();

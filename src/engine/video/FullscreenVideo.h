@@ -10,6 +10,7 @@
 namespace eng {
 
 class RawImage;
+class SceneObject;
 class VideoPlayer;
 class VideoTexture;
 
@@ -21,7 +22,7 @@ public:
     static constexpr int kMaxWidth = 1920;
 
     // A new full-screen player of the local file `path`, kept across scenes; it starts preparing
-    // at once and shows black until Play.
+    // at once and shows nothing until Play.
     static FullscreenVideo* Create(const std::string& path);
 
     VideoPlayer* Player() const { return mPlayer.Get(); }
@@ -38,6 +39,7 @@ private:
     void Fit();
 
     Ref<VideoPlayer> mPlayer;
+    Ref<SceneObject> mBlack;
     Ref<RawImage> mPicture;
     std::unique_ptr<VideoTexture> mTexture;
     bool mStarted = false;
