@@ -6,7 +6,7 @@ JOBS ?= $(shell nproc)
 RUN_ARGS ?=
 BENCH_ARGS ?=
 
-.PHONY: all setup configure build run test bench clean
+.PHONY: all setup configure build run test bench balance clean
 
 all: build
 
@@ -30,6 +30,12 @@ bench: build
 	@if [ -z "$$DISPLAY" ] && command -v xvfb-run >/dev/null; then \
 		xvfb-run -a -s "-screen 0 1280x720x24" $(BUILD_DIR)/bench $(BENCH_ARGS); \
 	else $(BUILD_DIR)/bench $(BENCH_ARGS); fi
+
+# The balance run: every ordered pair of fighters at power level 0, computer against computer at
+# the medium row; writes docs/balance/winrates_level0.csv and .png. Not part of `make test`.
+BALANCE_ARGS ?= --fights 6 -j 2
+balance: build
+	$(BUILD_DIR)/kiclash-balance --out docs/balance $(BALANCE_ARGS)
 
 clean:
 	rm -rf $(BUILD_DIR)

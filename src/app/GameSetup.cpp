@@ -29,6 +29,7 @@
 #include "framework/RigCipher.h"
 #include "framework/TimeServer.h"
 #include "menus/MainMenu.h"
+#include "menus/ShopMenu.h"
 #include "menus/MenusSetup.h"
 #include "modes/ChooseFighterMenu.h"
 #include "modes/GameModeMenu.h"
@@ -54,6 +55,11 @@ void InstallAdvertHooks() {
     hooks.fightRunning = [] { return battle::BattleManager::IsInstanceValid(); };
     hooks.battleUnloading = [] { return battle::IsUnloadScene(); };
     hooks.mainMenuVisited = [] { return menus::MainMenu::HasVisitMainMenu(); };
+    hooks.refreshShopHeroes = [] {
+        if (auto* shop = dynamic_cast<menus::ShopMenu*>(
+                framework::CanvasManager::IsSpecificUIShown(core::GlobalInfo::UIMenuShop())))
+            shop->UpdateTabHeroes();
+    };
     services::GameAds::SetGameHooks(std::move(hooks));
     // The advert card's fighter posters show the fighter's own rig.
     services::AdvertCard::SetFighterPainter([](const eng::ui::Node& area, int fighterId) {
