@@ -31,11 +31,15 @@ bench: build
 		xvfb-run -a -s "-screen 0 1280x720x24" $(BUILD_DIR)/bench $(BENCH_ARGS); \
 	else $(BUILD_DIR)/bench $(BENCH_ARGS); fi
 
-# The balance run: every ordered pair of fighters at power level 0, computer against computer at
-# the medium row; writes docs/balance/winrates_level0.csv and .png. Not part of `make test`.
+# The balance run: every ordered pair of fighters at power levels 0 and 1, computer against
+# computer at the medium row; writes docs/balance/winrates_level<L>.csv and .png. Not part of
+# `make test`.
 BALANCE_ARGS ?= --fights 6 -j 2
+BALANCE_LEVELS ?= 0 1
 balance: build
-	$(BUILD_DIR)/kiclash-balance --out docs/balance $(BALANCE_ARGS)
+	@for level in $(BALANCE_LEVELS); do \
+		$(BUILD_DIR)/kiclash-balance --out docs/balance --level $$level $(BALANCE_ARGS) || exit $$?; \
+	done
 
 clean:
 	rm -rf $(BUILD_DIR)

@@ -32,7 +32,7 @@
 #include "menus/MessagePopup.h"
 #include "modes/TutorialManager.h"
 #include "skills/BaseSkill.h"
-#include "skills/FighterEffectSpam.h"
+#include "fighter/FighterEffectSpam.h"
 #include "skills/KiBlast.h"
 
 namespace fs = std::filesystem;
@@ -174,7 +174,7 @@ void TimeFrames(benchmark::State& state, Game& g) {
     for (auto _ : state) step();
     state.counters["allocs/frame"] = double(bench::Allocations() - before) / double(state.iterations());
     state.counters["draws/frame"] = double(eng::SubmittedDrawCalls() - drawsBefore) / double(state.iterations());
-    state.counters["objects"] = double(g.engine->GetRuntime().LiveObjectCount());
+    state.counters["objects"] = double(g.engine->GetRuntime().Objects().LiveObjectCount());
 }
 
 void BattleFrame(benchmark::State& state, bool windowed, bool busy) {

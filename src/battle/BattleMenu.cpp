@@ -217,10 +217,10 @@ void BattleMenu::PlayNotice(const char* side, const char* notice) {
     // Each start gets its own hide; only the last one still running hides the notice.
     eng::Ref<eng::SceneObject> ref(fx);
     const int serial = ++mNoticeSerial[std::string(side) + notice];
-    StartRoutine([](BattleMenu* self, eng::Ref<eng::SceneObject> o, std::string key, int serial,
-                    float length) -> eng::Routine {
-        co_await eng::WaitRealSeconds{length};
-        if (self->mNoticeSerial[key] != serial) co_return;
+    StartRoutine([](BattleMenu* self, eng::Ref<eng::SceneObject> o, std::string key, int mine,
+                    float seconds) -> eng::Routine {
+        co_await eng::WaitRealSeconds{seconds};
+        if (self->mNoticeSerial[key] != mine) co_return;
         if (eng::SceneObject* obj = o.Get()) obj->SetActive(false);
     }(this, ref, std::string(side) + notice, serial, length));
 }

@@ -77,14 +77,14 @@ void PausePopup::ShowVibration(bool on) {
 void PausePopup::OnSoundChanged(float value) {
     core::GameData& profile = core::GameData::I();
     profile.SetSoundStatus(value);
-    if (core::AudioManager* audio = core::AudioManager::I()) audio->GetVolumeSound(profile.GetSoundStatus());
+    if (core::AudioManager* audio = core::AudioManager::I()) audio->SetVolumeSound(profile.GetSoundStatus());
     if (auto* s = SoundSlider.Get()) s->SetValueWithoutNotify(profile.GetSoundStatus());
 }
 
 void PausePopup::OnMusicChanged(float value) {
     core::GameData& profile = core::GameData::I();
     profile.SetMusicStatus(value);
-    if (core::AudioManager* audio = core::AudioManager::I()) audio->GetVolumeMusic(profile.GetMusicStatus());
+    if (core::AudioManager* audio = core::AudioManager::I()) audio->SetVolumeMusic(profile.GetMusicStatus());
     if (auto* s = MusicSlider.Get()) s->SetValueWithoutNotify(profile.GetMusicStatus());
 }
 

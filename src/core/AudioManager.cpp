@@ -23,7 +23,7 @@ void MenuSound::Play() {
     s->Play();
 }
 
-void MenuSound::GetVolume(float value) {
+void MenuSound::SetVolume(float value) {
     if (eng::AudioSource* s = source.Get()) s->SetVolume(value);
 }
 
@@ -52,7 +52,7 @@ void Music::Pause() {
 void Music::UnPause() {
     if (eng::AudioSource* s = source.Get()) s->Resume();
 }
-void Music::GetVolume(float value) {
+void Music::SetVolume(float value) {
     if (eng::AudioSource* s = source.Get()) s->SetVolume(value);
 }
 
@@ -141,17 +141,17 @@ void AudioManager::UnPauseMusic() {
         }
 }
 
-void AudioManager::GetVolumeSound(float value) {
+void AudioManager::SetVolumeSound(float value) {
     for (MenuSound& s : sounds) {
         s.volume = value;
-        s.GetVolume(value);
+        s.SetVolume(value);
     }
 }
 
-void AudioManager::GetVolumeMusic(float value) {
+void AudioManager::SetVolumeMusic(float value) {
     for (Music& m : musics) {
         m.volume = value;
-        m.GetVolume(value);
+        m.SetVolume(value);
     }
 }
 

@@ -24,7 +24,7 @@ struct MenuSound {
     void SetSource(eng::AudioSource* newSource);
     void Play();
     // Sets only the source's volume.
-    void GetVolume(float value);
+    void SetVolume(float value);
 };
 
 struct Music {
@@ -40,7 +40,7 @@ struct Music {
     void Stop();
     void Pause();
     void UnPause();
-    void GetVolume(float value);
+    void SetVolume(float value);
 };
 
 class AudioManager : public framework::SingletonMono<AudioManager> {
@@ -62,8 +62,8 @@ public:
     void PauseMusic();
     void UnPauseMusic();
     // Sets the volume of every menu sound / music entry and of its source.
-    void GetVolumeSound(float value);
-    void GetVolumeMusic(float value);
+    void SetVolumeSound(float value);
+    void SetVolumeMusic(float value);
 
 protected:
     void OnStart() override;

@@ -7,6 +7,7 @@
 
 #include "core/GameConfig.h"
 #include "core/GlobalInfo.h"
+#include "engine/core/JsonAsset.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 

@@ -11,7 +11,25 @@
 
 namespace core {
 
+namespace art {
+
+void Solid(eng::ui::SdfCanvas& p, const eng::ui::SdfCanvas::Sdf& sdf, eng::Color top, eng::Color bottom,
+           eng::Color rim, float rimW) {
+    p.Fill([&](float x, float y) { return sdf(x, y) - rimW; }, rim);
+    p.Layer(sdf, [&](float, float v, float) { return eng::ui::Mix(top, bottom, v); });
+}
+
+void Gloss(eng::ui::SdfCanvas& p, float cx, float cy, float r, float a) {
+    p.Layer([=](float x, float y) { return eng::ui::Circle(x, y, cx, cy, r); },
+            [=](float, float, float d) { return eng::Color(1, 1, 1, a * eng::Clamp01(-d / r)); });
+}
+
+}  // namespace art
+
 namespace {
+
+using art::Gloss;
+using art::Solid;
 
 using eng::Color;
 using eng::Vec2;
@@ -33,18 +51,6 @@ std::vector<Vec2> StarPoints(float cx, float cy, float r1, float r2, int points 
         s.push_back({cx + std::cos(a) * r, cy + std::sin(a) * r});
     }
     return s;
-}
-
-// A shape with a dark rim of `rim` pixels and a vertical gradient body.
-void Solid(Canvas& p, const Canvas::Sdf& sdf, Color top, Color bottom, Color rim, float rimW = 4) {
-    p.Fill([&](float x, float y) { return sdf(x, y) - rimW; }, rim);
-    p.Layer(sdf, [&](float, float v, float) { return Mix(top, bottom, v); });
-}
-
-// A soft white gloss spot.
-void Gloss(Canvas& p, float cx, float cy, float r, float a = 0.5f) {
-    p.Layer([=](float x, float y) { return Circle(x, y, cx, cy, r); },
-            [=](float, float, float d) { return Color(1, 1, 1, a * eng::Clamp01(-d / r)); });
 }
 
 // One gold coin seen a little from above: a darker edge below a bright face.
@@ -324,8 +330,8 @@ void MakeAll(int mapCount) {
     }));
     Sprite::Register("status_owned", badge(Color::Hex(0x8af08a), Color::Hex(0x22a040), [=](Canvas& p) {  // a tick
         auto tick = [](float x, float y) {
-            auto seg = [](float x, float y, Vec2 a, Vec2 b) {
-                const Vec2 ab{b.x - a.x, b.y - a.y}, ap{x - a.x, y - a.y};
+            auto seg = [](float px, float py, Vec2 a, Vec2 b) {
+                const Vec2 ab{b.x - a.x, b.y - a.y}, ap{px - a.x, py - a.y};
                 const float t = eng::Clamp01((ap.x * ab.x + ap.y * ab.y) / (ab.x * ab.x + ab.y * ab.y));
                 return std::hypot(ap.x - ab.x * t, ap.y - ab.y * t) - 9;
             };

@@ -16,9 +16,8 @@
 #include "fighter/FighterPhysicController.h"
 #include "fighter/NpcControl.h"
 #include "fighter/PlayerControl.h"
-#include "skills/FighterEffectSpam.h"
-#include "skills/GhostEffectSkeleton.h"
-#include "skills/SkillTemplates.h"
+#include "fighter/FighterEffectSpam.h"
+#include "fighter/GhostEffectSkeleton.h"
 
 namespace fighter {
 
@@ -48,7 +47,7 @@ void Build(eng::SceneObject& root, bool player) {
     mover->mOpponentLayerMask = opMask;
     mover->ShadowMaxScale = 1;
     root.Add<core::AudioHandle>();
-    auto* spam = root.Add<skills::FighterEffectSpam>();
+    auto* spam = root.Add<FighterEffectSpam>();
     spam->auraPrefab = {"Effects/Aura", {0, -6, 0}};
     spam->superAuraFx = {"Effects/PowerUpAura", {0, -6, 0}};
     spam->smokeFXPrefab = {"Effects/Smoke", {0, -10, 0}};
@@ -89,13 +88,12 @@ void Build(eng::SceneObject& root, bool player) {
 
     eng::SceneObject* ghost = root.CreateChild("GhostEffect");
     ghost->SetLayer(own);
-    ghost->Add<skills::GhostEffectSkeleton>();
+    ghost->Add<GhostEffectSkeleton>();
 }
 
 }  // namespace
 
 void FighterTemplates::Register() {
-    skills::RegisterSkillTemplates();
     eng::Assets::RegisterTemplate(std::string(PlayerPath), [](eng::SceneObject& root) { Build<PlayerControl>(root, true); });
     eng::Assets::RegisterTemplate(std::string(NpcPath), [](eng::SceneObject& root) { Build<NpcControl>(root, false); });
     eng::Assets::RegisterTemplate(std::string(ComputerOnPlayerSidePath),

@@ -81,8 +81,8 @@ public:
     class CasinoRewardConfig {
     public:
         CasinoRewardConfig() = default;
-        CasinoRewardConfig(core::RewardType type, int32_t amount, int32_t chance)
-            : type(type), chance(chance), mOriginAmount(amount) {}
+        CasinoRewardConfig(core::RewardType rewardType, int32_t amount, int32_t weight)
+            : type(rewardType), chance(weight), mOriginAmount(amount) {}
         core::RewardType type = core::RewardType::GOLD;
         int32_t chance = 0;
         // The amount shown and paid: gold and diamonds doubled while their double pack is owned.

@@ -342,7 +342,7 @@ void SparkBurst(eng::Transform& parent, eng::Vec2 world, int count, eng::Color c
                 float s = 1 - 0.6f * k;
                 r->SetLocalScale({s, s, 1});
             }
-            if (auto* i = ref.Get()) i->color = c.WithAlpha(eng::Clamp01(1.2f - k * k * 1.2f));
+            if (auto* image = ref.Get()) image->color = c.WithAlpha(eng::Clamp01(1.2f - k * k * 1.2f));
         })
             .SetDelay(delay)
             .OnComplete([obj] { eng::Destroy(obj); });

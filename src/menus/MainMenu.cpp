@@ -95,7 +95,7 @@ void SoonMark(const Node& button) {
 // A wide button with its icon on the left and a two-line caption.
 Node BigButton(const Node& parent, const std::string& name, const std::string& sprite, const std::string& icon,
                const std::string& caption, const std::string& sub, eng::Vec2 pos, eng::Vec2 size) {
-    Node b = AnchoredSlot(parent, name, {1, 0.5f}, pos, size);
+    Node b = AnchoredChild(parent, name, {1, 0.5f}, pos, size);
     b.ButtonLook(sprite, "", 60);
     b.Add<UIButtonScaleOnTouch>();
     if (Node t = b.Find("Text")) t.Active(false);
@@ -111,7 +111,7 @@ Node BigButton(const Node& parent, const std::string& name, const std::string& s
 // A square button with an icon and a caption below it.
 Node IconButton(const Node& parent, const std::string& name, const std::string& icon, const std::string& caption,
                 eng::Vec2 pos) {
-    Node b = AnchoredSlot(parent, name, {1, 0}, pos, {196, 196});
+    Node b = AnchoredChild(parent, name, {1, 0}, pos, {196, 196});
     b.ButtonLook("button_blue", "", 40);
     b.Add<UIButtonScaleOnTouch>();
     if (Node t = b.Find("Text")) t.Active(false);
@@ -418,8 +418,8 @@ void MainMenu::Init(const framework::UIParams& initParams) {
     SetActive(CharacterImage, remote.ShowCharacterInMainMenu);
     ShowFighter();
     core::AudioManager* audio = core::AudioManager::I();
-    audio->GetVolumeSound(profile.GetSoundStatus());
-    audio->GetVolumeMusic(profile.GetMusicStatus());
+    audio->SetVolumeSound(profile.GetSoundStatus());
+    audio->SetVolumeMusic(profile.GetMusicStatus());
     audio->PlayMusic(core::MusicIndex::MAIN);
     services::AdsManager::I()->HideBanner();
     StopRoutine(mDailyTaskCheck);

@@ -223,14 +223,14 @@ void SettingPopup::Init(const framework::UIParams& params) {
 void SettingPopup::ChangeSound(float value) {
     core::GameData& profile = core::GameData::I();
     profile.SetSoundStatus(value);
-    core::AudioManager::I()->GetVolumeSound(profile.GetSoundStatus());
+    core::AudioManager::I()->SetVolumeSound(profile.GetSoundStatus());
     if (SoundSlider) SoundSlider->SetValueWithoutNotify(profile.GetSoundStatus());
 }
 
 void SettingPopup::ChangeMusic(float value) {
     core::GameData& profile = core::GameData::I();
     profile.SetMusicStatus(value);
-    core::AudioManager::I()->GetVolumeMusic(profile.GetMusicStatus());
+    core::AudioManager::I()->SetVolumeMusic(profile.GetMusicStatus());
     if (MusicSlider) MusicSlider->SetValueWithoutNotify(profile.GetMusicStatus());
 }
 

@@ -44,7 +44,7 @@ constexpr int32_t kAdsGoldAmount = 50;
 
 // A tab: its picture when not current ("Off") and when current ("On"), an icon and the caption.
 Node Tab(const Node& parent, int i, ShopMenu* menu) {
-    Node tab = AnchoredSlot(parent, std::string("Tab") + kTabNames[i], {0, 1}, {40.0f + i * 300.0f, -162}, {284, 100});
+    Node tab = AnchoredChild(parent, std::string("Tab") + kTabNames[i], {0, 1}, {40.0f + i * 300.0f, -162}, {284, 100});
     Node off = tab.Child("Off").Stretch();
     off.Panel("button_blue");
     Node on = tab.Child("On").Stretch(-6, -6, -6, -6);
@@ -58,6 +58,21 @@ Node Tab(const Node& parent, int i, ShopMenu* menu) {
     menu->ImageTabButton[size_t(2 * i)] = off.Object();
     menu->ImageTabButton[size_t(2 * i + 1)] = on.Object();
     return tab;
+}
+
+// A horizontal scroll over a tab (room for `bottom` below it); gives its content, full height and
+// growing to the right.
+Node HorizontalScroll(const Node& tab, float bottom) {
+    Node view = tab.Child("Scroll").Stretch(20, bottom, 20, 0);
+    Node viewport = view.Child("Viewport").Stretch();
+    viewport.Add<eng::RectMask>();
+    Node cards = viewport.Child("Content").Anchors({0, 0}, {0, 1}).Pivot({0, 0.5f}).Size({100, 0});
+    auto* scroll = view.Add<eng::ScrollView>();
+    scroll->content = cards.Rect();
+    scroll->viewport = viewport.Rect();
+    scroll->horizontal = true;
+    scroll->vertical = false;
+    return cards;
 }
 
 constexpr eng::Vec2 kMoneyCard{360, 540};
@@ -91,21 +106,13 @@ void MoneyTab(const Node& content, ShopMenu* menu, bool gold) {
 // The Packs tab: a horizontal scroll of pack cards in two rows; the durable packs are copied from
 // the template card at creation.
 void PacksTab(const Node& content, ShopMenu* menu) {
-    Node view = content.Child("Scroll").Stretch(20, 10, 20, 0);
-    Node viewport = view.Child("Viewport").Stretch();
-    viewport.Add<eng::RectMask>();
-    Node cards = viewport.Child("Content").Anchors({0, 0.5f}).Pivot({0, 0.5f}).Size({100, 0});
-    cards.Size({100, kPackRows * kPackCard.y + (kPackRows - 1) * kPackSpacing + 30});
+    Node cards = HorizontalScroll(content, 10);
+    cards.Anchors({0, 0.5f}).Size({100, kPackRows * kPackCard.y + (kPackRows - 1) * kPackSpacing + 30});
     auto* grid = cards.Add<eng::GridLayoutGroup>();
     grid->cellSize = kPackCard;
     grid->spacing = {kPackSpacing, kPackSpacing};
     grid->padding = {24, 24, 15, 15};
     grid->fitWidth = true;
-    auto* scroll = view.Add<eng::ScrollView>();
-    scroll->content = cards.Rect();
-    scroll->viewport = viewport.Rect();
-    scroll->horizontal = true;
-    scroll->vertical = false;
     for (const char* pack : kPacksBefore) IAPStoreItem::BuildPackCard(cards, pack, kPackCard);
     menu->PackItemPrefab = IAPStoreItem::BuildPackCard(cards, "Prefab", kPackCard);
     for (const char* pack : kPacksAfter) IAPStoreItem::BuildPackCard(cards, pack, kPackCard);
@@ -122,7 +129,7 @@ void Build(Node root) {
     root.Img("", pal::Navy);
     root.Child("Backdrop").Stretch().Img("mainmenu_backdrop", eng::Color(0.55f, 0.6f, 0.85f, 0.55f));
 
-    Node back = AnchoredSlot(root, "BackButton", {0, 1}, {30, -30}, {120, 112});
+    Node back = AnchoredChild(root, "BackButton", {0, 1}, {30, -30}, {120, 112});
     back.ButtonLook("button_orange", "<", 64);
     back.Add<UIButtonScaleOnTouch>();
     menu->BackButton = back.Get<eng::Button>();
@@ -137,20 +144,12 @@ void Build(Node root) {
     }
     // The fighter cards in a horizontal scroll.
     Node heroes = Node::Wrap(menu->TabContent[0].Get());
-    Node view = heroes.Child("Scroll").Stretch(20, 60, 20, 0);
-    Node viewport = view.Child("Viewport").Stretch();
-    viewport.Add<eng::RectMask>();
-    Node cards = viewport.Child("Content").Anchors({0, 0}, {0, 1}).Pivot({0, 0.5f}).Size({100, 0});
+    Node cards = HorizontalScroll(heroes, 60);
     auto* row = cards.Add<eng::HorizontalLayoutGroup>();
     row->spacing = {24, 24};
     row->padding = {24, 24, 16, 16};
     row->childAlign = eng::ChildAlign::Center;
     row->fitWidth = true;
-    auto* scroll = view.Add<eng::ScrollView>();
-    scroll->content = cards.Rect();
-    scroll->viewport = viewport.Rect();
-    scroll->horizontal = true;
-    scroll->vertical = false;
     menu->CardParent = cards.Object();
     Node count = heroes.Child("Collection").Anchors({1, 0}).Pivot({1, 0}).Pos({-40, 6}).Size({420, 60});
     count.Panel("pill", eng::Color(0, 0, 0, 0.45f));
@@ -192,7 +191,7 @@ bool ShopMenu::CardColor(int32_t priceType, int32_t price, bool refresh, eng::Co
     return true;
 }
 
-void ShopMenu::Colour(ShopCharacterItem& card, bool refresh) {
+void ShopMenu::ColourCard(ShopCharacterItem& card, bool refresh) {
     eng::Color c;
     if (card.MaskImageBG && CardColor(int32_t(card.BoundPriceType()), card.BoundPrice(), refresh, c)) card.MaskImageBG->color = c;
     if (!card.MaskImageBG) return;
@@ -218,7 +217,7 @@ void ShopMenu::OnAwake() {
             ShopCharacterItem* card = ShopCharacterItem::Build(parent, "Card" + std::to_string(row.id));
             card->SetData(row, this);
             mShopItem.emplace_back(card);
-            Colour(*card, false);
+            ColourCard(*card, false);
         }
     SortShopItems();
     for (size_t i = 0; i < mShopItem.size(); ++i) mShopItem[i]->GetTransform().SetSiblingIndex(i);
@@ -424,7 +423,7 @@ void ShopMenu::RefreshHeroPrice() {
         ShopCharacterItem& card = *mShopItem[i];
         if (const core::ConfigFighterRecord* row = card.Config()) card.SetData(*row, this);
         card.GetTransform().SetSiblingIndex(i);
-        Colour(card, true);
+        ColourCard(card, true);
     }
 }
 

@@ -64,6 +64,9 @@ public:
     // The card colour by price type at creation (refresh false) or after new prices (refresh
     // true); false when that column leaves the card's colour as it is.
     static bool CardColor(int32_t priceType, int32_t price, bool refresh, eng::Color& out);
+    // Colours a card by its bound price (CardColor) and copies the colour onto its name plate and
+    // owned mark.
+    static void ColourCard(ShopCharacterItem& card, bool refresh);
 
     static void RegisterTemplate();
 
@@ -95,7 +98,6 @@ private:
     void SortShopItems();
     // Two rows of pack cards, as many columns as the shown cards need.
     void LayoutPackGrid();
-    void Colour(ShopCharacterItem& card, bool refresh);
     // Whether a row's price changed since its card was bound.
     bool PricesMoved() const;
 

@@ -542,8 +542,8 @@ void StoryModeMenu::MapAdsReward(core::RewardType type, int32_t amount, int32_t 
             profile.ClaimReward(type, amount, mode + "_ads", location, true, {});
             if (StoryModeMenu* map = self.Get())
                 if (node >= 0 && node < int32_t(map->StoryMission.size()))
-                    if (StoryModeMissionItem* item = map->StoryMission[size_t(node)].Get())
-                        item->UpdateStatus(profile.GetStoryModeProgress());
+                    if (StoryModeMissionItem* mission = map->StoryMission[size_t(node)].Get())
+                        mission->UpdateStatus(profile.GetStoryModeProgress());
             core::GameData::EventOnFirework().Emit();
         },
         location, item, "", false);

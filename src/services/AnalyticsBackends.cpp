@@ -47,8 +47,8 @@ void AttributionAnalytics::Init(const std::vector<std::string>& args) {
         mUninstallToken = *token;
     } else {
         std::weak_ptr<bool> alive = mAlive;
-        CloudMessaging::EventOnTokenReceived().Connect([this, alive](const TokenReceivedEventArgs& args) {
-            if (alive.lock()) mUninstallToken = args.Token;
+        CloudMessaging::EventOnTokenReceived().Connect([this, alive](const TokenReceivedEventArgs& received) {
+            if (alive.lock()) mUninstallToken = received.Token;
         });
     }
 }

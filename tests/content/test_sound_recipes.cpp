@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "engine/audio/Synth.h"
+#include "engine/core/Json.h"
 
 namespace {
 
@@ -171,7 +172,7 @@ INSTANTIATE_TEST_SUITE_P(Content, SoundRecipe, testing::ValuesIn([] {
                              for (auto& [n, k] : Recipes()) names.push_back(n);
                              return names;
                          }()),
-                         [](const testing::TestParamInfo<std::string>& info) { return info.param; });
+                         [](const testing::TestParamInfo<std::string>& p) { return p.param; });
 
 // Within each kind the sounds are loud alike (RMS within a factor of two of the kind's median, the
 // musics within 1.5 dB), and no two recipes make the same sound.

@@ -67,7 +67,7 @@ TEST_F(GameAudio, TheGameClipsAreNamedByIndexAndAMissingOneIsSilent) {
     audio->sounds[0].clip = nullptr;
     audio->sounds[0].SetSource(audio->sounds[0].source.Get());
     audio->PlaySound(core::MenuSoundIndex::BACK);  // no clip: nothing plays, nothing breaks
-    audio->GetVolumeSound(0.25f);
+    audio->SetVolumeSound(0.25f);
     EXPECT_FLOAT_EQ(audio->sounds[3].volume, 0.25f);
     EXPECT_FLOAT_EQ(audio->sounds[3].source->volume, 0.25f);
 }
@@ -111,10 +111,10 @@ TEST_F(GameAudio, FighterSoundsFollowTheSavedVolumeAndAFadeIsCancelledByPlaying)
 TEST_F(GameAudio, AMutedHandleMakesNothingAndIgnoresEveryCall) {
     AudioHandle* handle = eng::SceneObject::Create("P2")->Add<AudioHandle>();
     handle->isMute = true;
-    const size_t objects = te.rt().LiveObjectCount();
+    const size_t objects = te.rt().Objects().LiveObjectCount();
     handle->InitAudio({{SoundIndex::HIT_1, eng::Audio::Clip("hit"), 0.7f, 1, false}});
     EXPECT_TRUE(handle->sounds.empty());
-    EXPECT_EQ(te.rt().LiveObjectCount(), objects);
+    EXPECT_EQ(te.rt().Objects().LiveObjectCount(), objects);
     const size_t logged = Rec().Log().size();
     handle->PlaySound(SoundIndex::HIT_1);
     handle->StopSound(SoundIndex::HIT_1);

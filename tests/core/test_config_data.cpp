@@ -22,6 +22,7 @@
 #include "core/FrameworkGlobalConfig.h"
 #include "core/GlobalInfo.h"
 #include "engine/core/Assets.h"
+#include "engine/core/JsonAsset.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -273,7 +274,7 @@ TEST(ConfigData, MissingOrWrongTablesFailVisiblyInsteadOfHanging) {
             EXPECT_FALSE(Manager().IsLoading());
             EXPECT_FALSE(failure.empty());
             EXPECT_TRUE(log.Contains(eng::Log::Level::Error, c.expected)) << failure;
-            EXPECT_EQ(eng::Runtime::Current().WaitingRoutineCount(), 0u);
+            EXPECT_EQ(eng::Runtime::Current().Routines().WaitingCount(), 0u);
         }
         fs::remove_all(assets);
     }

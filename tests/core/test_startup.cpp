@@ -164,7 +164,7 @@ TEST(StartUp, TheAutoSaveWaitsWhileAFightIsLoaded) {
     fight->Add<battle::BattleManager>();
     boot.E().Frame();
     ASSERT_TRUE(battle::BattleManager::IsInstanceValid());
-    EXPECT_FALSE(boot.world.te->rt().FindFirstActive<eng::Camera2D>());  // the menu camera is hidden
+    EXPECT_FALSE(boot.world.te->rt().SceneList().FindFirstActive<eng::Camera2D>());  // the menu camera is hidden
 
     GameData::I().SetDataChanged(true);
     boot.E().RunFor(6);
@@ -172,7 +172,7 @@ TEST(StartUp, TheAutoSaveWaitsWhileAFightIsLoaded) {
     eng::Destroy(fight);
     boot.E().Frames(2);
     EXPECT_FALSE(battle::BattleManager::IsInstanceValid());
-    EXPECT_TRUE(boot.world.te->rt().FindFirstActive<eng::Camera2D>());
+    EXPECT_TRUE(boot.world.te->rt().SceneList().FindFirstActive<eng::Camera2D>());
     EXPECT_FALSE(GameData::I().DataChanged());
 }
 

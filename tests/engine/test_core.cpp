@@ -7,6 +7,7 @@
 #include "../TestEngine.h"
 #include "engine/core/App.h"
 #include "engine/core/Assets.h"
+#include "engine/core/JsonAsset.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Signal.h"
@@ -126,7 +127,7 @@ TEST(Destroy, DeferredToTheFlushAndRefsEmptyAfterwards) {
     for (auto& e : log.entries)
         if (e.find("disable") != std::string::npos || e.find("destroyed") != std::string::npos) hooks.push_back(e);
     EXPECT_EQ(hooks, (std::vector<std::string>{"2:R.disable", "2:K.disable", "2:R.destroyed", "2:K.destroyed"}));
-    EXPECT_EQ(te.rt().LiveObjectCount(), 0u);
+    EXPECT_EQ(te.rt().Objects().LiveObjectCount(), 0u);
 }
 
 TEST(Destroy, ComponentAloneAndTimedDestroysEarliestWins) {
@@ -304,7 +305,7 @@ TEST(Routines, AwaitingAChildAndDestroyingTheOwner) {
     Destroy(&w->Owner());
     te->Frame();
     EXPECT_FALSE(h.IsRunning());
-    EXPECT_EQ(te.rt().WaitingRoutineCount(), 0u);
+    EXPECT_EQ(te.rt().Routines().WaitingCount(), 0u);
 }
 
 TEST(Routines, ResumeInSuspensionOrder) {

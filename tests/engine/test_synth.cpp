@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "engine/audio/Synth.h"
+#include "engine/core/Json.h"
 
 namespace {
 constexpr int kRate = 8000;

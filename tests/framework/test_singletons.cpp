@@ -43,7 +43,7 @@ TEST(SingletonMono, CreatesOneNamedObjectAndCachesIt) {
     EXPECT_EQ(box->Owner().Name(), "[@ToolBox]");
     EXPECT_TRUE(ToolBox::IsInstanceValid());
     EXPECT_EQ(ToolBox::I(), box);
-    EXPECT_EQ(te.rt().LiveObjectCount(), 1u);
+    EXPECT_EQ(te.rt().Objects().LiveObjectCount(), 1u);
 
     // Destroyed: absent until looked up again, then made afresh.
     eng::Destroy(&box->Owner());
@@ -53,7 +53,7 @@ TEST(SingletonMono, CreatesOneNamedObjectAndCachesIt) {
     ToolBox* again = ToolBox::I();
     EXPECT_NE(again, nullptr);
     EXPECT_TRUE(again->IsAlive());
-    EXPECT_EQ(te.rt().LiveObjectCount(), 1u);
+    EXPECT_EQ(te.rt().Objects().LiveObjectCount(), 1u);
 }
 
 TEST(SingletonMono, FindsExistingComponentOnlyWhenLookedUp) {
@@ -71,7 +71,7 @@ TEST(SingletonMono, FindsExistingComponentOnlyWhenLookedUp) {
     EXPECT_EQ(ToolBox::I(), fancy);
     EXPECT_FALSE(framework::SingletonMono<FancyToolBox>::IsInstanceValid());
     EXPECT_EQ(framework::SingletonMono<FancyToolBox>::I(), fancy);
-    EXPECT_EQ(te.rt().LiveObjectCount(), 2u);
+    EXPECT_EQ(te.rt().Objects().LiveObjectCount(), 2u);
 }
 
 TEST(SingletonUI, AnInterfaceComponentLookedUpLikeAManagerWithItsOwnCache) {
@@ -84,7 +84,7 @@ TEST(SingletonUI, AnInterfaceComponentLookedUpLikeAManagerWithItsOwnCache) {
     // The component base caches apart: it is not valid until it looks up itself, then finds it.
     EXPECT_FALSE(framework::SingletonMono<HudPanel>::IsInstanceValid());
     EXPECT_EQ(framework::SingletonMono<HudPanel>::I(), hud);
-    EXPECT_EQ(te.rt().LiveObjectCount(), 1u);
+    EXPECT_EQ(te.rt().Objects().LiveObjectCount(), 1u);
     eng::Destroy(&hud->Owner());
     EXPECT_FALSE(HudPanel::IsInstanceValid());
 }

@@ -144,7 +144,7 @@ TEST(Utility, DelayFunctionHoldsWhilePaused) {
     EXPECT_EQ(calls, 0);
     te->Frames(2);
     EXPECT_EQ(calls, 1);
-    EXPECT_EQ(te.rt().WaitingRoutineCount(), 0u);
+    EXPECT_EQ(te.rt().Routines().WaitingCount(), 0u);
 }
 
 namespace {

@@ -108,6 +108,6 @@ TEST_P(MenusWindow, EveryPopupFormOpensReadsAndCloses) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, MenusWindow, ::testing::Values(std::pair{1280, 720}, std::pair{2400, 1080}),
-                         [](const auto& info) { return std::to_string(info.param.first) + "x" + std::to_string(info.param.second); });
+                         [](const auto& p) { return std::to_string(p.param.first) + "x" + std::to_string(p.param.second); });
 
 }  // namespace

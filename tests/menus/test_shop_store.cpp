@@ -272,3 +272,43 @@ TEST(MenuSignals, TheStoryMapsPackOfferShowsOnePackAndMovesTheVisitOffer) {
         EXPECT_EQ(MainMenu::VisitCount(), 1);
     }
 }
+
+// The main menu's pack area: the rotating banner (the starter pack first) and the first-recharge
+// offer, shown under the remote switches; each opens its popup.
+TEST(MenuSignals, TheMainMenuAdvertisesPacks) {
+    struct Case {
+        bool menuPromo, showIAP;
+        bool shown;
+    };
+    for (const Case& c : {Case{true, true, true}, Case{false, true, false}, Case{true, false, false}}) {
+        SCOPED_TRACE(std::to_string(c.menuPromo) + std::to_string(c.showIAP));
+        menus_test::PackWorld w;
+        services::GameRemoteConfig::I()->MainMenuIAPPromo = c.menuPromo;
+        services::GameRemoteConfig::I()->ShowGameIAP = c.showIAP;
+        w.Profile().SetSpecialOfferTime(framework::Utility::GetCurrentTime() + 3600 * 1000LL);
+        auto* menu = dynamic_cast<MainMenu*>(CanvasManager::Push(MainMenu::Identifier));
+        w.Frames(2);
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(menu->PromoPackArea->ActiveInHierarchy(), c.shown);
+        if (!c.shown) continue;
+        auto* banner = menu->PromoPackArea->GetInChildren<menus::PromoPackMain>(true);
+        auto* first = menu->PromoPackArea->GetInChildren<menus::MainMenu_BigPromo>(true);
+        ASSERT_NE(banner, nullptr);
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(banner->PackName(), "starterpack");
+        const std::string countdown = banner->CountDownText->GetText();
+        EXPECT_TRUE(countdown == "Timeleft: 01h:00:00" || countdown.rfind("Timeleft: 00h:59:", 0) == 0) << countdown;
+        EXPECT_EQ(first->PackName, "1st");
+        EXPECT_EQ(first->PackNameUIText->GetText(), "First Recharge");
+        first->BuyButton->Press();
+        w.Frames(2);
+        EXPECT_NE(CanvasManager::IsSpecificUIShown(menus::FirstPurchasePopup::Identifier), nullptr);
+        CanvasManager::PopAllLayer(framework::eUILayer::Popup);
+        w.Frames(2);
+        banner->ClickPack->Press();
+        w.Frames(2);
+        auto* popup = dynamic_cast<menus::IAPPackPopup*>(CanvasManager::IsSpecificUIShown(core::GlobalInfo::UIPopupIAPPack()));
+        ASSERT_NE(popup, nullptr);
+        EXPECT_EQ(popup->PackName(), "starterpack");
+    }
+}

@@ -117,6 +117,6 @@ TEST_P(WheelWindow, SettingsRateAndUpgradeOnScreen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, WheelWindow, ::testing::Values(std::make_pair(1280, 720), std::make_pair(2400, 1080)),
-                         [](const auto& info) { return std::to_string(info.param.first) + "x" + std::to_string(info.param.second); });
+                         [](const auto& p) { return std::to_string(p.param.first) + "x" + std::to_string(p.param.second); });
 
 }  // namespace

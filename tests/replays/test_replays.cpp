@@ -40,8 +40,8 @@ TEST_P(Replays, PlaysAsRecorded) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Recorded, Replays, ::testing::ValuesIn(Recordings()),
-                         [](const ::testing::TestParamInfo<std::string>& info) {
-                             std::string n = info.param.substr(0, info.param.find('.'));
+                         [](const ::testing::TestParamInfo<std::string>& p) {
+                             std::string n = p.param.substr(0, p.param.find('.'));
                              std::replace_if(n.begin(), n.end(), [](char c) { return !std::isalnum(c); }, '_');
                              return n;
                          });

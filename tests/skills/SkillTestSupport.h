@@ -17,7 +17,7 @@
 #include "fighter/AllStates.h"
 #include "fighter/FighterParts.h"
 #include "skills/BaseSkill.h"
-#include "skills/FighterEffectSpam.h"
+#include "fighter/FighterEffectSpam.h"
 
 namespace skilltest {
 
@@ -58,7 +58,7 @@ struct BlowLog {
 template <class T>
 std::vector<T*> AllLive() {
     std::vector<T*> out;
-    eng::Runtime::Current().ForEachLoadedObject([&](eng::SceneObject& o) {
+    eng::Runtime::Current().SceneList().ForEachLoadedObject([&](eng::SceneObject& o) {
         if (o.DestroyRequested()) return;
         if (T* c = o.Get<T>()) out.push_back(c);
     });

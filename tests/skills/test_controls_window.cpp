@@ -90,4 +90,4 @@ INSTANTIATE_TEST_SUITE_P(Shipped, ControlWindow,
                                            Move{"oskar_0", true, 80}, Move{"pell_0", true, 80},
                                            Move{"pip_0", true, 80}, Move{"quint_0", true, 80},
                                            Move{"mara_0", true, 80}),
-                         [](const ::testing::TestParamInfo<Move>& info) { return NameOf(info.param); });
+                         [](const ::testing::TestParamInfo<Move>& p) { return NameOf(p.param); });

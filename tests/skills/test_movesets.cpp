@@ -1,12 +1,13 @@
 // Every shipped fighter's own moves, at every power level: its super and its ultimate start from
 // the fighter data, land on an opponent standing in front and end by themselves; no two fighters
-// a higher power level hits harder than the one below it.
+// a higher power level hits harder than the one below it; no two fighters share an ultimate.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <ostream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -88,6 +89,12 @@ int PlayMove(const ShippedFighter& f, size_t level, bool ultimate, std::string& 
     return before - other->HP();
 }
 
+void PrintTo(const ShippedFighter& f, std::ostream* os) { *os << f.name; }
+
+eng::Json Level(const std::string& name) {
+    return ReadJson(testing_support::AssetsDir() + "/CharacterInfo/" + name + ".json");
+}
+
 class Movesets : public ::testing::TestWithParam<ShippedFighter> {};
 
 }  // namespace
@@ -111,4 +118,22 @@ TEST_P(Movesets, SuperAndUltimateStartLandAndEndAtEveryLevel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, Movesets, ::testing::ValuesIn(Fighters()),
-                         [](const ::testing::TestParamInfo<ShippedFighter>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<ShippedFighter>& p) { return p.param.name; });
+
+TEST(Movesets, NoTwoFightersShareAnUltimate) {
+    std::map<std::string, std::string> owner;  // the ultimate's templates -> the fighter
+    for (const ShippedFighter& f : Fighters()) {
+        std::set<std::string> mine;
+        for (const std::string& level : f.levels) {
+            const eng::Json data = Level(level);
+            std::string key;
+            for (const auto& p : data["ultimateMoveData"]["projectiles"]) key += p.value("prefab", "") + ";";
+            mine.insert(key);
+        }
+        for (const std::string& key : mine) {
+            auto [it, fresh] = owner.emplace(key, f.name);
+            EXPECT_TRUE(fresh || it->second == f.name) << f.name << " shares its ultimate " << key << " with "
+                                                       << it->second;
+        }
+    }
+}

@@ -9,6 +9,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/Synth.h"
 #include "engine/core/Assets.h"
+#include "engine/core/Json.h"
 #include "engine/core/Runtime.h"
 
 TEST(Audio, SourcesPlayStopPauseAndFinishInTheNullBackend) {

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "UiTestSupport.h"
+#include "engine/core/Json.h"
 #include "engine/platform/Window.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -85,7 +86,7 @@ TEST(UiWindow, InjectedMouseClickRunsTheButtonAndScreenshots) {
     framework::BuildDemoScreen(true);
     eng->Frames(2);
     eng::SceneObject* demo = nullptr;
-    eng::Runtime::Current().ForEachLoadedObject([&](eng::SceneObject& o) {
+    eng::Runtime::Current().SceneList().ForEachLoadedObject([&](eng::SceneObject& o) {
         if (!demo && o.Name() == "Demo") demo = &o;
     });
     ASSERT_NE(demo, nullptr);

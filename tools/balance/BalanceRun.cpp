@@ -28,6 +28,7 @@
 #include "fighter/FighterTemplates.h"
 #include "fighter/NpcControl.h"
 #include "framework/RigCipher.h"
+#include "skills/SkillTemplates.h"
 
 namespace balance {
 
@@ -71,10 +72,11 @@ fighter::NpcControl* Spawn(battle::BattleManager& bm, std::string_view templateP
     return f;
 }
 
-// The seed of one fight of a run: every fight of the matrix gets its own.
-uint64_t FightSeed(uint64_t base, size_t a, size_t b, int k) {
+// The seed of one fight of a run: every fight of the matrix gets its own, from the two fighters'
+// ids (so a run of a few fighters replays the same fights as the whole matrix).
+uint64_t FightSeed(uint64_t base, int32_t a, int32_t b, int k) {
     uint64_t h = base * 0x9E3779B97F4A7C15ull + 1;
-    for (uint64_t v : {uint64_t(a), uint64_t(b), uint64_t(k)}) h = (h ^ (v + 0x632BE59BD9B4E019ull)) * 0x100000001B3ull;
+    for (uint64_t v : {uint64_t(uint32_t(a)), uint64_t(uint32_t(b)), uint64_t(k)}) h = (h ^ (v + 0x632BE59BD9B4E019ull)) * 0x100000001B3ull;
     return h ? h : 1;
 }
 
@@ -94,7 +96,11 @@ void Count(Matrix& m, const Outcome& o) {
     ++m.fights[b][a];
     if (o.result.winner == 0) ++m.wins[a][b];
     if (o.result.winner == 1) ++m.wins[b][a];
-    if (o.result.winner < 0) ++m.unfinished;
+    if (o.result.winner < 0 && o.result.error.empty()) {
+        ++m.unfinished;
+        m.errors.push_back(fmt::format("{} vs {} (fight {}): no knock-out in {:.0f} s", m.fighters[a].name,
+                                       m.fighters[b].name, o.task.k, o.result.seconds));
+    }
     if (o.result.seconds > m.longestSeconds) m.longestSeconds = o.result.seconds;
     if (!o.result.error.empty())
         m.errors.push_back(fmt::format("{} vs {}: {}", m.fighters[a].name, m.fighters[b].name, o.result.error));
@@ -105,7 +111,7 @@ Outcome Play(const Options& options, const std::vector<Fighter>& fighters, int a
     s.left = fighters[t.a].levels;
     s.right = fighters[t.b].levels;
     s.aiRow = aiRow;
-    s.seed = FightSeed(options.seed, t.a, t.b, t.k);
+    s.seed = FightSeed(options.seed, fighters[t.a].id, fighters[t.b].id, t.k);
     s.maxSeconds = options.maxSeconds;
     s.arena = options.arena;
     return {t, PlayFight(s, options.assetsDir)};
@@ -186,6 +192,7 @@ FightResult PlayFight(const FightSetup& setup, const std::string& assetsDir) {
         for (const char* layer : {"MAP", "WALL", "PLAYER", "NPC"}) eng::Layers::Register(layer);
         framework::InstallRigCipher();
         fighter::CharacterInfo::RegisterLoader();
+        skills::RegisterSkillTemplates();
         fighter::FighterTemplates::Register();
         core::ConfigDataManager::RegisterLoaders();
         battle::RegisterArenas();
@@ -223,8 +230,17 @@ FightResult PlayFight(const FightSetup& setup, const std::string& assetsDir) {
             bm->x2DamageTimeCount = battle::BattleManager::kDamageStepSeconds;  // the fight's damage steps
 
             const auto maxFrames = uint64_t(setup.maxSeconds / kFrame + 0.5);
+            // KICLASH_BALANCE_TRACE=1 writes both fighters' hit points, energy, state and place once
+            // a second (for looking into a fight that does not end).
+            const bool trace = std::getenv("KICLASH_BALANCE_TRACE") != nullptr;
             for (uint64_t frame = 1; frame <= maxFrames; ++frame) {
                 engine.Frame();
+                if (trace && frame % 45 == 0)
+                    std::fprintf(stderr, "[balance] %3.0f s  left %4d hp %3.0f ki state %2d x %6.1f y %5.1f | right %4d hp %3.0f ki state %2d x %6.1f y %5.1f\n",
+                                 double(frame) * kFrame, left->HP(), double(left->KI()), int(left->stateID()),
+                                 double(left->GetTransform().Position().x), double(left->GetTransform().Position().y),
+                                 right->HP(), double(right->KI()), int(right->stateID()),
+                                 double(right->GetTransform().Position().x), double(right->GetTransform().Position().y));
                 const bool leftDown = left->isDead(), rightDown = right->isDead();
                 if (leftDown || rightDown) {
                     result.seconds = double(frame) * kFrame;

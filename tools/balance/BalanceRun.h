@@ -52,7 +52,7 @@ struct Matrix {
     // wins[a][b]: fights fighter a won against fighter b (a on either side); fights[a][b] played.
     std::vector<std::vector<int>> wins, fights;
     int aiRow = -1;
-    int unfinished = 0;        // fights without a knock-out
+    int unfinished = 0;        // fights without a knock-out (each also named in `errors`)
     double longestSeconds = 0;  // the longest fight
     std::vector<std::string> errors;
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/audio/Synth.h"
+#include "engine/core/Json.h"
 
 namespace {
 void Put32(std::ofstream& o, uint32_t v) { o.write(reinterpret_cast<const char*>(&v), 4); }

@@ -63,8 +63,8 @@ void PaintTextures() {
     });
     // Ice: glassy blue with pale streaks of reflected sky, cracks and snow dust.
     PaintTexture("lake.ice", 512, 128, [](float u, float v) {
-        Color far = Color::Hex(0xa8d8ec), mid = Color::Hex(0x5a9cc4), nearc = Color::Hex(0x1e4a78);
-        Color c = v < 0.35f ? Mix(far, mid, v / 0.35f) : Mix(mid, nearc, (v - 0.35f) / 0.65f);
+        Color farc = Color::Hex(0xa8d8ec), mid = Color::Hex(0x5a9cc4), nearc = Color::Hex(0x1e4a78);
+        Color c = v < 0.35f ? Mix(farc, mid, v / 0.35f) : Mix(mid, nearc, (v - 0.35f) / 0.65f);
         float streak = Fbm2(u, v, 8, 3, 31, 12.0f);
         c = Mix(c, Color::Hex(0xe0f6ff), Clamp01((streak - 0.55f) * 2.5f) * 0.5f);
         float crack = std::fabs(Fbm2(u, v, 6, 3, 37, 3.0f) - 0.5f);

@@ -49,8 +49,8 @@ void PaintTextures() {
     nearHills.rimWidth = 0.03f;
     RidgeTexture("plain.near", nearHills, 1024, 128);
     PaintTexture("plain.floor", 512, 128, [](float u, float v) {
-        Color far = Color::Hex(0x78b850), mid = Color::Hex(0x549a3c), nearc = Color::Hex(0x2e6a28);
-        Color c = v < 0.3f ? Mix(far, mid, v / 0.3f) : Mix(mid, nearc, (v - 0.3f) / 0.7f);
+        Color farc = Color::Hex(0x78b850), mid = Color::Hex(0x549a3c), nearc = Color::Hex(0x2e6a28);
+        Color c = v < 0.3f ? Mix(farc, mid, v / 0.3f) : Mix(mid, nearc, (v - 0.3f) / 0.7f);
         float n = Fbm2(u, v, 14, 4, 21, 4.0f * (1.2f - v));
         c = Mix(c, Color::Hex(0x2e6a28), Clamp01((n - 0.52f) * 1.6f));
         c = Mix(c, Color::Hex(0x9ad068), Clamp01((0.44f - n) * 1.8f) * (1 - v * 0.6f));

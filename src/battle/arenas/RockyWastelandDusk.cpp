@@ -52,8 +52,8 @@ void PaintTextures() {
     RidgeTexture("wasteland.rocks", rocks, 1024, 128);
     // Cracked clay: lit far edge, darker towards the viewer, pebbles and cracks.
     PaintTexture("wasteland.floor", 512, 128, [](float u, float v) {
-        Color far = Color::Hex(0xc8764c), mid = Color::Hex(0x94483a), nearc = Color::Hex(0x4e2420);
-        Color c = v < 0.3f ? Mix(far, mid, v / 0.3f) : Mix(mid, nearc, (v - 0.3f) / 0.7f);
+        Color farc = Color::Hex(0xc8764c), mid = Color::Hex(0x94483a), nearc = Color::Hex(0x4e2420);
+        Color c = v < 0.3f ? Mix(farc, mid, v / 0.3f) : Mix(mid, nearc, (v - 0.3f) / 0.7f);
         // Clay blotches, stretched flat by the perspective.
         float n = Fbm2(u, v, 12, 4, 5, 4.0f * (1.2f - v));
         c = Mix(c, Color::Hex(0x3a1614), Clamp01((n - 0.5f) * 1.4f));

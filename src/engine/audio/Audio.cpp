@@ -11,6 +11,7 @@
 #include <atomic>
 
 #include "engine/audio/Synth.h"
+#include "engine/core/Json.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 
@@ -304,7 +305,7 @@ Audio& Audio::Get() {
     if (!a.mHooked) {
         a.mHooked = true;
         rt.AddHook(Phase::EndOfFrame, [&a] { a.Update(); }, HookOrder::Audio);
-        rt.AddLoader("audio/", [](std::string_view path) -> std::unique_ptr<Asset> {
+        rt.AssetFiles().AddLoader("audio/", [](std::string_view path) -> std::unique_ptr<Asset> {
             std::string name(path.substr(6));
             auto text = Assets::ReadFile("audio/" + name + ".json");
             if (!text) return nullptr;

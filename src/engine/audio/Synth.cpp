@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/core/Json.h"
 #include "engine/core/Math.h"
 
 namespace eng {

@@ -39,7 +39,7 @@
 #include <string>
 
 #include "engine/audio/AudioClip.h"
-#include "engine/core/Json.h"
+#include "engine/core/JsonFwd.h"
 
 namespace eng {
 

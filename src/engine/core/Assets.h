@@ -2,6 +2,7 @@
 // Resources by path. JSON and binary data come from the assets folder ("DataTable/ConfigAI" is
 // assets/DataTable/ConfigAI.json); stored templates ("prefabs") are builder functions that the
 // game registers under their path. Load gives nothing for a missing path or another type.
+// Parsed JSON files are JsonAssets (JsonAsset.h).
 #include <functional>
 #include <optional>
 #include <memory>
@@ -9,7 +10,6 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/core/Json.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 
@@ -33,18 +33,12 @@ public:
     std::string text;
 };
 
-// A parsed JSON file.
-class JsonAsset : public Asset {
-public:
-    Json data;
-};
-
 // A stored template: building it creates the object tree under the given root.
 class Template : public Asset {
 public:
     using Builder = std::function<void(SceneObject& root)>;
-    Template(std::string name, Builder b, bool active = true)
-        : name(std::move(name)), build(std::move(b)), active(active) {}
+    Template(std::string templateName, Builder b, bool startsActive = true)
+        : name(std::move(templateName)), build(std::move(b)), active(startsActive) {}
     std::string name;
     Builder build;
     bool active;

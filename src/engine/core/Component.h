@@ -52,7 +52,7 @@ public:
 
 private:
     friend class SceneObject;
-    friend class Runtime;
+    friend class ObjectTable;
     SceneObject* mOwner = nullptr;
     bool mEnabled = true;
     bool mAwake = false;

@@ -51,34 +51,34 @@ float Screen::Dpi() { return Runtime::Current().app.dpi; }
 
 // ---- Scenes
 void Scenes::Register(int buildIndex, std::string name, ScenePopulate populate) {
-    Runtime::Current().RegisterScene(buildIndex, std::move(name), std::move(populate));
+    Runtime::Current().SceneList().Register(buildIndex, std::move(name), std::move(populate));
 }
 std::shared_ptr<SceneLoad> Scenes::Load(int buildIndex, bool additive) {
-    return Runtime::Current().LoadScene(buildIndex, additive);
+    return Runtime::Current().SceneList().Load(buildIndex, additive);
 }
-std::shared_ptr<SceneLoad> Scenes::Unload(int buildIndex) { return Runtime::Current().UnloadScene(buildIndex); }
-Scene* Scenes::Active() { return Runtime::Current().ActiveScene(); }
+std::shared_ptr<SceneLoad> Scenes::Unload(int buildIndex) { return Runtime::Current().SceneList().Unload(buildIndex); }
+Scene* Scenes::Active() { return Runtime::Current().SceneList().Active(); }
 void Scenes::SetActive(Scene* scene) {
-    if (scene && scene->IsLoaded()) Runtime::Current().SetActiveScene(scene);
+    if (scene && scene->IsLoaded()) Runtime::Current().SceneList().SetActive(scene);
 }
-Scene* Scenes::Get(int buildIndex) { return Runtime::Current().LoadedScene(buildIndex); }
-std::vector<Scene*> Scenes::Loaded() { return Runtime::Current().LoadedScenes(); }
-void Scenes::KeepAcrossScenes(SceneObject* root) { Runtime::Current().KeepAcrossScenes(root); }
+Scene* Scenes::Get(int buildIndex) { return Runtime::Current().SceneList().Loaded(buildIndex); }
+std::vector<Scene*> Scenes::Loaded() { return Runtime::Current().SceneList().LoadedScenes(); }
+void Scenes::KeepAcrossScenes(SceneObject* root) { Runtime::Current().SceneList().KeepAcrossScenes(root); }
 
 // ---- Assets
-Asset* Assets::LoadAny(std::string_view path) { return Runtime::Current().LoadAsset(path); }
+Asset* Assets::LoadAny(std::string_view path) { return Runtime::Current().AssetFiles().Load(path); }
 Asset* Assets::Add(std::string path, std::unique_ptr<Asset> asset) {
-    return Runtime::Current().AddAsset(std::move(path), std::move(asset));
+    return Runtime::Current().AssetFiles().Add(std::move(path), std::move(asset));
 }
 Template* Assets::RegisterTemplate(std::string path, Template::Builder build, bool active) {
     auto t = std::make_unique<Template>(path.substr(path.find_last_of('/') + 1), std::move(build), active);
     return static_cast<Template*>(Add(std::move(path), std::move(t)));
 }
 void Assets::RegisterLoader(std::string prefix, Loader loader) {
-    Runtime::Current().AddLoader(std::move(prefix), std::move(loader));
+    Runtime::Current().AssetFiles().AddLoader(std::move(prefix), std::move(loader));
 }
 bool Assets::Exists(std::string_view path) { return LoadAny(path) != nullptr; }
-std::string Assets::Folder() { return Runtime::Current().AssetsFolder(); }
+std::string Assets::Folder() { return Runtime::Current().AssetFiles().Folder(); }
 std::optional<std::string> Assets::ReadFile(std::string_view relativePath) {
     std::string p = Folder() + "/" + std::string(relativePath);
     try {

@@ -27,9 +27,9 @@
 
 #include <nlohmann/json.hpp>
 
-namespace eng {
+#include "engine/core/JsonFwd.h"
 
-using Json = nlohmann::ordered_json;
+namespace eng {
 
 // Parses text; nullopt when it is not one well-formed JSON value.
 std::optional<Json> ParseJson(std::string_view text);
@@ -184,14 +184,14 @@ NLOHMANN_JSON_NAMESPACE_BEGIN
 template <typename T>
 struct adl_serializer<std::optional<T>> {
     template <typename BasicJsonType>
-    static void to_json(BasicJsonType& json, const std::optional<T>& value) {
-        if (value) json = *value;
-        else json = nullptr;
+    static void to_json(BasicJsonType& out, const std::optional<T>& value) {
+        if (value) out = *value;
+        else out = nullptr;
     }
     template <typename BasicJsonType>
-    static void from_json(const BasicJsonType& json, std::optional<T>& value) {
-        if (json.is_null()) value.reset();
-        else value = json.template get<T>();
+    static void from_json(const BasicJsonType& in, std::optional<T>& value) {
+        if (in.is_null()) value.reset();
+        else value = in.template get<T>();
     }
 };
 NLOHMANN_JSON_NAMESPACE_END

@@ -19,9 +19,9 @@ public:
     const std::vector<SceneObject*>& Roots() const { return mRoots; }
 
 private:
-    friend class Runtime;
+    friend class SceneTable;
+    friend class ObjectTable;
     friend class SceneObject;
-    friend class Transform;
     int mBuildIndex;
     std::string mName;
     bool mLoaded = false;
@@ -34,7 +34,7 @@ public:
     int BuildIndex() const { return mIndex; }
 
 private:
-    friend class Runtime;
+    friend class SceneTable;
     int mIndex = -1;
     bool mAdditive = false;
     bool mUnload = false;

@@ -13,11 +13,11 @@ SceneObject::~SceneObject() {
 }
 
 SceneObject* SceneObject::Create(std::string name, Transform* parent) {
-    return Runtime::Current().NewObject(std::move(name), parent, nullptr);
+    return Runtime::Current().Objects().NewObject(std::move(name), parent, nullptr);
 }
 
 SceneObject* SceneObject::CreateWith(std::string name, Transform* parent, const TransformFactory& make) {
-    return Runtime::Current().NewObject(std::move(name), parent, &make);
+    return Runtime::Current().Objects().NewObject(std::move(name), parent, &make);
 }
 
 void SceneObject::SetLayerRecursive(int layer) {
@@ -28,7 +28,7 @@ void SceneObject::SetActive(bool active) {
     if (mActiveSelf == active) return;
     mActiveSelf = active;
     ++sActivationSerial;
-    Runtime::Current().RefreshActive(*this);
+    Runtime::Current().Objects().RefreshActive(*this);
 }
 
 void SceneObject::AddComponent(std::unique_ptr<Component> c) {
@@ -36,7 +36,7 @@ void SceneObject::AddComponent(std::unique_ptr<Component> c) {
     raw->mOwner = this;
     mComponents.push_back(std::move(c));
     ++mComponentsVersion;
-    Runtime::Current().OnComponentAdded(raw);
+    Runtime::Current().Objects().OnComponentAdded(raw);
 }
 
 void SceneObject::ForEachInTree(const std::function<void(SceneObject&)>& fn) {
@@ -46,13 +46,13 @@ void SceneObject::ForEachInTree(const std::function<void(SceneObject&)>& fn) {
 }
 
 void SceneObject::OnParentChanged(Transform* oldParent) {
-    auto& rt = Runtime::Current();
+    auto& objects = Runtime::Current().Objects();
     Transform* parent = mTransform->Parent();
-    if (!oldParent && parent) rt.RootRemoved(this);
+    if (!oldParent && parent) objects.RootRemoved(this);
     Scene* scene = parent ? parent->Object().mScene : mScene;
     if (scene != mScene) ForEachInTree([&](SceneObject& o) { o.mScene = scene; });
-    if (oldParent && !parent) rt.RootAdded(this);
-    rt.RefreshActive(*this);
+    if (oldParent && !parent) objects.RootAdded(this);
+    objects.RefreshActive(*this);
 }
 
 size_t SceneObject::RootIndex() const {
@@ -70,13 +70,13 @@ void SceneObject::SetRootIndex(size_t index) {
 }
 
 void Destroy(SceneObject* obj) {
-    if (auto* rt = Runtime::CurrentOrNull()) rt->RequestDestroy(obj);
+    if (auto* rt = Runtime::CurrentOrNull()) rt->Objects().RequestDestroy(obj);
 }
 void Destroy(Component* c) {
-    if (auto* rt = Runtime::CurrentOrNull()) rt->RequestDestroy(c);
+    if (auto* rt = Runtime::CurrentOrNull()) rt->Objects().RequestDestroy(c);
 }
 void DestroyAfter(SceneObject* obj, float seconds) {
-    if (auto* rt = Runtime::CurrentOrNull()) rt->RequestDestroyAfter(obj, seconds);
+    if (auto* rt = Runtime::CurrentOrNull()) rt->Objects().RequestDestroyAfter(obj, seconds);
 }
 
 // ---------------------------------------------------------------- Component
@@ -87,22 +87,22 @@ Component::~Component() = default;
 Transform& Component::GetTransform() const { return mOwner->GetTransform(); }
 const std::string& Component::Name() const { return mOwner->Name(); }
 
-void Component::SetEnabled(bool enabled) { Runtime::Current().SetComponentEnabled(this, enabled); }
+void Component::SetEnabled(bool enabled) { Runtime::Current().Objects().SetComponentEnabled(this, enabled); }
 
 bool Component::IsActiveAndEnabled() const {
     return mEnabled && mAwake && !mDestroyRequested && mOwner && mOwner->ActiveInHierarchy() && IsAlive();
 }
 
 RoutineHandle Component::StartRoutine(Routine routine) {
-    return Runtime::Current().StartRoutine(this, std::move(routine));
+    return Runtime::Current().Routines().Start(this, std::move(routine));
 }
 
 void Component::StopRoutine(RoutineHandle& handle) {
-    if (auto s = handle.Lock()) Runtime::Current().StopRoutine(s);
+    if (auto s = handle.Lock()) Runtime::Current().Routines().Stop(s);
     handle.Reset();
 }
 
-void Component::StopAllRoutines() { Runtime::Current().StopRoutinesOf(this); }
+void Component::StopAllRoutines() { Runtime::Current().Routines().StopAllOf(this); }
 
 // ---------------------------------------------------------------- Routine
 
@@ -121,14 +121,14 @@ Routine::~Routine() {
 
 Routine::ChildAwaiter Routine::promise_type::await_transform(Routine&& child) {
     Component* owner = state ? state->owner : nullptr;
-    return ChildAwaiter{Runtime::Current().StartRoutineState(owner, std::move(child))};
+    return ChildAwaiter{Runtime::Current().Routines().StartState(owner, std::move(child))};
 }
 
 bool Routine::ChildAwaiter::await_ready() const noexcept { return !child || child->done; }
 
 void Routine::ChildAwaiter::await_suspend(Handle h) {
     if (h.promise().state) h.promise().state->child = child;
-    Runtime::Current().Suspend(h, WaitKind::Child, 0, {});
+    Runtime::Current().Routines().Suspend(h, WaitKind::Child, 0, {});
 }
 
 bool RoutineHandle::IsRunning() const {

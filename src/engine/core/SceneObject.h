@@ -107,14 +107,15 @@ public:
     // Depth-first pre-order walk of this object and its descendants.
     void ForEachInTree(const std::function<void(SceneObject&)>& fn);
 
+private:
+    friend class ObjectTable;
+    friend class SceneTable;
+    friend class Transform;
     // Called by the transform after a reparent.
     void OnParentChanged(Transform* oldParent);
+    // The place among its scene's roots (the sibling index of a root).
     size_t RootIndex() const;
     void SetRootIndex(size_t index);
-
-private:
-    friend class Runtime;
-    friend class Scene;
     SceneObject();
     void AddComponent(std::unique_ptr<Component> c);
     void RefreshActiveInHierarchy();

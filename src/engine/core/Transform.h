@@ -90,7 +90,7 @@ protected:
 
 private:
     friend class SceneObject;
-    friend class Runtime;
+    friend class ObjectTable;
     Transform* mParent = nullptr;
     std::vector<Transform*> mChildren;
     Vec3 mLocalPos;

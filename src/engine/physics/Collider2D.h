@@ -3,16 +3,21 @@
 // and its object is active in the hierarchy; its world shape follows the object's world transform
 // (position, z rotation, scale including a mirrored parent) at the moment of the query.
 #include <cstdint>
+#include <memory>
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/physics/Bounds2D.h"
-#include "engine/physics/WorldShape.h"
+
+namespace eng::physics {
+struct WorldShape;
+}  // namespace eng::physics
 
 namespace eng {
 
 class Collider2D : public Component {
 public:
+    Collider2D();
     ~Collider2D() override;
 
     // Local offset of the shape's centre from the object's origin.
@@ -25,8 +30,9 @@ public:
     bool isTrigger = false;
 
     // Axis-aligned world bounds of the current world shape.
-    Bounds2D Bounds() const { return Shape().bounds; }
-    // The world shape, rebuilt when the transform or the shape's values changed.
+    Bounds2D Bounds() const;
+    // The world shape (engine internal: physics/WorldShape.h), rebuilt when the transform or the
+    // shape's values changed.
     const physics::WorldShape& Shape() const;
 
     void OnEnable() override;
@@ -56,7 +62,7 @@ private:
     static inline uint64_t sShapeChanges = 0;
     Vec2 mOffset;
     uint32_t mVersion = 1;
-    mutable physics::WorldShape mShape;
+    mutable std::unique_ptr<physics::WorldShape> mShape;  // made by the first query
     mutable Key mKey{};
     mutable bool mHasShape = false;
     bool mRegistered = false;

@@ -9,10 +9,13 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/PolygonCollider2D.h"
 #include "engine/physics/RaycastHit2D.h"
+#include "engine/physics/WorldShape.h"
 
 namespace eng {
 
 using physics::WorldShape;
+
+static_assert(PolygonCollider2D::kMaxPoints == b2_maxPolygonVertices);
 
 namespace {
 
@@ -25,6 +28,8 @@ Transform* RaycastHit2D::GetTransform() const {
     Collider2D* c = collider.Get();
     return c ? &c->GetTransform() : nullptr;
 }
+
+Collider2D::Collider2D() = default;
 
 Collider2D::~Collider2D() {
     if (mRegistered)
@@ -49,15 +54,18 @@ const WorldShape& Collider2D::Shape() const {
     Key k;
     k.m[0] = m.m[0], k.m[1] = m.m[1], k.m[2] = m.m[4], k.m[3] = m.m[5], k.m[4] = m.m[12], k.m[5] = m.m[13];
     k.version = mVersion;
+    if (!mShape) mShape = std::make_unique<WorldShape>();
     if (!mHasShape || !(k == mKey)) {
-        mShape = WorldShape{};
-        BuildShape(m, mShape);
-        mShape.Finish();
+        *mShape = WorldShape{};
+        BuildShape(m, *mShape);
+        mShape->Finish();
         mKey = k;
         mHasShape = true;
     }
-    return mShape;
+    return *mShape;
 }
+
+Bounds2D Collider2D::Bounds() const { return Shape().bounds; }
 
 void BoxCollider2D::BuildShape(const Mat4& m, WorldShape& out) const {
     Vec2 h = mSize * 0.5f;

@@ -9,7 +9,7 @@ namespace eng {
 // points beyond 8 are dropped; fewer than 3 points make a shape that nothing hits.
 class PolygonCollider2D : public Collider2D {
 public:
-    static constexpr int kMaxPoints = b2_maxPolygonVertices;
+    static constexpr int kMaxPoints = 8;  // Box2D's polygon limit (checked where Box2D is seen)
     void SetPoints(std::vector<Vec2> points);
     const std::vector<Vec2>& Points() const { return mPoints; }
 

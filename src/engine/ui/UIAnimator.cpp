@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Json.h"
 #include "engine/core/NameHash.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"

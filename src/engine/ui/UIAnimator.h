@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
-#include "engine/core/Json.h"
+#include "engine/core/JsonFwd.h"
 #include "engine/core/Math.h"
 
 namespace eng {

@@ -76,7 +76,7 @@ const std::vector<Canvas*>& UISystem::DrawnCanvases() const {
     }
     if (candidates == 0) return mDrawn;
     // In the order of the roots of the loaded scenes; an object's first canvas counts.
-    Runtime::Current().ForEachLoadedRoot([&](SceneObject& o) {
+    Runtime::Current().SceneList().ForEachLoadedRoot([&](SceneObject& o) {
         if (found == candidates || !o.ActiveInHierarchy() || o.DestroyRequested()) return;
         for (auto& comp : o.Components()) {
             if (comp->DestroyRequested()) continue;
