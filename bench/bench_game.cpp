@@ -1,9 +1,10 @@
 // The whole game the way a player reaches it: start-up on a fresh profile, the splash, the first
-// story fight with both fighters released, then Engine::Frame() timed in that fight. A duel as it
+// story fight with its tutorial played and both fighters released, then Engine::Frame() timed in
+// that fight while the player attacks, shoots and charges and the computer fights back. A duel as it
 // stands, and a busy fight topped up to 50 skill objects and 2,000 particles; headless, and in a
 // window when a display exists (unpaced, so the time is the frame's own cost). Each reports heap
-// allocations per steady-state frame. Also start-up to the main menu and the save of a full
-// profile.
+// allocations and draw calls per steady-state frame. Also start-up to the main menu and the save
+// of a full profile.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -21,13 +22,17 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/platform/Engine.h"
+#include "engine/render/DrawList.h"
 #include "engine/render/ParticleEmitter.h"
 #include "fighter/BaseCharacter.h"
+#include "framework/CanvasManager.h"
 #include "framework/SaveGameManager.h"
 #include "kiclash/BuildPaths.h"
 #include "menus/MainMenu.h"
+#include "menus/MessagePopup.h"
+#include "modes/TutorialManager.h"
 #include "skills/BaseSkill.h"
-#include "skills/FighterEffectSpam.h"
+#include "fighter/FighterEffectSpam.h"
 #include "skills/KiBlast.h"
 
 namespace fs = std::filesystem;
@@ -76,11 +81,47 @@ struct Game {
                Player()->stateID() != fighter::StateID::NullStateID &&
                Npc()->stateID() != fighter::StateID::NullStateID;
     }
-    // The fresh profile's first story fight, from the splash to both fighters released.
+    // Presses a touch-control button for two frames, then lets go for `after` frames.
+    void Press(const char* button, int after) {
+        auto& in = engine->GetRuntime().input;
+        in.SetButton(button, true);
+        engine->Frames(2);
+        in.SetButton(button, false);
+        engine->Frames(after);
+    }
+    // The fresh profile's first story fight, from the splash through its tutorial (two shots,
+    // the ultimate, OK on the closing message) to both fighters released for the real fight.
     bool ReachFight() {
         if (!engine->RunUntil(Released, 30 * 120)) return false;
+        modes::TutorialManager* t = modes::TutorialManager::I();
+        if (!t) return false;
+        using Step = modes::eTutorialStep;
+        if (!engine->RunUntil([t] { return t->CurrentStep() == Step::KI; }, 30 * 5)) return false;
+        Press("KI", 12);
+        Press("KI", 12);
+        if (!engine->RunUntil([t] { return t->CurrentStep() == Step::SuperKI; }, 30 * 5)) return false;
+        Press("ULTIMATE", 2);
+        menus::MessagePopup* done = nullptr;
+        if (!engine->RunUntil([&done] {
+                done = dynamic_cast<menus::MessagePopup*>(
+                    framework::CanvasManager::IsSpecificUIShown("Popup/MessagePopup"));
+                return done && done->ButtonOk.Get();
+            }, 30 * 20))
+            return false;
+        done->ButtonOk->Press();
+        if (!engine->RunUntil([] { return BattleManager::I()->IntroCount() >= 2 && Released(); }, 30 * 10))
+            return false;
         engine->Frames(30);  // the release settles
         return true;
+    }
+    // The player's side of a steady fight, by frame: a combo press every 10 frames, a shot
+    // every 40 and a charge now and then, so hits, shots, charges and their effects recur.
+    void PlayerInput(int frame) {
+        auto& in = engine->GetRuntime().input;
+        const int f = frame % 120;
+        in.SetButton("ATK", f % 10 < 2 && f < 80);
+        in.SetButton("KI", f % 40 == 20 || f % 40 == 21);
+        in.SetButton("CHARGE", f >= 90 && f < 110);
     }
     // Nobody is knocked out while the frames are timed: a fighter below half health is healed.
     static void KeepAlive() {
@@ -116,21 +157,23 @@ struct Game {
 };
 
 void TimeFrames(benchmark::State& state, Game& g) {
-    for (int i = 0; i < 30; ++i) {  // buffers reach their sizes
+    int frame = 0;
+    auto step = [&] {
         Game::KeepAlive();
+        g.PlayerInput(frame++);
         g.engine->Frame();
-    }
+    };
+    // Buffers and pools reach their sizes: every kind of hit, shot and effect has come by.
+    for (int i = 0; i < 600; ++i) step();
     if (const char* trace = std::getenv("KICLASH_BENCH_TRACE")) {
         bench::gTrace = true;
-        for (int i = 0, n = std::max(2, std::atoi(trace)); i < n; ++i) g.engine->Frame();
+        for (int i = 0, n = std::max(2, std::atoi(trace)); i < n; ++i) step();
         bench::gTrace = false;
     }
-    const uint64_t before = bench::Allocations();
-    for (auto _ : state) {
-        Game::KeepAlive();
-        g.engine->Frame();
-    }
+    const uint64_t before = bench::Allocations(), drawsBefore = eng::SubmittedDrawCalls();
+    for (auto _ : state) step();
     state.counters["allocs/frame"] = double(bench::Allocations() - before) / double(state.iterations());
+    state.counters["draws/frame"] = double(eng::SubmittedDrawCalls() - drawsBefore) / double(state.iterations());
     state.counters["objects"] = double(g.engine->GetRuntime().Objects().LiveObjectCount());
 }
 

@@ -21,11 +21,12 @@ inline bool HasDisplay() {
     return d && *d;
 }
 
-// Where a window test keeps its screenshots: the folder named by envVar when set, else a fresh
-// temporary one.
+// Where a window test keeps its screenshots: the folder named by envVar when set, else one
+// folder per tag under the system's temporary folder, which each run overwrites (a fresh folder
+// per run left thousands behind).
 inline std::string ShotFolder(const char* envVar, const std::string& tag) {
     const char* keep = std::getenv(envVar);
-    std::string dir = keep && *keep ? std::string(keep) : MakeTempDir(tag);
+    std::string dir = keep && *keep ? std::string(keep) : (std::filesystem::temp_directory_path() / tag).string();
     std::filesystem::create_directories(dir);
     return dir;
 }

@@ -17,6 +17,7 @@
 #include "core/GameManager.h"
 #include "core/GlobalInfo.h"
 #include "engine/core/Layers.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/platform/Engine.h"
@@ -29,6 +30,7 @@
 #include "framework/RigCipher.h"
 #include "framework/TimeServer.h"
 #include "menus/MainMenu.h"
+#include "menus/ShopMenu.h"
 #include "menus/MenusSetup.h"
 #include "modes/ChooseFighterMenu.h"
 #include "modes/GameModeMenu.h"
@@ -37,12 +39,17 @@
 #include "modes/TournamentMenu.h"
 #include "modes/StoryModeMenu.h"
 #include "modes/TutorialManager.h"
+#include "kiclash/ServiceSettings.h"
 #include "services/CloudMessaging.h"
+#include "services/AdsManager.h"
+#include "services/CorvalisPlayerFilter.h"
 #include "services/AdvertCard.h"
 #include "services/GameAds.h"
 #include "services/GameIAP.h"
 #include "services/GameRemoteConfig.h"
 #include "services/GameTracking.h"
+#include "services/ProfileServicesSetup.h"
+#include "skills/SkillTemplates.h"
 
 namespace app {
 
@@ -54,6 +61,11 @@ void InstallAdvertHooks() {
     hooks.fightRunning = [] { return battle::BattleManager::IsInstanceValid(); };
     hooks.battleUnloading = [] { return battle::IsUnloadScene(); };
     hooks.mainMenuVisited = [] { return menus::MainMenu::HasVisitMainMenu(); };
+    hooks.refreshShopHeroes = [] {
+        if (auto* shop = dynamic_cast<menus::ShopMenu*>(
+                framework::CanvasManager::IsSpecificUIShown(core::GlobalInfo::UIMenuShop())))
+            shop->UpdateTabHeroes();
+    };
     services::GameAds::SetGameHooks(std::move(hooks));
     // The advert card's fighter posters show the fighter's own rig.
     services::AdvertCard::SetFighterPainter([](const eng::ui::Node& area, int fighterId) {
@@ -61,6 +73,33 @@ void InstallAdvertHooks() {
         portrait->raycastTarget = false;
         return portrait->SetFighter(fighterId, fighter::FighterPortrait::Framing::Full);
     });
+}
+
+// What start-up needs of the layers above core: their save modules in the fixed order, the
+// owned packs, the adverts and their banner, the new-session event, and whether the main menu
+// has been seen and a fight runs.
+void InstallStartupHooks() {
+    core::GameManager::GameHooks hooks;
+    hooks.registerSaveModules = [] {
+        services::GameAds::I()->RegisterSaveData();
+        modes::TournamentManager::I().RegisterSaveData();
+        services::GameTracking::I()->RegisterSaveData();
+        services::GameIAP::I()->RegisterSaveData();
+        services::GameRemoteConfig::I()->RegisterSaveData();
+    };
+    hooks.saveLoaded = [] { services::GameIAP::I()->UpdateOwnedPack(); };
+    hooks.startAdverts = [] { services::GameAds::I()->UpdateAdThread(); };
+    hooks.watchBanner = [](std::function<void(bool)> handler) -> std::function<void()> {
+        const uint64_t id = services::AdsManager::EventOnBannerAdsChanged().Connect(std::move(handler));
+        return [id] {
+            if (eng::Runtime::CurrentOrNull()) services::AdsManager::EventOnBannerAdsChanged().Disconnect(id);
+        };
+    };
+    hooks.interstitialsRemoved = [] { return services::GameRemoteConfig::I()->RemoveInterstitial; };
+    hooks.newSession = [] { services::GameTracking::TrackGameSession(); };
+    hooks.mainMenuVisited = [] { return menus::MainMenu::HasVisitMainMenu(); };
+    hooks.fightRunning = [] { return battle::BattleManager::IsInstanceValid(); };
+    core::GameManager::SetGameHooks(std::move(hooks));
 }
 
 // The long-lived managers and the screen stack. The game manager comes last so that every other
@@ -88,6 +127,17 @@ void PopulateBootScene(eng::Scene& /*scene*/) {
     game->UICamera = camera;
 }
 
+// The splash over the region gate, which loads the boot scene when the device may play.
+void PopulateGateScene(eng::Scene& /*scene*/) {
+    eng::SceneObject* cameraObject = eng::SceneObject::Create("UICamera");
+    cameraObject->SetTag("MainCamera");
+    cameraObject->Add<eng::Camera2D>();
+    framework::CanvasManager::Create();
+    framework::CanvasManager::Push(core::GlobalInfo::UIFirstMenu);
+    eng::SceneObject::Create("CorvalisPlayerFilter")->Add<services::CorvalisPlayerFilter>()->NextSceneIndex =
+        kBootSceneIndex;
+}
+
 }  // namespace
 
 void SetupGame(eng::Engine& /*engine*/) {
@@ -97,6 +147,7 @@ void SetupGame(eng::Engine& /*engine*/) {
     core::RegisterFlashScreen();
     menus::RegisterMenus();
     fighter::CharacterInfo::RegisterLoader();
+    skills::RegisterSkillTemplates();
     fighter::FighterTemplates::Register();
     battle::RegisterArenas();
     modes::PreBattleMenu::RegisterTemplate();
@@ -115,9 +166,14 @@ void SetupGame(eng::Engine& /*engine*/) {
     battle::RegisterBattleScene();
     battle::InstallFight();
     InstallAdvertHooks();
+    services::InstallProfileServices();
+    InstallStartupHooks();
     eng::Scenes::Register(kBootSceneIndex, kBootSceneName, PopulateBootScene);
+    eng::Scenes::Register(kGateSceneIndex, kGateSceneName, PopulateGateScene);
 }
 
 void LoadBootScene() { eng::Scenes::Load(kBootSceneIndex); }
+
+void LoadFirstScene() { eng::Scenes::Load(KICLASH_REGION_GATE ? kGateSceneIndex : kBootSceneIndex); }
 
 }  // namespace app

@@ -9,10 +9,15 @@ namespace app {
 
 inline constexpr int kBootSceneIndex = 0;
 inline constexpr const char* kBootSceneName = "Boot";
+// The region start gate's scene: the splash while the gate decides, then the boot scene.
+inline constexpr int kGateSceneIndex = 2;
+inline constexpr const char* kGateSceneName = "RegionGate";
 
 // The game's named layers, scenes and stored templates.
 void SetupGame(eng::Engine& engine);
 // Starts loading the boot scene (its managers start the game in the next frame).
 void LoadBootScene();
+// The first scene of a run: the region gate when the build turns it on, else the boot scene.
+void LoadFirstScene();
 
 }  // namespace app

@@ -100,6 +100,6 @@ int main(int argc, char** argv) {
     framework::InstallGameTheme();
     eng::Engine engine(cfg);
     app::SetupGame(engine);
-    app::LoadBootScene();
+    app::LoadFirstScene();
     return engine.Run(cl->frames, cl->seconds);
 }

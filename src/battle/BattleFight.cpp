@@ -54,6 +54,9 @@ public:
         if (auto* menu = BattleMenu::I()) menu->OnHitCount(playerStruck);
     }
     void NotEnoughKI(bool playerBar) override { BattleMenu::RaiseNotEnoughKI(playerBar); }
+    void PlusKI(bool leftBar) override {
+        if (auto* menu = BattleMenu::I(); menu && menu->eventPlusKI) menu->eventPlusKI(leftBar);
+    }
 
     bool HasCamera() const override { return BattleCamera::IsInstanceValid(); }
     void ShakeCamera(float amplitude, float duration) override { BattleCamera::I()->Shake(amplitude, duration); }
@@ -76,6 +79,9 @@ public:
         left = x + cam->GetLeft();
         right = x + cam->GetRight();
         return true;
+    }
+    float CameraRatio() const override {
+        return BattleCamera::IsInstanceValid() ? BattleCamera::I()->CurrentCameraRatio() : 0;
     }
 };
 

@@ -114,6 +114,12 @@ void BattleMenu::OnEnable() {
     }
     ShowPauseButton(false);
     for (auto& c : HitCounts) c.Update();
+    // The buttons follow the player's fighter: another fighter or another power level may lack a
+    // move the last one had.
+    const fighter::BaseCharacter* player =
+        BattleManager::IsInstanceValid() ? BattleManager::I()->PlayerInfo.CurrentCharacter() : nullptr;
+    if (player && (player != mControlsFighter || player->currentPowerData() != mControlsLevel))
+        RefreshControls(player);
 }
 
 void BattleMenu::Init(const framework::UIParams& initParams) {
@@ -402,6 +408,12 @@ void BattleMenu::OnFrame() {
         if (s->lastTimeMP < 0) s->delayKI = std::max(s->currentKI, s->delayKI - 0.008f);
     }
     for (auto& c : HitCounts) c.Update();
+    // The buttons follow the player's fighter: another fighter or another power level may lack a
+    // move the last one had.
+    const fighter::BaseCharacter* player =
+        BattleManager::IsInstanceValid() ? BattleManager::I()->PlayerInfo.CurrentCharacter() : nullptr;
+    if (player && (player != mControlsFighter || player->currentPowerData() != mControlsLevel))
+        RefreshControls(player);
 }
 
 }  // namespace battle

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/Enums.h"
+#include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 #include "framework/BaseUIMenu.h"
@@ -145,6 +146,11 @@ public:
     void ShowControls(bool on);
     // Whether the on-screen button of that name ("ULTIMATE") is greyed as unavailable.
     static bool ControlUnavailable(const std::string& button);
+    // Greys every button that gives this fighter no move (fighter::ControlHasMove) and restores the
+    // others; without a fighter, the buttons no fighter could use (no partner to switch to or call
+    // in, the ultimate while its state is switched off). The screen runs it again by itself
+    // whenever the player's fighter or its power level changes.
+    void RefreshControls(const fighter::BaseCharacter* player);
     // The pause button's action: pauses both sides and opens "Popup/PausePopup".
     void OnPauseClicked();
     int PauseCount() const { return mPauseCount; }
@@ -193,7 +199,12 @@ private:
     void ShowEffect(const std::string& clip, bool on);
     void OpenPopup(const std::string& id);
     void BindWidgets();
-    static void GreyOutControl(const std::string& button);
+    void SetControlAvailable(const std::string& button, bool available);
+    // The buttons' own colours (face, label), kept to restore a greyed button.
+    std::map<std::string, std::pair<eng::Color, eng::Color>> mControlColours;
+    // The fighter and power level the buttons were last set for.
+    const void* mControlsFighter = nullptr;
+    const void* mControlsLevel = nullptr;
     // A descendant by slash-separated path; null when missing.
     eng::SceneObject* FindPath(const std::string& path) const;
     void DrawSide(const BattleSideView& s, const char* root);

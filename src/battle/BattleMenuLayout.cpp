@@ -17,7 +17,9 @@
 #include "engine/ui/UIBuilder.h"
 #include "core/GlobalInfo.h"
 #include "fighter/AnimationIndex.h"
+#include "fighter/BaseCharacter.h"
 #include "fighter/CharacterUltimateSkillState.h"
+#include "fighter/ControlMoves.h"
 #include "fighter/FighterPortrait.h"
 #include "framework/GameTheme.h"
 #include "services/AnimX2Icon.h"
@@ -266,21 +268,42 @@ void BattleMenu::BindWidgets() {
     if (Node p = root.Find("Pause"))
         if (auto* b = p.Get<eng::Button>()) b->OnClick.Connect([this] { OnPauseClicked(); });
     if (Node c = root.Find("Controls")) eng::TouchControls::Get().BuildPanel(&c.Object()->GetTransform());
-    // Buttons that can do nothing in this game are greyed: a side has no assist partner (and the
-    // ultimate, while its state is switched off).
-    GreyOutControl("ASSIST-ULTIMATE");
-    if (!fighter::CharacterUltimateSkillState::Playable) GreyOutControl("ULTIMATE");
+    mControlColours.clear();
+    for (const char* button : eng::TouchControls::kButtons) {
+        eng::RectTransform* rt = eng::TouchControls::Get().FindControl(std::string(button) + "-Button");
+        if (!rt) continue;
+        Node b = Node::Wrap(rt->Object());
+        auto* img = b.Get<eng::Image>();
+        auto* label = b.Find("Label").Get<eng::Text>();
+        mControlColours[button] = {img ? img->color : eng::Color(), label ? label->color : eng::Color()};
+    }
+    RefreshControls(nullptr);
 }
 
-void BattleMenu::GreyOutControl(const std::string& button) {
+void BattleMenu::RefreshControls(const fighter::BaseCharacter* player) {
+    mControlsFighter = player;
+    mControlsLevel = player ? player->currentPowerData() : nullptr;
+    for (const char* button : eng::TouchControls::kButtons) {
+        const std::string_view b = button;
+        bool available = true;
+        if (player) available = fighter::ControlHasMove(*player, b);
+        else if (b == "TELEPORT" || b == "ASSIST-ULTIMATE") available = false;
+        else if (b == "ULTIMATE") available = fighter::CharacterUltimateSkillState::Playable;
+        SetControlAvailable(button, available);
+    }
+}
+
+void BattleMenu::SetControlAvailable(const std::string& button, bool available) {
     eng::RectTransform* rt = eng::TouchControls::Get().FindControl(button + "-Button");
-    if (!rt) return;
+    auto own = mControlColours.find(button);
+    if (!rt || own == mControlColours.end()) return;
     Node b = Node::Wrap(rt->Object());
     if (auto* img = b.Get<eng::Image>()) {
-        img->grey = true;
-        img->color = eng::Color(0.42f, 0.42f, 0.46f, 0.5f);
+        img->grey = !available;
+        img->color = available ? own->second.first : eng::Color(0.42f, 0.42f, 0.46f, 0.5f);
     }
-    if (auto* t = b.Find("Label").Get<eng::Text>()) t->color = eng::Color(0.8f, 0.8f, 0.82f, 0.5f);
+    if (auto* t = b.Find("Label").Get<eng::Text>())
+        t->color = available ? own->second.second : eng::Color(0.8f, 0.8f, 0.82f, 0.5f);
 }
 
 bool BattleMenu::ControlUnavailable(const std::string& button) {

@@ -5,14 +5,13 @@
 #include "core/ConfigDataManager.h"
 #include "core/GameData.h"
 #include "core/GlobalInfo.h"
+#include "core/ProfileServices.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "framework/CanvasManager.h"
 #include "framework/SaveGameManager.h"
 #include "framework/TimeServer.h"
-#include "services/GameRemoteConfig.h"
-#include "services/GameTracking.h"
 
 namespace core {
 
@@ -155,7 +154,7 @@ bool DailyTaskManager::ClaimMisson(int32_t id, int32_t multiplier) {
     ++mData.DailyMissionClaimTime;
     Changed();
     GameData::I().ClaimReward(type, paid, reason, std::string(GlobalInfo::UIPopupDailyTask), true, {});
-    services::GameTracking::TrackDailyMission(id, mData.DailyMissionClaimTime);
+    ProfileServices::Current().ClaimedDailyMission(id, mData.DailyMissionClaimTime);
     UpdateMissionProgress(ClaimMissionId, 1);
     EventOnDailyMissionUpdated().Emit();
     Changed();
@@ -170,7 +169,7 @@ void DailyTaskManager::UseFreeTry() {
 }
 
 bool DailyTaskManager::CanFreeTry() const {
-    return int64_t(mData.FreeTryUsed) < services::GameRemoteConfig::I()->MaxTrialPerDay;
+    return int64_t(mData.FreeTryUsed) < ProfileServices::Current().MaxTrialPerDay();
 }
 
 void DailyTaskManager::SetCasinoSpinPerDay(int32_t spins) {
@@ -214,7 +213,7 @@ void DailyTaskManager::ClaimDailyReward(int32_t rewardMultiplier) {
     Changed();
     GameData::I().ClaimReward(reward->Type(), paid, rewardMultiplier < 2 ? "dailyreward_normal" : "dailyreward_ads",
                               std::string(GlobalInfo::UIPopupDailyGift), true, {});
-    services::GameTracking::TrackDailyReward(day, EnumName(reward->Type()), reward->OriginAmount());
+    ProfileServices::Current().ClaimedDailyReward(day, reward->Type(), reward->OriginAmount());
     EventDailyRewardUpdated().Emit();
     Changed();
 }

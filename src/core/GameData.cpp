@@ -6,16 +6,13 @@
 #include "core/ConfigDataManager.h"
 #include "core/DailyTaskManager.h"
 #include "core/GlobalInfo.h"
+#include "core/ProfileServices.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "framework/CanvasManager.h"
 #include "framework/SaveGameManager.h"
 #include "framework/TimeServer.h"
-#include "services/AdsManager.h"
-#include "services/GameIAP.h"
-#include "services/GameRemoteConfig.h"
-#include "services/GameTracking.h"
 
 namespace core {
 
@@ -182,7 +179,7 @@ void GameData::AddSoftCurrency(int32_t amount, const std::string& reason) {
     }
     GlobalInfo::backupSoftCurrency = float(mData.SoftCurrency);
     mData.SoftCurrency = AddSaturated(mData.SoftCurrency, amount);
-    services::GameTracking::I()->CloudEarnVirtualCurrency(EnumName(CurrencyType::GOLD), amount, reason);
+    ProfileServices::Current().EarnedCurrency(CurrencyType::GOLD, amount, reason);
     EventOnSoftCurrencyChanged().Emit();
     Changed();
 }
@@ -194,7 +191,7 @@ void GameData::AddHardCurrency(int32_t amount, const std::string& reason) {
     }
     GlobalInfo::backupHardCurrency = float(mData.HardCurrency);
     mData.HardCurrency = AddSaturated(mData.HardCurrency, amount);
-    services::GameTracking::I()->CloudEarnVirtualCurrency(EnumName(CurrencyType::DIAMOND), amount, reason);
+    ProfileServices::Current().EarnedCurrency(CurrencyType::DIAMOND, amount, reason);
     EventOnHardCurrencyChanged().Emit();
     Changed();
 }
@@ -210,7 +207,7 @@ bool GameData::UseSoftCurrency(int32_t amount, const std::string& reason) {
     }
     GlobalInfo::backupSoftCurrency = float(mData.SoftCurrency);
     mData.SoftCurrency -= amount;
-    services::GameTracking::I()->CloudSpendVirtualCurrency(EnumName(CurrencyType::GOLD), amount, reason);
+    ProfileServices::Current().SpentCurrency(CurrencyType::GOLD, amount, reason);
     EventOnSoftCurrencyChanged().Emit();
     Changed();
     return true;
@@ -227,7 +224,7 @@ bool GameData::UseHardCurrency(int32_t amount, const std::string& reason) {
     }
     GlobalInfo::backupHardCurrency = float(mData.HardCurrency);
     mData.HardCurrency -= amount;
-    services::GameTracking::I()->CloudSpendVirtualCurrency(EnumName(CurrencyType::DIAMOND), amount, reason);
+    ProfileServices::Current().SpentCurrency(CurrencyType::DIAMOND, amount, reason);
     EventOnHardCurrencyChanged().Emit();
     Changed();
     return true;
@@ -255,7 +252,7 @@ bool GameData::UnlockFighter(int32_t id, FighterUnlockReason reason, const std::
     CharacterSaveInfo& info = GetCharacterProgress(id);
     if (info._CurrentLevel > 0) return false;
     info.LevelUp();
-    if (record->unlock_price > 0) services::GameTracking::TrackUnlockFighter(id, reason, location);
+    if (record->unlock_price > 0) ProfileServices::Current().UnlockedFighter(id, reason, location);
     EventOnCharacterUnlocked().Emit();
     Changed();
     return true;
@@ -323,7 +320,7 @@ void GameData::ClaimReward(RewardType rewardType, int32_t amount, const std::str
             return;
         }
         case RewardType::CUSTOM:
-            if (amount == 1) services::AdsManager::I()->PurchaseRemoveAds();
+            if (amount == 1) ProfileServices::Current().RemoveAds();
             if (callback) callback();
             return;
         case RewardType::HPBOOST:
@@ -545,8 +542,9 @@ void GameData::IncreaseCurrentSession() {
 void GameData::CompleteTutorial(int32_t step, bool skip) {
     if (mData.TutorialStep <= 4) {
         mData.TutorialStep = step + 1;
-        services::GameTracking::TrackUITutorial(step, skip ? "skip" : "complete");
-        if (step > 2) services::GameTracking::I()->CloudTutorialComplete();
+        ProfileServices& services = ProfileServices::Current();
+        services.TutorialStepEnded(step, skip);
+        if (step > 2) services.TutorialCompleted();
     }
     Changed();
 }
@@ -679,17 +677,17 @@ void GameData::PurchasePackage(const std::string& packName) {
 // ---- advert-paid pack promotion ----------------------------------------------------------
 
 void GameData::RecheckAdPack() {
-    services::GameRemoteConfig* remote = services::GameRemoteConfig::I();
+    const AdsPackSwitches remote = ProfileServices::Current().AdsPack();
     AdsPackProgress& promo = mData.PromoAdsPackProgress;
-    if (!remote->AdsPackFeatureAvailable || promo.ended) return;
+    if (!remote.available || promo.ended) return;
     if (!promo.started) {
-        if (DailyTaskManager::I()->PlayedDay() < remote->AdsPackAvailableDay) return;
+        if (DailyTaskManager::I()->PlayedDay() < remote.availableDay) return;
         promo.startTime = ToFileTimeUtc(framework::TimeServer::CurrentDateTime());
         promo.started = true;
         Changed();
     }
     if (!mHasParseAdsPromoDate) {
-        mAdsPromoEndDate = FromFileTimeUtc(promo.startTime) + int64_t(remote->AdsPackHourLimit) * 3600 * 1000;
+        mAdsPromoEndDate = FromFileTimeUtc(promo.startTime) + int64_t(remote.hourLimit) * 3600 * 1000;
         mHasParseAdsPromoDate = true;
     }
     if (framework::TimeServer::CurrentDateTime() >= mAdsPromoEndDate) {
@@ -715,44 +713,36 @@ void GameData::OnWatchAdsPromoPack(const std::string& packName) {
 }
 
 bool GameData::ClaimAdsPromoPack(const std::string& packName, const std::string& location) {
-    services::GameIAP* iap = services::GameIAP::I();
-    services::GameRemoteConfig* remote = services::GameRemoteConfig::I();
-    const bool* owned = iap->IAPPackOwnedList.Find(packName);
-    const services::ActivePackageInfo* active = iap->ActivePackages().Find(packName);
-    if (!owned || *owned || !active || !remote->AdsPackPrice) return false;
-    const int32_t* price = remote->AdsPackPrice->Find(packName);
-    if (!price || GetAdsPromoPackWatched(packName) < *price) return false;
+    ProfileServices& services = ProfileServices::Current();
+    const std::optional<PromoPack> package = services.UnownedActivePack(packName);
+    const std::optional<int32_t> price = services.AdsPackPrice(packName);
+    if (!package || !price || GetAdsPromoPackWatched(packName) < *price) return false;
 
-    if (!active->CurrentActivePackage()) return false;
-    const services::PackageInfo& package = *active->CurrentActivePackage();
-    const bool doubled = (package.PackageName.find("diamondpack") != std::string::npos ||
-                          package.PackageName.find("goldpack") != std::string::npos) &&
+    const bool doubled = (package->packageName.find("diamondpack") != std::string::npos ||
+                          package->packageName.find("goldpack") != std::string::npos) &&
                          GetPurchaseTime(packName) <= 0;
-    for (const auto& rewardPtr : package.Rewards) {
-        const services::RewardInfo& reward = *rewardPtr;
-        const int32_t amount = doubled ? AddSaturated(reward.Amount, reward.Amount) : reward.Amount;
-        if (reward.Name == "removeads") {
-            services::AdsManager::I()->PurchaseRemoveAds();
-        } else if (reward.Name == "doublegold") {
-            iap->Data().DoubleGold = true;
-            iap->SetDataChanged(true);
-        } else if (reward.Name == "doublediamond") {
-            iap->Data().DoubleDiamond = true;
-            iap->SetDataChanged(true);
-        } else if (reward.Name == "character") {
-            UnlockFighter(reward.Amount, FighterUnlockReason::ADS, location);
-        } else if (reward.Name == "diamond") {
+    for (const PromoPack::Reward& reward : package->rewards) {
+        const int32_t amount = doubled ? AddSaturated(reward.amount, reward.amount) : reward.amount;
+        if (reward.name == "removeads") {
+            services.RemoveAds();
+        } else if (reward.name == "doublegold") {
+            services.GrantDoubleGold();
+        } else if (reward.name == "doublediamond") {
+            services.GrantDoubleDiamond();
+        } else if (reward.name == "character") {
+            UnlockFighter(reward.amount, FighterUnlockReason::ADS, location);
+        } else if (reward.name == "diamond") {
             ClaimReward(RewardType::DIAMOND, amount, "ads_pack", location, true, {});
-        } else if (reward.Name == "gold") {
+        } else if (reward.name == "gold") {
             ClaimReward(RewardType::GOLD, amount, "ads_pack", location, true, {});
-        } else if (reward.Name == "boosterpack") {
+        } else if (reward.name == "boosterpack") {
             for (BoosterType b : {BoosterType::POWER, BoosterType::HP, BoosterType::KI}) GainBooster(b, 9999999);
         }
     }
     PurchasePackage(packName);
     mData.PromoAdsPackProgress.adsWatched[packName] = 0;
-    services::GameTracking::I()->TrackAdsPack(packName);
-    iap->UpdateOwnedPack();
+    services.ClaimedAdsPack(packName);
+    services.RefreshOwnedPacks();
     Changed();
     return true;
 }

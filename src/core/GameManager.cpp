@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <limits>
 
-#include "battle/BattleManager.h"
 #include "core/ConfigDataManager.h"
 #include "core/DailyTaskManager.h"
 #include "core/GameData.h"
@@ -17,12 +16,6 @@
 #include "engine/ui/UISystem.h"
 #include "framework/CanvasManager.h"
 #include "framework/SaveGameManager.h"
-#include "menus/MainMenu.h"
-#include "modes/TournamentManager.h"
-#include "services/GameAds.h"
-#include "services/GameIAP.h"
-#include "services/GameRemoteConfig.h"
-#include "services/GameTracking.h"
 
 namespace core {
 
@@ -32,8 +25,15 @@ struct ManagerFlags {
     bool isRewardPopup = false;
     bool blackScreenOff = false;
     bool needUpdateAdThread = true;
+    GameManager::GameHooks hooks;
 };
 ManagerFlags& Flags() { return eng::Runtime::Current().Slot<ManagerFlags>(); }
+const GameManager::GameHooks& Hooks() { return Flags().hooks; }
+
+void Run(const std::function<void()>& hook) {
+    if (hook) hook();
+}
+bool Ask(const std::function<bool()>& hook) { return hook && hook(); }
 
 constexpr const char* kEditorMenuKey = "EditorMenu";
 
@@ -44,6 +44,7 @@ void GameManager::SetIsRewardPopup(bool on) { Flags().isRewardPopup = on; }
 bool GameManager::IsTurnOnOffBlackScreenEffect() { return Flags().blackScreenOff; }
 void GameManager::SetIsTurnOnOffBlackScreenEffect(bool on) { Flags().blackScreenOff = on; }
 bool GameManager::NeedUpdateAdThread() { return Flags().needUpdateAdThread; }
+void GameManager::SetGameHooks(GameHooks hooks) { Flags().hooks = std::move(hooks); }
 
 // ---- start-up ----------------------------------------------------------------------------
 
@@ -66,21 +67,18 @@ void GameManager::OnStart() {
 void GameManager::OnTablesReady() {
     if (mInited) return;
     eng::Ref<GameManager> self(this);
-    mBannerConnection = services::AdsManager::EventOnBannerAdsChanged().Connect([self](bool show) {
-        if (GameManager* gm = self.Get()) gm->OnBannerChanged(show);
-    });
-    mBannerConnected = true;
+    const GameHooks& hooks = Hooks();
+    if (hooks.watchBanner)
+        mBannerDisconnect = hooks.watchBanner([self](bool show) {
+            if (GameManager* gm = self.Get()) gm->OnBannerChanged(show);
+        });
 
-    services::GameAds::I()->RegisterSaveData();
-    modes::TournamentManager::I().RegisterSaveData();
-    services::GameTracking::I()->RegisterSaveData();
-    services::GameIAP::I()->RegisterSaveData();
-    services::GameRemoteConfig::I()->RegisterSaveData();
+    Run(hooks.registerSaveModules);
     GameData::I().RegisterSaveData();
     DailyTaskManager::I()->RegisterSaveData();
 
     framework::SaveGameManager::I().Load(true, true, true);
-    services::GameIAP::I()->UpdateOwnedPack();
+    Run(hooks.saveLoaded);
 
     StartRoutine(framework::Utility::CRDelayFunction(
         kMainMenuDelay, [] { framework::CanvasManager::Push(GlobalInfo::UIMenuMain); }));
@@ -139,13 +137,14 @@ void GameManager::UpdateAdThread() {
     ManagerFlags& flags = Flags();
     if (!flags.needUpdateAdThread) return;
     flags.needUpdateAdThread = false;
-    services::GameAds::I()->UpdateAdThread();
+    Run(Hooks().startAdverts);
 }
 
 // ---- routines ----------------------------------------------------------------------------
 
 eng::Routine GameManager::CRFirstPlay() {
-    co_await eng::WaitUntil{[] { return menus::MainMenu::HasVisitMainMenu(); }};
+    eng::WaitUntil mainMenuShown{[] { return Ask(Hooks().mainMenuVisited); }};
+    co_await mainMenuShown;
     ConfigStoryMode* story = GlobalInfo::I()->GetConfigStoryMode();
     if (story && !story->Data.empty()) core::GameData::SetCurrentStoryMission(story->Data[0]);
     else eng::Log::Error("[GameManager] No story mission for the first fight");
@@ -158,8 +157,8 @@ eng::Routine GameManager::CRFirstPlay() {
 eng::Routine GameManager::CRAutoSave() {
     while (true) {
         co_await eng::WaitSeconds{kAutoSaveSeconds};
-        co_await eng::WaitUntil{
-            [] { return menus::MainMenu::HasVisitMainMenu() && !battle::BattleManager::IsInstanceValid(); }};
+        eng::WaitUntil inMenus{[] { return Ask(Hooks().mainMenuVisited) && !Ask(Hooks().fightRunning); }};
+        co_await inMenus;
         framework::SaveGameManager::I().Save(true, true, true);
     }
 }
@@ -171,7 +170,7 @@ void GameManager::OnBannerChanged(bool show) {
 }
 
 bool GameManager::CanShowInterstitial() {
-    return !services::GameRemoteConfig::I()->RemoveInterstitial && GameData::I().GetMatchCount() > 1;
+    return !Ask(Hooks().interstitialsRemoved) && GameData::I().GetMatchCount() > 1;
 }
 
 int GameManager::RandomAILevel() {
@@ -225,9 +224,9 @@ void GameManager::OnAppPause(bool paused) {
         return;
     }
     mSaveInInterrupt = false;
-    if (mInited && menus::MainMenu::HasVisitMainMenu() && mLastInterruptTime > 0 &&
+    if (mInited && Ask(Hooks().mainMenuVisited) && mLastInterruptTime > 0 &&
         framework::Utility::GetCurrentTimeSecond() - mLastInterruptTime > kNewSessionSeconds)
-        services::GameTracking::TrackGameSession();
+        Run(Hooks().newSession);
 }
 
 void GameManager::OnAppFocus(bool focused) {
@@ -243,9 +242,9 @@ void GameManager::OnAppQuit() {
 }
 
 void GameManager::OnDestroyed() {
-    if (mBannerConnected) {
-        if (eng::Runtime::CurrentOrNull()) services::AdsManager::EventOnBannerAdsChanged().Disconnect(mBannerConnection);
-        mBannerConnected = false;
+    if (mBannerDisconnect) {
+        mBannerDisconnect();
+        mBannerDisconnect = nullptr;
     }
 }
 

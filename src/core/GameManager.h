@@ -11,6 +11,7 @@
 // Interruptions save the mandatory group once each: focus loss then pause is one save; the flag
 // opens again when the application resumes or regains focus; quitting always saves.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,32 @@ namespace core {
 
 class GameManager : public framework::SingletonMono<GameManager> {
 public:
+    // What start-up needs of the layers above core, installed per engine by the composition root
+    // (app::SetupGame). Without them start-up registers only core's own save modules, starts no
+    // adverts, and never sees the main menu or a fight.
+    struct GameHooks {
+        // Registers the save modules of the layers above core in their fixed order ("ads",
+        // "tournament", "tracking", "gameiap", "remote_config"); the profile's and the daily
+        // tasks' follow.
+        std::function<void()> registerSaveModules;
+        // The save has been loaded: the owned packs are rebuilt.
+        std::function<void()> saveLoaded;
+        // Starts advert loading.
+        std::function<void()> startAdverts;
+        // Calls the handler with each show (true) and hide of the advert banner; gives back what
+        // ends the connection.
+        std::function<std::function<void()>(std::function<void(bool)>)> watchBanner;
+        // The remote switch that turns interstitial adverts off.
+        std::function<bool()> interstitialsRemoved;
+        // A returning player starts a new session after a long pause.
+        std::function<void()> newSession;
+        // The main menu has been shown once in this run.
+        std::function<bool()> mainMenuVisited;
+        // A fight is running.
+        std::function<bool()> fightRunning;
+    };
+    static void SetGameHooks(GameHooks hooks);
+
     static constexpr int kTableLoadFailedExitCode = 3;
     static constexpr double kNewSessionSeconds = 900;
     static constexpr float kMainMenuDelay = 0.5f;
@@ -98,8 +125,7 @@ private:
     bool mInited = false;
     bool mSaveInInterrupt = false;
     double mLastInterruptTime = -1.0;
-    uint64_t mBannerConnection = 0;
-    bool mBannerConnected = false;
+    std::function<void()> mBannerDisconnect;
 };
 
 }  // namespace core

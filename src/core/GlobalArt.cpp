@@ -11,7 +11,25 @@
 
 namespace core {
 
+namespace art {
+
+void Solid(eng::ui::SdfCanvas& p, const eng::ui::SdfCanvas::Sdf& sdf, eng::Color top, eng::Color bottom,
+           eng::Color rim, float rimW) {
+    p.Fill([&](float x, float y) { return sdf(x, y) - rimW; }, rim);
+    p.Layer(sdf, [&](float, float v, float) { return eng::ui::Mix(top, bottom, v); });
+}
+
+void Gloss(eng::ui::SdfCanvas& p, float cx, float cy, float r, float a) {
+    p.Layer([=](float x, float y) { return eng::ui::Circle(x, y, cx, cy, r); },
+            [=](float, float, float d) { return eng::Color(1, 1, 1, a * eng::Clamp01(-d / r)); });
+}
+
+}  // namespace art
+
 namespace {
+
+using art::Gloss;
+using art::Solid;
 
 using eng::Color;
 using eng::Vec2;
@@ -33,18 +51,6 @@ std::vector<Vec2> StarPoints(float cx, float cy, float r1, float r2, int points 
         s.push_back({cx + std::cos(a) * r, cy + std::sin(a) * r});
     }
     return s;
-}
-
-// A shape with a dark rim of `rim` pixels and a vertical gradient body.
-void Solid(Canvas& p, const Canvas::Sdf& sdf, Color top, Color bottom, Color rim, float rimW = 4) {
-    p.Fill([&](float x, float y) { return sdf(x, y) - rimW; }, rim);
-    p.Layer(sdf, [&](float, float v, float) { return Mix(top, bottom, v); });
-}
-
-// A soft white gloss spot.
-void Gloss(Canvas& p, float cx, float cy, float r, float a = 0.5f) {
-    p.Layer([=](float x, float y) { return Circle(x, y, cx, cy, r); },
-            [=](float, float, float d) { return Color(1, 1, 1, a * eng::Clamp01(-d / r)); });
 }
 
 // One gold coin seen a little from above: a darker edge below a bright face.

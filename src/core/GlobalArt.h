@@ -12,9 +12,20 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Math.h"
+#include "engine/ui/SdfCanvas.h"
 #include "engine/ui/Sprite.h"
 
 namespace core {
+
+// Drawing steps the game's generated pictures share.
+namespace art {
+// A shape with a dark rim of rimW pixels and a vertical gradient body.
+void Solid(eng::ui::SdfCanvas& p, const eng::ui::SdfCanvas::Sdf& sdf, eng::Color top, eng::Color bottom,
+           eng::Color rim, float rimW = 4);
+// A soft white gloss spot of opacity a at its centre.
+void Gloss(eng::ui::SdfCanvas& p, float cx, float cy, float r, float a = 0.5f);
+}  // namespace art
 
 struct GlobalArt {
     // Makes every picture once per engine (cheap to call again).

@@ -24,8 +24,8 @@
 #include "fighter/FighterParts.h"
 #include "fighter/FighterPhysicController.h"
 #include "framework/CorvalisSkeletonAnimator.h"
-#include "skills/FighterEffectSpam.h"
-#include "skills/GhostEffectSkeleton.h"
+#include "fighter/FighterEffectSpam.h"
+#include "fighter/GhostEffectSkeleton.h"
 
 namespace fighter {
 
@@ -83,9 +83,9 @@ void BaseCharacter::InitFighter(int id, BattleInformation* ourInfo, BattleInform
     audioHandle = Owner().Get<core::AudioHandle>();
     if (audioHandle)
         if (const CharacterInfo* d = currentPowerData()) audioHandle->InitAudio(d->AudioSlots());
-    effectSpam = Owner().Get<skills::FighterEffectSpam>();
+    effectSpam = Owner().Get<FighterEffectSpam>();
     if (effectSpam) effectSpam->Init();
-    ghostEffect = Owner().GetInChildren<skills::GhostEffectSkeleton>(true);
+    ghostEffect = Owner().GetInChildren<GhostEffectSkeleton>(true);
 
     MakeFSM();
 }
@@ -412,7 +412,13 @@ bool BaseCharacter::PowerUpLevel() {
     }
     CharacterInfo* cur = currentPowerData();
     CharacterInfo* prev = previousPowerData();
-    if (prev->animatorController != cur->animatorController) ChangeAnimationController(cur->animatorController);
+    if (prev->animatorController != cur->animatorController) {
+        ChangeAnimationController(cur->animatorController);
+    } else if (prev->skinConfigs != cur->skinConfigs) {
+        // The same rig: the level still wears its own skin (its powered-up look).
+        eng::SceneObject* holder = mAnimatorHolder.Get();
+        if (holder && holder->GetTransform().ChildCount() > 0) DressRig(holder->GetTransform().Child(0)->Object(), cur->skinConfigs);
+    }
     if (BattleInfo) BattleInfo->TotalMaxKi = std::max(BattleInfo->TotalMaxKi, cur->maxKI);
     const int32_t oldHP = HP();
     maxHP = cur->maxHP;
@@ -429,6 +435,16 @@ size_t BaseCharacter::AnimatorHolderCount() const {
         for (eng::Transform* c : bodyTrans->GetTransform().Children())
             if (c->Object().Name() == "AnimatorHolder" && !c->Object().DestroyRequested()) ++n;
     return n;
+}
+
+void BaseCharacter::DressRig(eng::SceneObject& instance, const std::string& skin) {
+    if (skin.empty()) return;
+    std::vector<eng::Rig*> rigs = instance.GetAllInChildren<eng::Rig>(false);
+    for (size_t i = 0; i < rigs.size(); ++i) {
+        // The rig itself and its layers named "skin".
+        if (i > 0 && rigs[i]->Owner().Name().find("skin") == std::string::npos) continue;
+        if (eng::Skeleton* sk = rigs[i]->GetSkeleton()) sk->SetSkin(skin);
+    }
 }
 
 void BaseCharacter::ChangeAnimationController(const std::string& path) {
@@ -472,8 +488,6 @@ void BaseCharacter::ChangeAnimationController(const std::string& path) {
     const float s = core::GlobalInfo::CharacterScale;
     instance->GetTransform().SetLocalScale({s, s, s});
 
-    eng::Rig* mainRig = instance->Get<eng::Rig>();
-    if (mainRig && mainRig->GetSkeleton() && !skin.empty()) mainRig->GetSkeleton()->SetSkin(skin);
     CharacterRenderer = instance->Get<eng::Renderer>();
 
     std::vector<eng::Rig*> layers = instance->GetAllInChildren<eng::Rig>(false);
@@ -481,9 +495,8 @@ void BaseCharacter::ChangeAnimationController(const std::string& path) {
     for (eng::Rig* layer : layers) {
         auto* fx = layer->Owner().Add<framework::CorvalisSkeletonAnimator>();
         animatorEffects.emplace_back(fx);
-        if (layer->Owner().Name().find("skin") != std::string::npos && layer->GetSkeleton() && !skin.empty())
-            layer->GetSkeleton()->SetSkin(skin);
     }
+    DressRig(*instance, skin);
 
     instance->Add<RedirectHitDataIndex>()->Init([this](HitDataIndexName i) { SetHitDataIndex(i); });
 

@@ -24,7 +24,7 @@
 #include "fighter/CharacterInfo.h"
 #include "fighter/Controller.h"
 #include "fighter/HitData.h"
-#include "skills/UltimateCheckOwnerEvent.h"
+#include "fighter/UltimateCheckOwnerEvent.h"
 
 namespace eng {
 class BoxCollider2D;
@@ -44,12 +44,10 @@ namespace core {
 class AudioHandle;
 }
 
-namespace skills {
+namespace fighter {
+
 class FighterEffectSpam;
 class GhostEffectSkeleton;
-}  // namespace skills
-
-namespace fighter {
 
 class BattleInformation;
 
@@ -79,7 +77,7 @@ public:
     ~BaseCharacter() override;
 
     // ---- the fighter's parts ----
-    skills::UltimateCheckOwnerEvent CheckOwnerEvent;
+    UltimateCheckOwnerEvent CheckOwnerEvent;
     ComboAttackHitCheckColor CheckHitColor;
     int32_t CharacterId = 0;
     BattleInformation* BattleInfo = nullptr;
@@ -89,8 +87,8 @@ public:
     eng::Ref<framework::CorvalisBaseAnimator> animator;
     eng::Ref<eng::Renderer> CharacterRenderer;
     std::vector<eng::Ref<framework::CorvalisBaseAnimator>> animatorEffects;
-    eng::Ref<skills::FighterEffectSpam> effectSpam;
-    eng::Ref<skills::GhostEffectSkeleton> ghostEffect;
+    eng::Ref<FighterEffectSpam> effectSpam;
+    eng::Ref<GhostEffectSkeleton> ghostEffect;
     eng::Ref<FighterPhysicController> physicHandler;
     eng::Ref<core::AudioHandle> audioHandle;
 
@@ -259,6 +257,8 @@ protected:
     virtual void MakeFSM();
     virtual void LoadLevelPower();
     virtual void ChangeAnimationController(const std::string& animatorController);
+    // Puts the skin on the rig of a built rig instance and on its layers named "skin".
+    static void DressRig(eng::SceneObject& instance, const std::string& skin);
     void CreateStates();
     void LoadStateData();
 

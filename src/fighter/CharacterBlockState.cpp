@@ -7,7 +7,7 @@
 #include "fighter/Fight.h"
 #include "fighter/NpcControl.h"
 #include "fighter/StateSupport.h"
-#include "skills/FighterEffectSpam.h"
+#include "fighter/FighterEffectSpam.h"
 
 namespace fighter {
 

@@ -7,7 +7,7 @@
 #include "fighter/BaseCharacter.h"
 #include "fighter/BattleInformation.h"
 #include "fighter/StateSupport.h"
-#include "skills/FighterEffectSpam.h"
+#include "fighter/FighterEffectSpam.h"
 
 namespace fighter {
 

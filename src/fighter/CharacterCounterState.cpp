@@ -7,8 +7,8 @@
 #include "fighter/AnimationIndex.h"
 #include "fighter/BaseCharacter.h"
 #include "fighter/StateSupport.h"
-#include "skills/BaseSkill.h"
-#include "skills/FighterEffectSpam.h"
+#include "fighter/SkillObject.h"
+#include "fighter/FighterEffectSpam.h"
 
 namespace fighter {
 
@@ -78,7 +78,7 @@ void CharacterCounterState::SpawnProjectile(int index) {
     if (index < 0 || size_t(index) >= data.projectile.size()) return;
     const Projectile& p = data.projectile[size_t(index)];
     if (eng::Transform* t = SpawnCounterRecord(*_parent, p.prefab, p.offset))
-        if (auto* skill = t->Object().Get<skills::BaseSkill>()) skill->StartSkill(_parent);
+        if (auto* skill = t->Object().Get<SkillObject>()) skill->StartSkill(_parent);
 }
 
 void CharacterCounterState::SpawnFX(int index) {

@@ -6,7 +6,7 @@
 #include "fighter/BaseCharacter.h"
 #include "fighter/FighterPhysicController.h"
 #include "fighter/StateSupport.h"
-#include "skills/FighterEffectSpam.h"
+#include "fighter/FighterEffectSpam.h"
 
 namespace fighter {
 

@@ -12,8 +12,8 @@
 #include "fighter/BaseCharacter.h"
 #include "fighter/TutorialHooks.h"
 #include "fighter/Fight.h"
-#include "skills/BaseSkill.h"
-#include "skills/FighterEffectSpam.h"
+#include "fighter/SkillObject.h"
+#include "fighter/FighterEffectSpam.h"
 
 namespace fighter {
 
@@ -95,7 +95,7 @@ void BaseCharacter::hitOpponent(eng::Vec3 position) {
         } else {
             if (!hit.hitFx.empty() && effectSpam) {
                 if (eng::Transform* fx = effectSpam->SpawnPrefab(hit.hitFx)) {
-                    if (auto* skill = fx->Object().Get<skills::BaseSkill>()) skill->StartSkill(this);
+                    if (auto* skill = fx->Object().Get<SkillObject>()) skill->StartSkill(this);
                     if (const CharacterInfo* od = op->currentPowerData()) CheckHitColor.hitColor = od->colorComboHit;
                     CheckOwnerEvent.eventCheckColorHitCombo.Raise(CheckHitColor);
                     const eng::Vec2 d = GetOpDirection();

@@ -6,7 +6,7 @@
 #include "fighter/BaseCharacter.h"
 #include "fighter/Fight.h"
 #include "fighter/StateSupport.h"
-#include "skills/BaseSkill.h"
+#include "fighter/SkillObject.h"
 
 namespace fighter {
 
@@ -45,11 +45,11 @@ void CharacterNormalSkillState::ExcuseState() {
     const eng::Vec3 dir = Flat(f.GetSpawnDirection());
     if (!isSpawnParticle && _runStateTime > data.particleFx.timeCreate) {
         isSpawnParticle = true;
-        if (skills::BaseSkill* s = SpawnAt(f, data.particleFx.prefab, data.particleFx.offset, dir)) s->StartSkill(&f);
+        if (SkillObject* s = SpawnAt(f, data.particleFx.prefab, data.particleFx.offset, dir)) s->StartSkill(&f);
     }
     if (!isSpawnProjectile && _runStateTime > data.projectile.timeCreate) {
         isSpawnProjectile = true;
-        if (skills::BaseSkill* s = SpawnAt(f, data.projectile.prefab, data.projectile.offset, dir)) s->StartSkill(&f);
+        if (SkillObject* s = SpawnAt(f, data.projectile.prefab, data.projectile.offset, dir)) s->StartSkill(&f);
     }
 }
 

@@ -5,11 +5,9 @@
 #include "fighter/BasicState.h"
 #include "fighter/CharacterInfo.h"
 
-namespace skills {
-class BaseSkill;
-}
-
 namespace fighter {
+
+class SkillObject;
 
 class CharacterNormalSkillState : public CharacterState {
 public:

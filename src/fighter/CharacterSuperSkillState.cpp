@@ -7,9 +7,9 @@
 #include "fighter/AnimationIndex.h"
 #include "fighter/BaseCharacter.h"
 #include "fighter/StateSupport.h"
-#include "skills/BaseSkill.h"
-#include "skills/FighterEffectSpam.h"
-#include "skills/GhostEffectSkeleton.h"
+#include "fighter/SkillObject.h"
+#include "fighter/FighterEffectSpam.h"
+#include "fighter/GhostEffectSkeleton.h"
 
 namespace fighter {
 
@@ -38,7 +38,7 @@ void CharacterSuperSkillState::EnterState() {
 void CharacterSuperSkillState::SpawnProjectile(size_t i, float startDelay) {
     BaseCharacter& f = *_parent;
     const Projectile& p = data.Projectiles[i];
-    skills::BaseSkill* s = SpawnAt(f, p.prefab, p.offset, atkDirection);
+    SkillObject* s = SpawnAt(f, p.prefab, p.offset, atkDirection);
     mSuperSkill = s;
     if (!s) return;
     if (startDelay <= 0) {
@@ -46,7 +46,7 @@ void CharacterSuperSkillState::SpawnProjectile(size_t i, float startDelay) {
         s->StartSkill(&f);
         s->SetHitDataIndex(HitDataIndexName::SUPER_ATK_PUSH, HitDataIndexName::SUPER_ATK_2);
     } else {
-        skills::BaseSkill::StartSkillDelayed(s, &f, startDelay);
+        SkillObject::StartSkillDelayed(s, &f, startDelay);
     }
 }
 
@@ -72,7 +72,7 @@ void CharacterSuperSkillState::ReloadState(const ReloadStateParam* reloadData) {
 void CharacterSuperSkillState::ExitState() {
     BaseCharacter& f = *_parent;
     if (auto* g = f.ghostEffect.Get()) g->StopGhostFx();
-    if (skills::BaseSkill* s = mSuperSkill.Get())
+    if (SkillObject* s = mSuperSkill.Get())
         if (f.effectSpam) f.effectSpam->DespawnPrefab(&s->Owner());
     mSuperSkill.Reset();
 }

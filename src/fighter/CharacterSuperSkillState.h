@@ -9,11 +9,9 @@
 #include "fighter/BasicState.h"
 #include "fighter/CharacterInfo.h"
 
-namespace skills {
-class BaseSkill;
-}
-
 namespace fighter {
+
+class SkillObject;
 
 class CharacterSuperSkillState : public CharacterState {
 public:
@@ -28,7 +26,7 @@ public:
     float _runStateTime = 0;
     eng::Vec3 atkDirection;
     std::vector<bool> isSpawnProjectile;
-    eng::Ref<skills::BaseSkill> mSuperSkill;
+    eng::Ref<SkillObject> mSuperSkill;
 
 protected:
     void SpawnProjectile(size_t index, float startDelay);

@@ -17,8 +17,8 @@
 #include "framework/CorvalisBaseAnimator.h"
 #include "framework/SkeletonBoneFollow.h"
 #include "framework/Utility.h"
-#include "skills/BaseSkill.h"
-#include "skills/FighterEffectSpam.h"
+#include "fighter/SkillObject.h"
+#include "fighter/FighterEffectSpam.h"
 
 namespace fighter {
 
@@ -104,7 +104,7 @@ eng::Transform* CharacterUltimateSkillState::SpawnRecord(const std::string& pref
     eng::Transform* t = f.effectSpam->SpawnPrefab(prefab);
     if (!t) return nullptr;
     t->SetPosition(position);
-    skills::BaseSkill::FaceAlong(*t, atkDirection);
+    SkillObject::FaceAlong(*t, atkDirection);
     return t;
 }
 
@@ -116,7 +116,7 @@ void CharacterUltimateSkillState::SpawnEffect(const ParticleEffect& r, std::vect
     if (!r.isAutoDestroy) kept.emplace_back(&t->Object());
     if (followBone)
         if (auto* follow = t->Object().Get<framework::SkeletonBoneFollow>()) follow->Init(&f, f.Animator());
-    if (auto* s = t->Object().Get<skills::BaseSkill>()) s->StartSkill(&f);
+    if (auto* s = t->Object().Get<SkillObject>()) s->StartSkill(&f);
 }
 
 void CharacterUltimateSkillState::SpawnProjectile(size_t i, float startDelay) {
@@ -131,7 +131,7 @@ void CharacterUltimateSkillState::SpawnProjectile(size_t i, float startDelay) {
         }
     eng::Transform* t = SpawnRecord(p.prefab, at);
     if (!t) return;
-    skills::BaseSkill* skill = t->Object().Get<skills::BaseSkill>();
+    SkillObject* skill = t->Object().Get<SkillObject>();
     superSkill = skill;
     if (!p.isAutoDestroy) auraFxSpawn.emplace_back(&t->Object());
     Release(prepareFxSpawn, f);
@@ -143,7 +143,7 @@ void CharacterUltimateSkillState::SpawnProjectile(size_t i, float startDelay) {
     // The delayed start starts whatever the most recent projectile is by then.
     skill->ForceOwner(&f);
     f.StartRoutine(framework::Utility::CRDelayFunction(startDelay, [this, fighter = &f] {
-        if (skills::BaseSkill* s = superSkill.Get(); s && !s->Owner().DestroyRequested()) s->StartSkill(fighter);
+        if (SkillObject* s = superSkill.Get(); s && !s->Owner().DestroyRequested()) s->StartSkill(fighter);
     }));
 }
 
@@ -165,7 +165,7 @@ void CharacterUltimateSkillState::ExcuseState() {
             SpawnProjectile(i, 0);
         }
     if (hitUltimateSkill && f.inputCtr && f.inputCtr->screenTab)
-        if (skills::BaseSkill* s = superSkill.Get()) s->OwnerPushSpeed(data.pushSpeed);
+        if (SkillObject* s = superSkill.Get()) s->OwnerPushSpeed(data.pushSpeed);
     _runStateTime += eng::Time::Delta();
     f.canBeTeleportAtk = _runStateTime < data.chargeEnergyTime;
 }

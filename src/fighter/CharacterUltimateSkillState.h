@@ -19,11 +19,9 @@ namespace eng {
 class SceneObject;
 class Transform;
 }  // namespace eng
-namespace skills {
-class BaseSkill;
-}
-
 namespace fighter {
+
+class SkillObject;
 
 class CharacterUltimateSkillState : public CharacterState {
 public:
@@ -47,7 +45,7 @@ public:
     float RunStateTime() const { return _runStateTime; }
     bool HitUltimateSkill() const { return hitUltimateSkill; }
     // The most recently spawned projectile's skill (the beam a struggle pushes).
-    skills::BaseSkill* SuperSkill() const { return superSkill.Get(); }
+    SkillObject* SuperSkill() const { return superSkill.Get(); }
     size_t KeptObjectCount() const { return prepareFxSpawn.size() + auraFxSpawn.size(); }
 
 protected:
@@ -65,7 +63,7 @@ protected:
     int32_t spawnPrepareFxIndex = 0, spawnAuraFxIndex = 0;
     eng::Vec3 atkDirection;
     bool hitUltimateSkill = false;
-    eng::Ref<skills::BaseSkill> superSkill;
+    eng::Ref<SkillObject> superSkill;
 };
 
 }  // namespace fighter

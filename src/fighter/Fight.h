@@ -55,6 +55,8 @@ public:
     virtual void CountHit(bool playerStruck) = 0;
     // Not enough energy for a move: on the player's bar (true) or the opponent's.
     virtual void NotEnoughKI(bool playerBar) = 0;
+    // Energy came back to a fighter (an energy orb): the notice on the left bar (true) or the right.
+    virtual void PlusKI(bool leftBar) = 0;
 
     // ---- the battle camera ----
     // Whether a battle camera is at work (ShakeCamera would otherwise make one).
@@ -66,6 +68,8 @@ public:
     virtual void DarkenScene(bool on) = 0;
     // The view's left and right edges (world x); false when there is no battle camera.
     virtual bool ViewEdges(float& left, float& right) const = 0;
+    // How far the camera is zoomed out, 0 (closest) to 1 (widest); 0 without a battle camera.
+    virtual float CameraRatio() const = 0;
 };
 
 // The counters of the fight now installed; null when nothing is counted.

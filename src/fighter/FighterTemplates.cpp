@@ -1,6 +1,7 @@
 #include "fighter/FighterTemplates.h"
 
 #include <string>
+#include <type_traits>
 
 #include "core/AudioHandle.h"
 #include "core/ConfigValidator.h"
@@ -15,9 +16,8 @@
 #include "fighter/FighterPhysicController.h"
 #include "fighter/NpcControl.h"
 #include "fighter/PlayerControl.h"
-#include "skills/FighterEffectSpam.h"
-#include "skills/GhostEffectSkeleton.h"
-#include "skills/SkillTemplates.h"
+#include "fighter/FighterEffectSpam.h"
+#include "fighter/GhostEffectSkeleton.h"
 
 namespace fighter {
 
@@ -31,6 +31,8 @@ int LayerOf(std::string_view name) {
     return l >= 0 ? l : eng::Layers::Register(name);
 }
 
+// `player`: the player's side (its layers and the opponent it strikes); the fighter's kind
+// decides who steers it.
 template <class Fighter>
 void Build(eng::SceneObject& root, bool player) {
     const int own = LayerOf(player ? "PLAYER" : "NPC");
@@ -45,7 +47,7 @@ void Build(eng::SceneObject& root, bool player) {
     mover->mOpponentLayerMask = opMask;
     mover->ShadowMaxScale = 1;
     root.Add<core::AudioHandle>();
-    auto* spam = root.Add<skills::FighterEffectSpam>();
+    auto* spam = root.Add<FighterEffectSpam>();
     spam->auraPrefab = {"Effects/Aura", {0, -6, 0}};
     spam->superAuraFx = {"Effects/PowerUpAura", {0, -6, 0}};
     spam->smokeFXPrefab = {"Effects/Smoke", {0, -10, 0}};
@@ -54,7 +56,7 @@ void Build(eng::SceneObject& root, bool player) {
     spam->dashForwardFXPrefab = {"Effects/DashPuff", {-6, -10, 0}};
     spam->dashBackFXPrefab = {"Effects/DashPuff", {6, -10, 0}};
     spam->wallHitFX = {"Effects/HitSpark", {0, 0, 0}};
-    if (!player) root.Add<AIControl>();
+    if constexpr (std::is_same_v<Fighter, NpcControl>) root.Add<AIControl>();
     auto* capsule = root.Add<eng::CapsuleCollider2D>();
     capsule->SetSize(FighterTemplates::CapsuleSize);
     capsule->SetOffset({0, 0});
@@ -86,15 +88,16 @@ void Build(eng::SceneObject& root, bool player) {
 
     eng::SceneObject* ghost = root.CreateChild("GhostEffect");
     ghost->SetLayer(own);
-    ghost->Add<skills::GhostEffectSkeleton>();
+    ghost->Add<GhostEffectSkeleton>();
 }
 
 }  // namespace
 
 void FighterTemplates::Register() {
-    skills::RegisterSkillTemplates();
     eng::Assets::RegisterTemplate(std::string(PlayerPath), [](eng::SceneObject& root) { Build<PlayerControl>(root, true); });
     eng::Assets::RegisterTemplate(std::string(NpcPath), [](eng::SceneObject& root) { Build<NpcControl>(root, false); });
+    eng::Assets::RegisterTemplate(std::string(ComputerOnPlayerSidePath),
+                                  [](eng::SceneObject& root) { Build<NpcControl>(root, true); });
 }
 
 }  // namespace fighter

@@ -8,6 +8,10 @@
 //     "SHADOW"        ground shadow
 //     "GhostEffect"   after-image component
 //
+// "Characters/NPC_PLAYERSIDE" is a computer-steered fighter on the player's side (its layers and
+// opponent are the player's), for computer-against-computer fights such as the balance run.
+// The skill objects the fighters spawn are registered apart (skills::RegisterSkillTemplates).
+//
 // The rig is built under BODY when the fighter is initialised, from its power level's data.
 #include <string_view>
 
@@ -18,6 +22,7 @@ namespace fighter {
 struct FighterTemplates {
     static constexpr std::string_view PlayerPath = "Characters/PLAYER";
     static constexpr std::string_view NpcPath = "Characters/NPC";
+    static constexpr std::string_view ComputerOnPlayerSidePath = "Characters/NPC_PLAYERSIDE";
     // Width and height of the movement capsule; the rig's soles stand at its bottom.
     static constexpr eng::Vec2 CapsuleSize{12, 22};
 

@@ -6,9 +6,9 @@
 #include "fighter/Fight.h"
 #include "fighter/FighterPhysicController.h"
 #include "framework/CorvalisSkeletonAnimator.h"
-#include "skills/BaseSkill.h"
-#include "skills/FighterEffectSpam.h"
-#include "skills/GhostEffectSkeleton.h"
+#include "fighter/SkillObject.h"
+#include "fighter/FighterEffectSpam.h"
+#include "fighter/GhostEffectSkeleton.h"
 
 namespace fighter::states {
 
@@ -58,15 +58,15 @@ void LandingSound(BaseCharacter& f) {
     f.IsSpawnJumpFX(false);
 }
 
-skills::BaseSkill* SpawnAt(BaseCharacter& f, const std::string& prefab, eng::Vec3 offset, eng::Vec3 dir,
+SkillObject* SpawnAt(BaseCharacter& f, const std::string& prefab, eng::Vec3 offset, eng::Vec3 dir,
                            eng::Transform** out) {
     if (prefab.empty() || !f.effectSpam) return nullptr;
     eng::Transform* t = f.effectSpam->SpawnPrefab(prefab);
     if (out) *out = t;
     if (!t) return nullptr;
     t->SetPosition(f.CalculatorSpawnPosition(offset));
-    skills::BaseSkill::FaceAlong(*t, dir);
-    return t->Object().Get<skills::BaseSkill>();
+    SkillObject::FaceAlong(*t, dir);
+    return t->Object().Get<SkillObject>();
 }
 
 void Shake() {

@@ -11,11 +11,9 @@
 namespace eng {
 class Transform;
 }
-namespace skills {
-class BaseSkill;
-}
-
 namespace fighter {
+
+class SkillObject;
 
 class BaseCharacter;
 class FighterPhysicController;
@@ -51,7 +49,7 @@ void Announce(BaseCharacter& f, const std::string& prefab);
 void LandingSound(BaseCharacter& f);
 
 // Spawns a record's template at the fighter's spawn point facing dir; null for no template.
-skills::BaseSkill* SpawnAt(BaseCharacter& f, const std::string& prefab, eng::Vec3 offset, eng::Vec3 dir,
+SkillObject* SpawnAt(BaseCharacter& f, const std::string& prefab, eng::Vec3 offset, eng::Vec3 dir,
                            eng::Transform** out = nullptr);
 
 // The short camera shake of a charge burst and a super's release.

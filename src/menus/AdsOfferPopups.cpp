@@ -13,6 +13,7 @@
 #include "fighter/FighterPortrait.h"
 #include "framework/CanvasManager.h"
 #include "framework/GameTheme.h"
+#include "menus/MainMenu.h"
 #include "menus/MenuArt.h"
 #include "menus/MessagePopup.h"
 #include "menus/PopupLook.h"
@@ -243,7 +244,10 @@ void AdsDiamondPopup::OnVideoResult(bool watched) {
     if (watched) {
         const bool first = profile.GetPurchaseTime(PurchaseKey) <= 0;
         profile.ClaimReward(RewardType::DIAMOND, first ? FirstTimeAmount : Amount, "shop_ads", UIIdentifier(), true, nullptr);
-        if (first) profile.PurchasePackage(PurchaseKey);
+        if (first) {
+            profile.PurchasePackage(PurchaseKey);
+            if (MainMenu::HasVisitMainMenu()) MainMenu::EventUpdatePoupDailyTask().Emit();
+        }
         core::GameData::EventOnFirework().Emit();
     }
     EventOnOfferDone().Emit(watched);

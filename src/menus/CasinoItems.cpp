@@ -117,7 +117,10 @@ void CasinoNotification::OnEnable() { StartRoutine(CRCheck()); }
 
 eng::Routine CasinoNotification::CRCheck() {
     while (true) {
-        if (eng::Image* icon = mIcon.Get()) icon->SetEnabled(FreeSpinReady());
+        const bool ready = FreeSpinReady();
+        if (eng::Image* icon = mIcon.Get()) icon->SetEnabled(ready);
+        // The badge's mark shows with it.
+        for (eng::Transform* c : GetTransform().Children()) c->Object().SetActive(ready);
         co_await eng::WaitSeconds{kCheckSeconds};
     }
 }

@@ -16,6 +16,7 @@
 #include "framework/GameTheme.h"
 #include "menus/MainMenuArt.h"
 #include "menus/PopupLook.h"
+#include "menus/ShopMenu.h"
 #include "services/AdsManager.h"
 
 namespace menus {
@@ -216,35 +217,15 @@ void SuggestCharacterPopup::Init(const framework::UIParams& p) {
     BaseUIMenu::Init(p);
     if (p.empty()) return;
     isPlayAnimButtonADS = false;
-    const std::vector<eng::Color>& colors = core::GlobalInfo::I()->HeroBackgroundColor;
-    auto colour = [&](const core::ConfigFighterRecord& row, eng::Color& out) {
-        int index = -1;
-        switch (row.price_type) {
-            case CurrencyType::GOLD: index = row.unlock_price == 0 ? 0 : 1; break;
-            case CurrencyType::DIAMOND: index = 2; break;
-            case CurrencyType::ADS:
-            case CurrencyType::CASINO: index = 3; break;
-            case CurrencyType::REAL_MONEY:
-            case CurrencyType::PERSONAL_HERO_PACK: index = 4; break;
-            default: break;
-        }
-        if (index < 0 || size_t(index) >= colors.size()) return false;
-        out = colors[size_t(index)];
-        return true;
-    };
     size_t shown = 0;
     for (size_t i = 0; i < p.size() && shown < PromoItem.size(); ++i) {
         const core::ConfigFighterRecord* row = framework::UIParam<const core::ConfigFighterRecord*>(p, i, nullptr);
         ShopCharacterItem* card = PromoItem[shown].Get();
         if (!row || !card) continue;
-        eng::Color c;
-        if (card->MaskImageBG && colour(*row, c)) card->MaskImageBG->color = c;
-        if (card->MaskImageBG) {
-            if (card->NameBackground) card->NameBackground->color = card->MaskImageBG->color;
-            if (card->UnlockedObject) card->UnlockedObject->color = card->MaskImageBG->color;
-        }
         if (eng::Transform* slot = card->GetTransform().Parent()) slot->Object().SetActive(true);
         card->SetData(*row, this);
+        // The shop's colours after new prices.
+        ShopMenu::ColourCard(*card, true);
         ++shown;
     }
     for (size_t i = shown; i < PromoItem.size(); ++i)

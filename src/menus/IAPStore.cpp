@@ -405,6 +405,11 @@ void IAPStoreAdsItem::OnWatched(bool watched) {
             profile.ClaimReward(AdsRewardType, AdsRewardAmount * 2, "shop_ads", ParentLocation, true, {});
             profile.PurchasePackage(CountName());
         }
+        if (AdsRewardType == core::RewardType::DIAMOND) {
+            MainMenu::SetCurrentBonusPromoStatus(PromoBonusType::AdsDiamond, false);
+            if (auto* menu = dynamic_cast<MainMenu*>(framework::CanvasManager::IsSpecificUIShown(MainMenu::Identifier)))
+                menu->UpdatePromoBonus();
+        }
         core::GameData::EventOnFirework().Emit();
     }
     UpdateUI();

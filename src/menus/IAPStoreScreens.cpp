@@ -182,6 +182,7 @@ void MiniIAPPopup::Init(const framework::UIParams& params) {
 
 void MiniIAPPopup::Pop() {
     PlayMenuSound(core::MenuSoundIndex::BACK);
+    if (MainMenu::HasVisitMainMenu()) MainMenu::EventUpdatePoupDailyTask().Emit();
     BaseUIMenu::Pop();
 }
 

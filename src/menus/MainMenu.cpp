@@ -24,11 +24,14 @@
 #include "framework/CanvasManager.h"
 #include "framework/GameTheme.h"
 #include "framework/Utility.h"
+#include "menus/AdsOfferPopups.h"
+#include "menus/CasinoItems.h"
 #include "menus/DailyTaskPopup.h"
 #include "menus/InterfaceEffects.h"
 #include "menus/MainMenuArt.h"
 #include "menus/MenuArt.h"
 #include "menus/MessagePopup.h"
+#include "menus/PackPopups.h"
 #include "menus/PopupLook.h"
 #include "menus/ShopMenu.h"
 #include "menus/TopBar.h"
@@ -62,6 +65,7 @@ constexpr const char* kCasinoMenu = "CasinoMenu";
 constexpr const char* kTournamentMenu = "TournamentMenu";
 constexpr const char* kChooseFighter = "ChooseFighter";
 constexpr float kFigureScale = 1.1f;
+constexpr float kPackAreaWidth = 372;
 
 services::GameRemoteConfig& Remote() { return *services::GameRemoteConfig::I(); }
 
@@ -91,7 +95,7 @@ void SoonMark(const Node& button) {
 // A wide button with its icon on the left and a two-line caption.
 Node BigButton(const Node& parent, const std::string& name, const std::string& sprite, const std::string& icon,
                const std::string& caption, const std::string& sub, eng::Vec2 pos, eng::Vec2 size) {
-    Node b = AnchoredSlot(parent, name, {1, 0.5f}, pos, size);
+    Node b = AnchoredChild(parent, name, {1, 0.5f}, pos, size);
     b.ButtonLook(sprite, "", 60);
     b.Add<UIButtonScaleOnTouch>();
     if (Node t = b.Find("Text")) t.Active(false);
@@ -107,7 +111,7 @@ Node BigButton(const Node& parent, const std::string& name, const std::string& s
 // A square button with an icon and a caption below it.
 Node IconButton(const Node& parent, const std::string& name, const std::string& icon, const std::string& caption,
                 eng::Vec2 pos) {
-    Node b = AnchoredSlot(parent, name, {1, 0}, pos, {196, 196});
+    Node b = AnchoredChild(parent, name, {1, 0}, pos, {196, 196});
     b.ButtonLook("button_blue", "", 40);
     b.Add<UIButtonScaleOnTouch>();
     if (Node t = b.Find("Text")) t.Active(false);
@@ -191,6 +195,10 @@ void Build(Node root) {
     // Lights while a daily task waits to be claimed (it shows and hides its own object).
     taskBadge.Add<DailyTaskNotification>();
     menu->dailyTaskNotification = taskBadge.Object();
+    // Lights while a free spin of the wheel is ready.
+    Node spinBadge = Badge(casino);
+    spinBadge.Object()->SetName("CasinoNotification");
+    spinBadge.Add<CasinoNotification>()->mIcon = spinBadge.Get<eng::Image>();
     Node freeGift = Badge(shop);
     auto* notice = freeGift.Add<FreeMoneyNotification>();
     notice->mIcon = freeGift.Get<eng::Image>();
@@ -218,7 +226,13 @@ void Build(Node root) {
     Pulse(promoButton, 1.06f, 1.2f);
     menu->PromoBonusButton = promoButton.Get<eng::Button>();
     menu->PromoBonusArea = promo.Object();
-    menu->PromoPackArea = root.Child("PromoPackArea").Anchors({0, 0.5f}).Pivot({0, 0.5f}).Pos({40, -60}).Size({320, 300}).Object();
+    // The pack promotion: the rotating pack banner over the first-purchase offer.
+    Node packs = root.Child("PromoPackArea").Anchors({0, 0.5f}).Pivot({0, 0.5f}).Pos({40, -30}).Size({kPackAreaWidth, 440});
+    PromoPackMain* banner = PromoPackMain::Build(packs);
+    Node::Wrap(banner->Owner()).Anchors({0.5f, 1}).Pivot({0.5f, 1}).Pos({0, 0}).Scale(kPackAreaWidth / 600.0f);
+    MainMenu_BigPromo* first = MainMenu_BigPromo::Build(packs, services::GameIAP::FirstPurchasePack, {kPackAreaWidth, 220});
+    Node::Wrap(first->Owner()).Anchors({0.5f, 0}).Pivot({0.5f, 0}).Pos({0, 0});
+    menu->PromoPackArea = packs.Object();
 
     TopBar::Build(root);
 }
@@ -368,6 +382,11 @@ void MainMenu::OnEnable() {
     mConnections.emplace_back(EventUpdatePoupDailyTask(), [this] {
         StopRoutine(mDailyTaskCheck);
         mDailyTaskCheck = StartRoutine(CRCheckDailyTask());
+    });
+    // The video-diamond offer is over for this run once its video has been shown.
+    mConnections.emplace_back(AdsDiamondPopup::EventOnOfferDone(), [this](bool) {
+        SetCurrentBonusPromoStatus(PromoBonusType::AdsDiamond, false);
+        UpdatePromoBonus();
     });
     // New remote switches show or hide the fighter and the promotions at once.
     mConnections.emplace_back(services::GameRemoteConfig::EventOnMainMenuSwitchesChanged(), [this] {

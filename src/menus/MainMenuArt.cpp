@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "core/GlobalArt.h"
 #include "engine/core/Runtime.h"
 #include "engine/ui/SdfCanvas.h"
 #include "engine/ui/Theme.h"
@@ -20,21 +21,12 @@ using eng::ui::Mix;
 using eng::ui::Polygon;
 using eng::ui::RoundBox;
 using Canvas = eng::ui::SdfCanvas;
+using core::art::Gloss;
+using core::art::Solid;
 
 struct Made {
     bool made = false;
 };
-
-// A shape with a dark rim and a vertical gradient body.
-void Solid(Canvas& p, const Canvas::Sdf& sdf, Color top, Color bottom, Color rim, float rimW = 4) {
-    p.Fill([&](float x, float y) { return sdf(x, y) - rimW; }, rim);
-    p.Layer(sdf, [&](float, float v, float) { return Mix(top, bottom, v); });
-}
-
-void Gloss(Canvas& p, float cx, float cy, float r, float a = 0.45f) {
-    p.Layer([=](float x, float y) { return Circle(x, y, cx, cy, r); },
-            [=](float, float, float d) { return Color(1, 1, 1, a * eng::Clamp01(-d / r)); });
-}
 
 float Segment(float x, float y, Vec2 a, Vec2 b, float r) {
     const Vec2 e = b - a, w{x - a.x, y - a.y};

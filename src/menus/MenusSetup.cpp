@@ -17,6 +17,7 @@
 #include "menus/SettingPopup.h"
 #include "menus/ShopMenu.h"
 #include "modes/ChooseFighterMenu.h"
+#include "modes/StoryModeMenu.h"
 
 namespace menus {
 
@@ -48,6 +49,8 @@ void RegisterMenus() {
             table.push_back({slot.type, slot.amount(), slot.chance});
         return table;
     });
+    // After the story map's pack offer the main menu's own offer comes two visits later.
+    modes::StoryModeMenu::SetOnPackOffered([] { MainMenu::SetVisitCount(1); });
     StoreSheetPopup::RegisterTemplate();
     IAPPackPopup::RegisterTemplates();
     DiscountPackPopup::RegisterTemplate();

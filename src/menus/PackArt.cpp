@@ -139,35 +139,37 @@ void Emblems(SdfCanvas& cv, Emblem e, Vec2 c, float size, int32_t amount) {
     }
 }
 
-// The badge: a rounded square in the pack's colour with a gold rim and soft rays.
+// The badge: a rounded square in the pack's colour with a gold rim and soft rays. Painted the
+// first time it is drawn, so a run that never shows the packs (headless) paints none.
 std::unique_ptr<eng::Sprite> Badge(const services::PackageInfo& pack, int w, int h) {
-    SdfCanvas cv(w, h);
     const Color base = PackColor(pack);
-    const Color light = Color::Lerp(base, Color::White(), 0.35f);
-    const Color deep = Color::Lerp(base, Color::Black(), 0.45f);
-    const float r = std::min(w, h) * 0.12f;
-    const float cx = w / 2.0f, cy = h / 2.0f;
-    cv.Fill([&](float x, float y) { return eng::ui::RoundBox(x, y, cx, cy + 4, w / 2.0f - 4, h / 2.0f - 6, r); },
-            Color(0, 0, 0.05f, 0.45f));
-    cv.Fill([&](float x, float y) { return eng::ui::RoundBox(x, y, cx, cy, w / 2.0f - 6, h / 2.0f - 8, r); },
-            Color::Hex(0xF6C445));
-    cv.Layer([&](float x, float y) { return eng::ui::RoundBox(x, y, cx, cy, w / 2.0f - 14, h / 2.0f - 16, r * 0.8f); },
-             [&](float u, float v, float) {
-                 float d = std::hypot(u - 0.5f, (v - 0.42f) * h / w);
-                 return eng::ui::Mix(light, deep, d * 1.6f);
-             });
-    // Rays from behind the emblem.
-    cv.Layer([&](float x, float y) { return eng::ui::RoundBox(x, y, cx, cy, w / 2.0f - 14, h / 2.0f - 16, r * 0.8f); },
-             [&](float u, float v, float) {
-                 float a = std::atan2((v - 0.45f) * h, (u - 0.5f) * w);
-                 float ray = std::pow(std::max(0.0f, std::cos(a * 8)), 6.0f);
-                 float fade = std::max(0.0f, 1 - std::hypot(u - 0.5f, (v - 0.45f) * h / w) * 1.8f);
-                 return Color(1, 1, 0.85f, 0.22f * ray * fade);
-             });
-    const float size = std::min(w, h) * 0.78f;
+    const Emblem emblem = EmblemOf(pack);
     const int32_t amount = pack.Rewards.empty() ? 0 : pack.Rewards.front()->Amount;
-    Emblems(cv, EmblemOf(pack), {cx, cy + std::min(w, h) * 0.02f}, size, amount);
-    return cv.Make();
+    return SdfCanvas::Later(w, h, [w, h, base, emblem, amount](SdfCanvas& cv) {
+        const Color light = Color::Lerp(base, Color::White(), 0.35f);
+        const Color deep = Color::Lerp(base, Color::Black(), 0.45f);
+        const float r = std::min(w, h) * 0.12f;
+        const float cx = w / 2.0f, cy = h / 2.0f;
+        cv.Fill([&](float x, float y) { return eng::ui::RoundBox(x, y, cx, cy + 4, w / 2.0f - 4, h / 2.0f - 6, r); },
+                Color(0, 0, 0.05f, 0.45f));
+        cv.Fill([&](float x, float y) { return eng::ui::RoundBox(x, y, cx, cy, w / 2.0f - 6, h / 2.0f - 8, r); },
+                Color::Hex(0xF6C445));
+        cv.Layer([&](float x, float y) { return eng::ui::RoundBox(x, y, cx, cy, w / 2.0f - 14, h / 2.0f - 16, r * 0.8f); },
+                 [&](float u, float v, float) {
+                     float d = std::hypot(u - 0.5f, (v - 0.42f) * h / w);
+                     return eng::ui::Mix(light, deep, d * 1.6f);
+                 });
+        // Rays from behind the emblem.
+        cv.Layer([&](float x, float y) { return eng::ui::RoundBox(x, y, cx, cy, w / 2.0f - 14, h / 2.0f - 16, r * 0.8f); },
+                 [&](float u, float v, float) {
+                     float a = std::atan2((v - 0.45f) * h, (u - 0.5f) * w);
+                     float ray = std::pow(std::max(0.0f, std::cos(a * 8)), 6.0f);
+                     float fade = std::max(0.0f, 1 - std::hypot(u - 0.5f, (v - 0.45f) * h / w) * 1.8f);
+                     return Color(1, 1, 0.85f, 0.22f * ray * fade);
+                 });
+        const float size = std::min(w, h) * 0.78f;
+        Emblems(cv, emblem, {cx, cy + std::min(w, h) * 0.02f}, size, amount);
+    });
 }
 
 }  // namespace

@@ -165,6 +165,12 @@ void IAPPackPopup::Init(const framework::UIParams& params) {
     Show(PreviousPackButton, count > 1);
 }
 
+void IAPPackPopup::HidePackSteps() {
+    if (oldLayout) return;
+    Show(NextPackButton, false);
+    Show(PreviousPackButton, false);
+}
+
 void IAPPackPopup::OnEnable() {
     mRefresh = services::IAPManager::EventOnIAPPackRefreshed().Connect([this] { UpdateUI(); });
 }
@@ -680,8 +686,9 @@ MainMenu_BigPromo* MainMenu_BigPromo::Build(const Node& parent, const std::strin
     n.Img(pack ? pack->Icon : "", eng::Color::White(), true);
     n.Add<UIButtonScaleOnTouch>();
     promo->BuyButton = n.Add<eng::Button>();
-    Node name = n.Child("Name").Anchors({0, 0}, {1, 0}).Pivot({0.5f, 0}).Pos({0, 6}).Size({0, 56});
-    promo->PackNameUIText = Label(name, "", 36, pal::TextLight);
+    Node name = n.Child("Name").Anchors({0.5f, 0}).Pivot({0.5f, 0}).Pos({0, 4}).Size({std::min(size.x, 340.0f), 54});
+    name.Panel("pill", eng::Color(0, 0, 0, 0.55f));
+    promo->PackNameUIText = Label(name.Child("Text").Stretch(10, 0, 10, 0), "", 34, pal::TextLight);
     promo->PromoPercentText = PercentBadge(n, {1, 1}, {-30, -30}, 110);
     promo->PromotionHolder = n.Find("Promotion").Object();
     return promo;

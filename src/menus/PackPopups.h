@@ -24,6 +24,7 @@
 #include "engine/ui/UIBuilder.h"
 #include "framework/BaseUIComp.h"
 #include "framework/BaseUIMenu.h"
+#include "modes/PopupHooks.h"
 #include "services/IAPPackages.h"
 
 namespace eng {
@@ -48,7 +49,7 @@ int32_t StepCarousel(int32_t from, bool forward);
 // The listed packs that have an owned-list entry and are not owned.
 int CountBuyableCarouselPacks();
 
-class IAPPackPopup : public framework::BaseUIMenu {
+class IAPPackPopup : public framework::BaseUIMenu, public modes::ISinglePackPopup {
 public:
     static constexpr const char* Identifier = "Popup/IAPPackPopup";
     static constexpr const char* OldIdentifier = "Popup/IAPPackPopupOld";
@@ -78,6 +79,9 @@ public:
     void OnPrevious();
     void OnBuy();
     void OnAds();
+    // Offering one pack only (the story map's offer): the new popup hides its next and previous
+    // buttons; the older look keeps them.
+    void HidePackSteps() override;
 
 protected:
     void OnAwake() override;

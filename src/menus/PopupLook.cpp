@@ -75,9 +75,8 @@ Node PopupPanel(const Node& root, eng::Vec2 size) {
     return panel;
 }
 
-Node AnchoredSlot(const Node& parent, const std::string& name, eng::Vec2 anchor, eng::Vec2 pos, eng::Vec2 size) {
-    Node slot = parent.Child(name + "Slot").Anchors(anchor).Pivot(anchor).Pos(pos).Size(size);
-    return slot.Child(name).Stretch();
+Node AnchoredChild(const Node& parent, const std::string& name, eng::Vec2 anchor, eng::Vec2 pos, eng::Vec2 size) {
+    return parent.Child(name).Anchors(anchor).Pivot(anchor).Pos(pos).Size(size);
 }
 
 eng::Text* BoldLabel(const Node& n, const std::string& text, float size, eng::Color c, float outline, eng::TextAlign align) {

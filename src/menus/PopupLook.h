@@ -25,10 +25,9 @@ eng::ui::Node TitleRibbon(const eng::ui::Node& panel, const std::string& text, f
 // A themed button with the press-and-grow feedback.
 eng::ui::Node PopupButton(const eng::ui::Node& parent, const std::string& name, const std::string& sprite,
                           const std::string& caption, eng::Vec2 pos, eng::Vec2 size = {300, 112});
-// A node filling a slot anchored at `anchor` (pivot the same): buttons that grow when pressed
-// sit in such a slot, since scaling an edge-anchored button moves it.
-eng::ui::Node AnchoredSlot(const eng::ui::Node& parent, const std::string& name, eng::Vec2 anchor, eng::Vec2 pos,
-                           eng::Vec2 size);
+// A child anchored at `anchor` with the pivot there too, `pos` from it.
+eng::ui::Node AnchoredChild(const eng::ui::Node& parent, const std::string& name, eng::Vec2 anchor, eng::Vec2 pos,
+                            eng::Vec2 size);
 // A bold label with a dark outline that reads on any background.
 eng::Text* BoldLabel(const eng::ui::Node& n, const std::string& text, float size, eng::Color c,
                      float outline = 3, eng::TextAlign align = eng::TextAlign::MiddleCenter);

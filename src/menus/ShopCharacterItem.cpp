@@ -25,6 +25,7 @@
 #include "menus/PopupLook.h"
 #include "modes/ChooseFighterMenu.h"
 #include "services/AdsManager.h"
+#include "services/GameAds.h"
 #include "services/GameIAP.h"
 
 namespace menus {
@@ -274,6 +275,9 @@ void ShopCharacterItem::Subscribe() {
             break;
         case CurrencyType::DIAMOND:
             mConnections.emplace_back(core::GameData::EventOnHardCurrencyChanged(), [this] { UpdateProgress(); });
+            break;
+        case CurrencyType::ADS_02:
+            mConnections.emplace_back(services::GameAds::UpdateProgressADS(), [this] { UpdateProgressADS02(); });
             break;
         case CurrencyType::CASINO:
             mConnections.emplace_back(core::GameData::EventOnCharacterUnlocked(), [this] { UpdateUnlocked(); });

@@ -19,12 +19,14 @@
 #include "engine/ui/UIBuilder.h"
 #include "framework/CanvasManager.h"
 #include "framework/GameTheme.h"
+#include "menus/IAPStore.h"
 #include "menus/InterfaceEffects.h"
 #include "menus/MainMenuArt.h"
 #include "menus/MenuArt.h"
 #include "menus/PopupLook.h"
 #include "menus/ShopCharacterItem.h"
 #include "menus/TopBar.h"
+#include "services/GameIAP.h"
 #include "services/GameRemoteConfig.h"
 
 namespace menus {
@@ -38,10 +40,11 @@ namespace pal = framework::palette;
 
 constexpr const char* kTabNames[ShopMenu::kTabs] = {"HEROES", "GOLD", "DIAMOND", "PACKS"};
 constexpr const char* kTabIcons[ShopMenu::kTabs] = {"reward_character", "coin", "diamond", "icon_chest"};
+constexpr int32_t kAdsGoldAmount = 50;
 
 // A tab: its picture when not current ("Off") and when current ("On"), an icon and the caption.
 Node Tab(const Node& parent, int i, ShopMenu* menu) {
-    Node tab = AnchoredSlot(parent, std::string("Tab") + kTabNames[i], {0, 1}, {40.0f + i * 300.0f, -162}, {284, 100});
+    Node tab = AnchoredChild(parent, std::string("Tab") + kTabNames[i], {0, 1}, {40.0f + i * 300.0f, -162}, {284, 100});
     Node off = tab.Child("Off").Stretch();
     off.Panel("button_blue");
     Node on = tab.Child("On").Stretch(-6, -6, -6, -6);
@@ -57,16 +60,65 @@ Node Tab(const Node& parent, int i, ShopMenu* menu) {
     return tab;
 }
 
-// The money and pack tabs until the store's cards are part of the game.
-void StoreComingSoon(const Node& content, const std::string& icon, const std::string& caption) {
-    Node panel = content.Child("ComingSoon").Anchors({0.5f, 0.5f}).Size({980, 520});
-    panel.Panel("panel");
-    panel.Child("Glow").Anchors({0.5f, 0.62f}).Size({420, 420}).Img("glow", eng::Color(1, 0.85f, 0.4f, 0.45f));
-    panel.Child("Icon").Anchors({0.5f, 0.62f}).Size({260, 260}).Img(icon, eng::Color::White(), true);
-    BoldLabel(panel.Child("Title").Anchors({0, 0}, {1, 0}).Pivot({0.5f, 0}).Pos({0, 120}).Size({-60, 80}), caption, 54,
-              pal::Gold, 4);
-    BoldLabel(panel.Child("Text").Anchors({0, 0}, {1, 0}).Pivot({0.5f, 0}).Pos({0, 50}).Size({-60, 60}),
-              "COMING SOON - the store opens with the next update", 34, pal::TextDim, 2);
+// A horizontal scroll over a tab (room for `bottom` below it); gives its content, full height and
+// growing to the right.
+Node HorizontalScroll(const Node& tab, float bottom) {
+    Node view = tab.Child("Scroll").Stretch(20, bottom, 20, 0);
+    Node viewport = view.Child("Viewport").Stretch();
+    viewport.Add<eng::RectMask>();
+    Node cards = viewport.Child("Content").Anchors({0, 0}, {0, 1}).Pivot({0, 0.5f}).Size({100, 0});
+    auto* scroll = view.Add<eng::ScrollView>();
+    scroll->content = cards.Rect();
+    scroll->viewport = viewport.Rect();
+    scroll->horizontal = true;
+    scroll->vertical = false;
+    return cards;
+}
+
+constexpr eng::Vec2 kMoneyCard{360, 540};
+constexpr eng::Vec2 kPackCard{1040, 320};
+constexpr float kPackSpacing = 30;
+constexpr int kPackRows = 2;
+
+// The offers standing before and after the durable packs on the Packs tab.
+constexpr const char* kPacksBefore[] = {services::GameIAP::FirstPurchasePack};
+constexpr const char* kPacksAfter[] = {services::GameIAP::RemoveAdsPack, services::GameIAP::x2GoldPack,
+                                       services::GameIAP::x2DiamondPack, services::GameIAP::BoosterPack};
+
+// A money tab: the free gift, the video card and the two packs of one currency, side by side.
+void MoneyTab(const Node& content, ShopMenu* menu, bool gold) {
+    content.Child("Glow").Anchors({0.5f, 0.5f}).Size({1500, 900}).Img("glow", eng::Color(1, 0.85f, 0.4f, 0.18f));
+    // The row shrinks to its cards around the tab's centre.
+    Node row = content.Child("Cards").Anchors({0.5f, 0.5f}).Pivot({0.5f, 0.5f}).Size({1800, kMoneyCard.y + 40});
+    auto* layout = row.Add<eng::HorizontalLayoutGroup>();
+    layout->spacing = {56, 0};
+    layout->childAlign = eng::ChildAlign::Center;
+    layout->fitWidth = true;
+    const core::RewardType type = gold ? core::RewardType::GOLD : core::RewardType::DIAMOND;
+    IAPStoreFreeItem::Build(row, type, kMoneyCard);
+    menu->MoneyAdsPack.emplace_back(
+        IAPStoreAdsItem::Build(row, type, gold ? kAdsGoldAmount : IAPStoreAdsItem::AdsDiamondReward, kMoneyCard));
+    for (const char* pack : gold ? std::array{services::GameIAP::GoldPack01, services::GameIAP::GoldPack02}
+                                 : std::array{services::GameIAP::DiamondPack01, services::GameIAP::DiamondPack02})
+        menu->MoneyPack.emplace_back(IAPStoreItem::BuildCurrencyCard(row, pack, kMoneyCard));
+}
+
+// The Packs tab: a horizontal scroll of pack cards in two rows; the durable packs are copied from
+// the template card at creation.
+void PacksTab(const Node& content, ShopMenu* menu) {
+    Node cards = HorizontalScroll(content, 10);
+    cards.Anchors({0, 0.5f}).Size({100, kPackRows * kPackCard.y + (kPackRows - 1) * kPackSpacing + 30});
+    auto* grid = cards.Add<eng::GridLayoutGroup>();
+    grid->cellSize = kPackCard;
+    grid->spacing = {kPackSpacing, kPackSpacing};
+    grid->padding = {24, 24, 15, 15};
+    grid->fitWidth = true;
+    for (const char* pack : kPacksBefore) IAPStoreItem::BuildPackCard(cards, pack, kPackCard);
+    menu->PackItemPrefab = IAPStoreItem::BuildPackCard(cards, "Prefab", kPackCard);
+    for (const char* pack : kPacksAfter) IAPStoreItem::BuildPackCard(cards, pack, kPackCard);
+    // The first-purchase card leads to its offer.
+    if (eng::Text* price = cards.Find(std::string("Pack_") + services::GameIAP::FirstPurchasePack + "/Buy/Text").Get<eng::Text>())
+        price->SetText("GO");
 }
 
 void Build(Node root) {
@@ -77,7 +129,7 @@ void Build(Node root) {
     root.Img("", pal::Navy);
     root.Child("Backdrop").Stretch().Img("mainmenu_backdrop", eng::Color(0.55f, 0.6f, 0.85f, 0.55f));
 
-    Node back = AnchoredSlot(root, "BackButton", {0, 1}, {30, -30}, {120, 112});
+    Node back = AnchoredChild(root, "BackButton", {0, 1}, {30, -30}, {120, 112});
     back.ButtonLook("button_orange", "<", 64);
     back.Add<UIButtonScaleOnTouch>();
     menu->BackButton = back.Get<eng::Button>();
@@ -92,28 +144,20 @@ void Build(Node root) {
     }
     // The fighter cards in a horizontal scroll.
     Node heroes = Node::Wrap(menu->TabContent[0].Get());
-    Node view = heroes.Child("Scroll").Stretch(20, 60, 20, 0);
-    Node viewport = view.Child("Viewport").Stretch();
-    viewport.Add<eng::RectMask>();
-    Node cards = viewport.Child("Content").Anchors({0, 0}, {0, 1}).Pivot({0, 0.5f}).Size({100, 0});
+    Node cards = HorizontalScroll(heroes, 60);
     auto* row = cards.Add<eng::HorizontalLayoutGroup>();
     row->spacing = {24, 24};
     row->padding = {24, 24, 16, 16};
     row->childAlign = eng::ChildAlign::Center;
     row->fitWidth = true;
-    auto* scroll = view.Add<eng::ScrollView>();
-    scroll->content = cards.Rect();
-    scroll->viewport = viewport.Rect();
-    scroll->horizontal = true;
-    scroll->vertical = false;
     menu->CardParent = cards.Object();
     Node count = heroes.Child("Collection").Anchors({1, 0}).Pivot({1, 0}).Pos({-40, 6}).Size({420, 60});
     count.Panel("pill", eng::Color(0, 0, 0, 0.45f));
     menu->CollectionNumber = BoldLabel(count.Child("Text").Stretch(16, 0, 16, 0), "", 34, pal::TextLight, 2);
 
-    StoreComingSoon(Node::Wrap(menu->TabContent[1].Get()), "reward_gold_3", "GOLD PACKS");
-    StoreComingSoon(Node::Wrap(menu->TabContent[2].Get()), "reward_diamond_3", "DIAMOND PACKS");
-    StoreComingSoon(Node::Wrap(menu->TabContent[3].Get()), "icon_chest", "HERO PACKS");
+    MoneyTab(Node::Wrap(menu->TabContent[1].Get()), menu, true);
+    MoneyTab(Node::Wrap(menu->TabContent[2].Get()), menu, false);
+    PacksTab(Node::Wrap(menu->TabContent[3].Get()), menu);
 
     TopBar::Build(root);
 }
@@ -147,7 +191,7 @@ bool ShopMenu::CardColor(int32_t priceType, int32_t price, bool refresh, eng::Co
     return true;
 }
 
-void ShopMenu::Colour(ShopCharacterItem& card, bool refresh) {
+void ShopMenu::ColourCard(ShopCharacterItem& card, bool refresh) {
     eng::Color c;
     if (card.MaskImageBG && CardColor(int32_t(card.BoundPriceType()), card.BoundPrice(), refresh, c)) card.MaskImageBG->color = c;
     if (!card.MaskImageBG) return;
@@ -173,22 +217,57 @@ void ShopMenu::OnAwake() {
             ShopCharacterItem* card = ShopCharacterItem::Build(parent, "Card" + std::to_string(row.id));
             card->SetData(row, this);
             mShopItem.emplace_back(card);
-            Colour(*card, false);
+            ColourCard(*card, false);
         }
-    auto priority = [](const eng::Ref<ShopCharacterItem>& card) {
-        const core::ConfigFighterRecord* row = card->Config();
-        return row ? row->SortPriority() : 0;
-    };
-    std::stable_sort(mShopItem.begin(), mShopItem.end(),
-                     [&](const auto& a, const auto& b) { return priority(a) < priority(b); });
+    SortShopItems();
     for (size_t i = 0; i < mShopItem.size(); ++i) mShopItem[i]->GetTransform().SetSiblingIndex(i);
     if (mShopItem.size() > 1) mShopItem[1]->GetTransform().SetAsFirstSibling();
+    for (auto& card : MoneyPack)
+        if (card) card->SetParentMenu(this);
+    // The pack cards: those of the template, then one copy of the template per durable pack,
+    // standing where the template stands (which stays after them, hidden).
+    if (IAPStoreItem* prefab = PackItemPrefab.Get()) {
+        eng::Transform* parent = prefab->GetTransform().Parent();
+        for (eng::Transform* t : parent->Children())
+            if (auto* item = t->Object().Get<IAPStoreItem>(); item && item != prefab && t->Object().ActiveSelf())
+                mPackItems.emplace_back(item);
+        Node list = Node::Wrap(&parent->Object());
+        for (const char* name : IAPStoreMenu::DurablePacks) {
+            IAPStoreItem* item = IAPStoreItem::BuildPackCard(list, name, kPackCard);
+            item->SetPackName(name, this, std::string(name) == services::GameIAP::StarterPack);
+            item->GetTransform().SetSiblingIndex(prefab->GetTransform().SiblingIndex());
+            mPackItems.emplace_back(item);
+        }
+        for (auto& item : mPackItems) item->SetParentMenu(this);
+        prefab->Owner().SetActive(false);
+    }
     for (int i = 0; i < kTabs; ++i)
         if (TabButton[size_t(i)])
             TabButton[size_t(i)]->OnClick.Connect([this, i] {
                 PlayMenuSound(core::MenuSoundIndex::CLICK);
                 OnTabChange(eShopMenuType(i));
             });
+}
+
+void ShopMenu::OnFrame() {
+    BaseUIMenu::OnFrame();
+    // A starter-pack card hides itself when its time is over: the grid closes the gap.
+    if (TabShown(eShopMenuType::Packs)) LayoutPackGrid();
+}
+
+void ShopMenu::OnStart() {
+    BaseUIMenu::OnStart();
+    for (auto& card : MoneyAdsPack)
+        if (card) card->ParentLocation = MoneyAdsLocation;
+}
+
+void ShopMenu::SortShopItems() {
+    auto priority = [](const eng::Ref<ShopCharacterItem>& card) {
+        const core::ConfigFighterRecord* row = card->Config();
+        return row ? row->SortPriority() : 0;
+    };
+    std::stable_sort(mShopItem.begin(), mShopItem.end(),
+                     [&](const auto& a, const auto& b) { return priority(a) < priority(b); });
 }
 
 void ShopMenu::OnEnable() {
@@ -198,7 +277,17 @@ void ShopMenu::OnEnable() {
         UpdaetCollectionNumber();
         UpdateTabHeroes();
     });
-    mConnections.emplace_back(core::GameData::EventOnPackOwnedUpdated(), [this] { UpdatePackOnOwner(); });
+    // The cards read OWNED first: the owned ones then move to the end.
+    mConnections.emplace_back(core::GameData::EventOnPackOwnedUpdated(), [this] {
+        for (auto& card : mPackItems)
+            if (card) card->UpdateUI();
+        UpdatePackOnOwner();
+    });
+    mConnections.emplace_back(services::IAPManager::EventOnIAPPackRefreshed(), [this] {
+        UpdateTabMoney();
+        UpdateTabPack();
+        UpdateTabHeroes();
+    });
     mConnections.emplace_back(services::GameRemoteConfig::EventOnFighterPricesChanged(), [this] { RefreshHeroPrice(); });
     // Prices that changed while the shop was closed.
     if (PricesMoved()) RefreshHeroPrice();
@@ -238,6 +327,8 @@ void ShopMenu::Init(const framework::UIParams& initParams) {
     }
     const bool packs = PacksOffered();
     if (TabButton[3]) TabButton[3]->Owner().SetActive(packs);
+    for (auto& card : MoneyPack)
+        if (card) card->Owner().SetActive(packs);
     if (!packs && mCurrentMenu == eShopMenuType::Packs) mCurrentMenu = eShopMenuType::Heroes;
     OnTabChange(mCurrentMenu);
 }
@@ -277,17 +368,42 @@ void ShopMenu::UpdateTabHeroes() {
         }
 }
 
-// The money and pack cards belong to the store; its tabs have nothing to redraw until then.
-void ShopMenu::UpdateTabMoney(eShopMenuType menuType) { (void)TabShown(menuType); }
+void ShopMenu::UpdateTabMoney(eShopMenuType menuType) {
+    if (!TabShown(menuType)) return;
+    for (auto& card : MoneyPack)
+        if (card) card->UpdateUI();
+    // The video cards redraw too: their first-time bonus shows only once the tab is in view.
+    for (auto& card : MoneyAdsPack)
+        if (card && card->Owner().ActiveInHierarchy()) card->UpdateUI();
+}
 
 void ShopMenu::UpdateTabMoney() {
     UpdateTabMoney(eShopMenuType::Gold);
     UpdateTabMoney(eShopMenuType::Diamond);
 }
 
-void ShopMenu::UpdateTabPack() { (void)TabShown(eShopMenuType::Packs); }
+void ShopMenu::UpdateTabPack() {
+    if (!TabShown(eShopMenuType::Packs)) return;
+    for (auto& card : mPackItems)
+        if (card) card->UpdateUI();
+    LayoutPackGrid();
+}
 
-void ShopMenu::UpdatePackOnOwner() {}
+void ShopMenu::LayoutPackGrid() {
+    IAPStoreItem* prefab = PackItemPrefab.Get();
+    eng::Transform* parent = prefab ? prefab->GetTransform().Parent() : nullptr;
+    auto* grid = parent ? parent->Object().Get<eng::GridLayoutGroup>() : nullptr;
+    if (!grid) return;
+    int shown = 0;
+    for (eng::Transform* t : parent->Children())
+        if (t->Object().ActiveSelf()) ++shown;
+    grid->constraintCount = std::max(1, (shown + kPackRows - 1) / kPackRows);
+}
+
+void ShopMenu::UpdatePackOnOwner() {
+    for (auto& card : mPackItems)
+        if (card && card->PackPrice && card->PackPrice->GetText() == "OWNED") card->GetTransform().SetAsLastSibling();
+}
 
 void ShopMenu::UpdaetCollectionNumber() {
     if (!CollectionNumber) return;
@@ -302,17 +418,12 @@ void ShopMenu::UpdaetCollectionNumber() {
 }
 
 void ShopMenu::RefreshHeroPrice() {
-    auto priority = [](const eng::Ref<ShopCharacterItem>& card) {
-        const core::ConfigFighterRecord* row = card->Config();
-        return row ? row->SortPriority() : 0;
-    };
-    std::stable_sort(mShopItem.begin(), mShopItem.end(),
-                     [&](const auto& a, const auto& b) { return priority(a) < priority(b); });
+    SortShopItems();
     for (size_t i = 0; i < mShopItem.size(); ++i) {
         ShopCharacterItem& card = *mShopItem[i];
         if (const core::ConfigFighterRecord* row = card.Config()) card.SetData(*row, this);
         card.GetTransform().SetSiblingIndex(i);
-        Colour(card, true);
+        ColourCard(card, true);
     }
 }
 

@@ -26,6 +26,8 @@ class Text;
 
 namespace menus {
 
+class IAPStoreAdsItem;
+class IAPStoreItem;
 class ShopCharacterItem;
 
 class ShopMenu : public framework::BaseUIMenu {
@@ -43,6 +45,13 @@ public:
     std::array<eng::Ref<eng::SceneObject>, kTabs> TabContent;
     // Where the fighter cards go (the Heroes tab's scroll content).
     eng::Ref<eng::SceneObject> CardParent;
+    // The money cards paid by a video, and the gold and diamond pack cards.
+    std::vector<eng::Ref<IAPStoreAdsItem>> MoneyAdsPack;
+    std::vector<eng::Ref<IAPStoreItem>> MoneyPack;
+    // The pack card copied for each durable pack of the store.
+    eng::Ref<IAPStoreItem> PackItemPrefab;
+    // Where the money cards of video adverts say they were shown.
+    static constexpr const char* MoneyAdsLocation = "Shop_Money";
 
     eShopMenuType CurrentMenu() const { return mCurrentMenu; }
     const std::string& BackMenuName() const { return mBackMenuName; }
@@ -50,9 +59,14 @@ public:
     const std::vector<eng::Ref<ShopCharacterItem>>& ShopItems() const { return mShopItem; }
     // The card bound to fighter `id` (null when none).
     ShopCharacterItem* CardOf(int32_t id) const;
+    // The cards of the Packs tab in the order they were made.
+    const std::vector<eng::Ref<IAPStoreItem>>& PackItems() const { return mPackItems; }
     // The card colour by price type at creation (refresh false) or after new prices (refresh
     // true); false when that column leaves the card's colour as it is.
     static bool CardColor(int32_t priceType, int32_t price, bool refresh, eng::Color& out);
+    // Colours a card by its bound price (CardColor) and copies the colour onto its name plate and
+    // owned mark.
+    static void ColourCard(ShopCharacterItem& card, bool refresh);
 
     static void RegisterTemplate();
 
@@ -72,19 +86,25 @@ public:
 
 protected:
     void OnAwake() override;
+    void OnStart() override;
+    void OnFrame() override;
     void OnEnable() override;
     void OnDisable() override;
 
 private:
     static bool PacksOffered();
     bool TabShown(eShopMenuType tab) const;
-    void Colour(ShopCharacterItem& card, bool refresh);
+    // Sorts the fighter cards by their rows' sort key.
+    void SortShopItems();
+    // Two rows of pack cards, as many columns as the shown cards need.
+    void LayoutPackGrid();
     // Whether a row's price changed since its card was bound.
     bool PricesMoved() const;
 
     eShopMenuType mCurrentMenu = eShopMenuType::Heroes;
     std::string mBackMenuName;
     std::vector<eng::Ref<ShopCharacterItem>> mShopItem;
+    std::vector<eng::Ref<IAPStoreItem>> mPackItems;
     std::vector<eng::ScopedConnection> mConnections;
 };
 

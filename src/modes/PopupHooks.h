@@ -21,4 +21,12 @@ public:
     virtual void SetCharacter(int32_t id) = 0;
 };
 
+// The pack popup (GlobalInfo::UIPopupIAPPack) when it offers one pack only: its next and previous
+// pack buttons go.
+class ISinglePackPopup {
+public:
+    virtual ~ISinglePackPopup() = default;
+    virtual void HidePackSteps() = 0;
+};
+
 }  // namespace modes

@@ -41,6 +41,7 @@ using eng::ui::Node;
 
 struct StoryRunState {
     int32_t cacheMapIndex = 0;
+    std::function<void()> packOffered;
 };
 StoryRunState& RunState() { return eng::Runtime::Current().Slot<StoryRunState>(); }
 
@@ -283,6 +284,7 @@ int32_t StoryModeMenu::cacheMapIndex() { return RunState().cacheMapIndex; }
 void StoryModeMenu::SetCacheMapIndex(int32_t index) { RunState().cacheMapIndex = index; }
 int32_t& StoryModeMenu::TimeToShowPack() { return core::GameData::StoryPackOffer().TimeToShowPack; }
 bool& StoryModeMenu::IsShowPack() { return core::GameData::StoryPackOffer().IsShowPack; }
+void StoryModeMenu::SetOnPackOffered(std::function<void()> hook) { RunState().packOffered = std::move(hook); }
 
 core::RewardData StoryModeMenu::GetMissionReward(const core::StoryModeMission& mission) {
     const core::GlobalInfo* info = core::GlobalInfo::IsInstanceValid() ? core::GlobalInfo::I() : nullptr;
@@ -586,7 +588,10 @@ eng::Routine StoryModeMenu::CRShowPack(std::string pack) {
     co_await eng::WaitUntil{[] { return !framework::CanvasManager::IsPopupShown(); }};
     mPackPending = false;
     const std::string location = UIIdentifier().empty() ? std::string(Identifier) : UIIdentifier();
-    framework::CanvasManager::Push(core::GlobalInfo::UIPopupIAPPack(), {pack, location});
+    // One pack only is offered here.
+    framework::BaseUIMenu* popup = framework::CanvasManager::Push(core::GlobalInfo::UIPopupIAPPack(), {pack, location});
+    if (auto* single = dynamic_cast<ISinglePackPopup*>(popup)) single->HidePackSteps();
+    if (const auto& hook = RunState().packOffered) hook();
 }
 
 }  // namespace modes

@@ -13,6 +13,7 @@
 // layers read it (core::GameData::CurrentStoryMission); it changes only when a mission is
 // confirmed, never to a locked mission or to nothing.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -54,6 +55,9 @@ public:
     // The pack-offer counter and flag (kept in core::GameData::StoryPackOffer for the result screen).
     static int32_t& TimeToShowPack();
     static bool& IsShowPack();
+    // Run after the map offered a pack (the menus install it: the main menu's own visit offer then
+    // comes two visits later).
+    static void SetOnPackOffered(std::function<void()> hook);
     // The reward the mission pays now (the mission's own progress decides, see core::MissionReward).
     static core::RewardData GetMissionReward(const core::StoryModeMission& mission);
 

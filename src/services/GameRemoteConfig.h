@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/Enums.h"
+#include "core/ProfileServices.h"
 #include "engine/core/Json.h"
 #include "engine/core/Signal.h"
 #include "framework/ISaveData.h"
@@ -71,7 +72,7 @@ public:
 
     bool PreBattleAdsFeature = true;
     int32_t InactiveAdsTime = -1;
-    int64_t MaxTrialPerDay = 1;
+    int64_t MaxTrialPerDay = core::kDefaultMaxTrialPerDay;
     int64_t MinVersion = 0;  // set to the application's version number on creation
     bool RemoveInterstitial = false;
     bool MainMenuIAPPromo = true;

@@ -1,12 +1,11 @@
 #include "services/RemoteConfigFetch.h"
 
-#include <curl/curl.h>
-
 #include <charconv>
 #include <cstring>
 #include <mutex>
 
 #include "engine/core/Json.h"
+#include "services/HttpGet.h"
 
 namespace services {
 
@@ -69,10 +68,7 @@ const char* FetchFailureReasonName(FetchFailureReason reason) {
 }
 
 HttpRemoteConfigFetcher::HttpRemoteConfigFetcher(std::string url, double timeoutSeconds)
-    : mUrl(std::move(url)), mTimeoutSeconds(timeoutSeconds) {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
+    : mUrl(std::move(url)), mTimeoutSeconds(timeoutSeconds) {}
 
 FetchResult HttpRemoteConfigFetcher::ParseAnswer(const std::string& body) {
     std::optional<eng::Json> json = eng::ParseJson(body);
@@ -91,13 +87,10 @@ FetchResult HttpRemoteConfigFetcher::ParseAnswer(const std::string& body) {
 
 FetchResult HttpRemoteConfigFetcher::Fetch(const std::atomic<bool>& cancel) {
     if (mUrl.empty()) return Failed(FetchFailureReason::Error, "no remote configuration address is set");
-    CURL* curl = curl_easy_init();
+    CURL* curl = NewHttpGet(mUrl);
     if (!curl) return Failed(FetchFailureReason::Error, "the HTTP client could not start");
     Transfer t;
     t.cancel = &cancel;
-    curl_easy_setopt(curl, CURLOPT_URL, mUrl.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, long(mTimeoutSeconds * 1000));
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, long(mTimeoutSeconds * 1000));
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
@@ -107,7 +100,6 @@ FetchResult HttpRemoteConfigFetcher::Fetch(const std::atomic<bool>& cancel) {
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
-    curl_easy_setopt(curl, CURLOPT_USERAGENT, "KiClash");
     CURLcode code = curl_easy_perform(curl);
     long http = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &http);

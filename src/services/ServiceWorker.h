@@ -1,10 +1,13 @@
 #pragma once
 // One background thread that runs posted jobs in order: the outside services use it so that
 // network and file work never holds up a frame. Destroying the worker runs the jobs already
-// posted, then joins the thread.
+// posted, then joins the thread. A worker destroyed by one of its own jobs (a job that held the
+// last reference to the worker's owner) drops the jobs still waiting and lets its thread end by
+// itself, since a thread cannot join itself.
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -24,15 +27,20 @@ public:
     void WaitIdle();
 
 private:
-    void Run();
+    // What the thread works on; it keeps its own share, so it outlives a worker destroyed from
+    // inside a job.
+    struct Queue {
+        std::string name;
+        std::mutex mutex;
+        std::condition_variable wake;
+        std::condition_variable idle;
+        std::deque<std::function<void()>> jobs;
+        bool running = false;  // a job is being run
+        bool stop = false;
+    };
+    static void Run(const std::shared_ptr<Queue>& queue);
 
-    std::string mName;
-    std::mutex mMutex;
-    std::condition_variable mWake;
-    std::condition_variable mIdle;
-    std::deque<std::function<void()>> mJobs;
-    bool mRunning = false;  // a job is being run
-    bool mStop = false;
+    std::shared_ptr<Queue> mQueue;
     std::thread mThread;
 };
 

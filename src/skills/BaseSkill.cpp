@@ -8,8 +8,7 @@
 #include "engine/tween/Tween.h"
 #include "fighter/BaseCharacter.h"
 #include "fighter/BasicState.h"
-#include "framework/Utility.h"
-#include "skills/FighterEffectSpam.h"
+#include "fighter/FighterEffectSpam.h"
 
 namespace skills {
 
@@ -28,22 +27,6 @@ void BaseSkill::OnDestroyed() {
     eng::Tweens::Kill(this);
 }
 
-void BaseSkill::StartSkillDelayed(BaseSkill* skill, fighter::BaseCharacter* ownerCharacter, float delay) {
-    if (!skill) return;
-    if (delay <= 0 || !ownerCharacter) {
-        skill->StartSkill(ownerCharacter);
-        return;
-    }
-    skill->ForceOwner(ownerCharacter);
-    eng::Ref<BaseSkill> weakSkill(skill);
-    eng::Ref<fighter::BaseCharacter> weakOwner(ownerCharacter);
-    ownerCharacter->StartRoutine(framework::Utility::CRDelayFunction(delay, [weakSkill, weakOwner] {
-        BaseSkill* s = weakSkill.Get();
-        if (!s || s->Owner().DestroyRequested()) return;
-        s->StartSkill(weakOwner.Get());
-    }));
-}
-
 void BaseSkill::Despawn() {
     fighter::BaseCharacter* o = owner.Get();
     if (o && o->effectSpam) o->effectSpam->DespawnPrefab(&Owner());
@@ -54,12 +37,6 @@ void BaseSkill::DespawnAfter(float seconds) {
     fighter::BaseCharacter* o = owner.Get();
     if (o && o->effectSpam) o->effectSpam->Despawn(&Owner(), seconds);
     else eng::DestroyAfter(&Owner(), seconds);
-}
-
-void BaseSkill::FaceAlong(eng::Transform& t, eng::Vec3 dir) {
-    dir.z = 0;
-    if (dir.SqrLength() < 1e-12f) return;
-    t.SetRight(dir.Normalized());
 }
 
 bool BaseSkill::IsFarOutsideView(eng::Vec3 point, float margin) {

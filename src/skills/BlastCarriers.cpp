@@ -11,7 +11,7 @@
 #include "engine/skeleton/Rig.h"
 #include "fighter/BaseCharacter.h"
 #include "skills/BezierMove.h"
-#include "skills/FighterEffectSpam.h"
+#include "fighter/FighterEffectSpam.h"
 #include "skills/SkillArt.h"
 #include "skills/SkillHits.h"
 

@@ -11,7 +11,7 @@
 #include "fighter/FighterParts.h"
 #include "fighter/FighterPhysicController.h"
 #include "skills/ControlSupport.h"
-#include "skills/FighterEffectSpam.h"
+#include "fighter/FighterEffectSpam.h"
 #include "skills/SkillArt.h"
 #include "skills/SpawnPrefabsHitFX.h"
 

@@ -11,7 +11,7 @@
 #include "fighter/HitData.h"
 #include "fighter/ReloadParams.h"
 #include "skills/BaseSkill.h"
-#include "skills/FighterEffectSpam.h"
+#include "fighter/FighterEffectSpam.h"
 #include "skills/SpawnPrefabsHitFX.h"
 
 namespace skills::control {

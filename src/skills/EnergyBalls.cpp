@@ -12,7 +12,7 @@
 #include "fighter/BasicState.h"
 #include "fighter/FighterPhysicController.h"
 #include "skills/AreaBlasts.h"
-#include "skills/FighterEffectSpam.h"
+#include "fighter/FighterEffectSpam.h"
 #include "skills/SkillArt.h"
 
 namespace skills {

@@ -2,8 +2,6 @@
 
 #include "engine/core/Layers.h"
 #include "engine/core/SceneObject.h"
-#include "fighter/BaseCharacter.h"
-#include "fighter/CharacterInfo.h"
 
 namespace skills::art {
 
@@ -81,31 +79,6 @@ ParticleEmitter* ShotTrail(eng::SceneObject& root, float rate, eng::MinMax life,
     p->colorOverLifetime = eng::Gradient::Between(Color::White(), Color(1, 1, 1, 0));
     p->sortingOrder = 39;
     return p;
-}
-
-namespace {
-void TintOne(eng::SceneObject& o, Color c) {
-    for (SpriteRenderer* s : o.GetAll<SpriteRenderer>()) s->color = Color(c.r, c.g, c.b, s->color.a);
-    for (ParticleEmitter* p : o.GetAll<ParticleEmitter>()) {
-        p->startColor = Color(c.r, c.g, c.b, p->startColor.a);
-        if (p->startColor2.a > 0) {
-            const Color w = Color::Lerp(c, Color::White(), 0.5f);
-            p->startColor2 = Color(w.r, w.g, w.b, p->startColor2.a);
-        }
-    }
-}
-}  // namespace
-
-void TintWithColours(eng::SceneObject& o, Color first, Color second) {
-    if (o.Name() == "Ki1") TintOne(o, first);
-    else if (o.Name() == "Ki2") TintOne(o, second);
-    for (eng::Transform* t : o.GetTransform().Children()) TintWithColours(t->Object(), first, second);
-}
-
-void TintWithKi(eng::SceneObject& root, const fighter::BaseCharacter* owner) {
-    const fighter::CharacterInfo* d = owner ? owner->currentPowerData() : nullptr;
-    if (!d) return;
-    TintWithColours(root, d->kiColor, d->kiColor2);
 }
 
 }  // namespace skills::art

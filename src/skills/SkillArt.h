@@ -4,6 +4,7 @@
 #include "engine/core/Math.h"
 #include "engine/render/ParticleEmitter.h"
 #include "engine/render/SpriteRenderer.h"
+#include "fighter/KiTint.h"
 
 namespace eng {
 class SceneObject;
@@ -28,19 +29,8 @@ eng::ParticleEmitter* Burst(eng::SceneObject& o, int count, eng::ParticleEmitter
 eng::ParticleEmitter* ShotTrail(eng::SceneObject& root, float rate, eng::MinMax life, eng::MinMax speed,
                                 eng::MinMax size, float spread, eng::Color glow);
 
-}  // namespace skills::art
-
-namespace fighter {
-class BaseCharacter;
-}
-
-namespace skills::art {
-
-// Tints the parts of a spawned object in two ki colours: sprites and emitters on objects named
-// "Ki1" take the first colour, those on "Ki2" the second (alphas kept; an emitter's second start
-// colour, when it has one, becomes a paler shade of the same colour).
-void TintWithColours(eng::SceneObject& root, eng::Color first, eng::Color second);
-// The same in the ki colours of the owner's current power level (nothing without an owner).
-void TintWithKi(eng::SceneObject& root, const fighter::BaseCharacter* owner);
+// The ki tint lives with the fighter, whose effect spawner tints what it spawns.
+using fighter::TintWithColours;
+using fighter::TintWithKi;
 
 }  // namespace skills::art

@@ -86,6 +86,11 @@ void TakeHitEntry(fighter::BaseCharacter* owner, fighter::HitDataIndexName index
     if (const fighter::HitData* h = owner->GetHitData(index)) into = *h;
 }
 
+eng::Vec3 BodyPosition(const fighter::BaseCharacter* f) {
+    if (!f) return {};
+    return f->bodyTrans ? f->bodyTrans->GetTransform().Position() : f->GetTransform().Position();
+}
+
 bool OwnerStruck(const fighter::BaseCharacter* owner) {
     if (!owner) return false;
     const fighter::StateID id = owner->stateID();

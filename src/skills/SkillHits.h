@@ -72,6 +72,8 @@ private:
 
 // Copies the owner's hit entry `index` into `into` (kept when the owner or the entry is missing).
 void TakeHitEntry(fighter::BaseCharacter* owner, fighter::HitDataIndexName index, fighter::HitData& into);
+// Where a fighter's body is (its position without a body).
+eng::Vec3 BodyPosition(const fighter::BaseCharacter* f);
 // The owner is being struck (a normal or hard hit state).
 bool OwnerStruck(const fighter::BaseCharacter* owner);
 

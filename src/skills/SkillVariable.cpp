@@ -1,6 +1,7 @@
 #include "skills/SkillVariable.h"
 
 #include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
 #include "framework/CorvalisBaseAnimator.h"
 
 namespace skills {
@@ -15,6 +16,22 @@ void SkillVariable::IsNextPhase(int32_t& index, float& timer, std::array<bool, 3
 void SkillVariable::ResetAllIsNextPhase(std::array<bool, 3>& flags) {
     flags.fill(false);
     flags[0] = true;
+}
+
+bool SkillVariable::StepTimedHits(const std::vector<float>& times, int32_t indexToStun, float& timer, int32_t& index,
+                                  UltimateCheckBasicState& B) {
+    const int32_t count = int32_t(times.size());
+    timer += eng::Time::Delta();
+    if (index >= 0 && index < count && timer >= times[size_t(index)]) {
+        B.isStunHit = index >= indexToStun;
+        B.isFinalHit = index >= count - 1;
+        B.isCheckHit = true;
+        ++index;
+    }
+    if (index < count) return false;
+    timer = 0;
+    index = 0;
+    return true;
 }
 
 float SkillVariable::GetDurationOfAnim(const std::string& name, const framework::CorvalisBaseAnimator* skeleton) {

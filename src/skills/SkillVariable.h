@@ -76,6 +76,11 @@ public:
     // Moves a one-hot stage marker to `index` (already increased by the caller); clears timer.
     static void IsNextPhase(int32_t& index, float& timer, std::array<bool, 3>& flags);
     static void ResetAllIsNextPhase(std::array<bool, 3>& flags);
+    // One frame of a list of timed hits (seconds from the list's start): at each time reached the
+    // hit test is armed with the stun flag (index >= indexToStun) and the final flag (the last).
+    // True when the list has run through (timer and index are then back at 0).
+    static bool StepTimedHits(const std::vector<float>& times, int32_t indexToStun, float& timer, int32_t& index,
+                              UltimateCheckBasicState& B);
     // Length of the named animation; 0 without an animator or such an animation.
     static float GetDurationOfAnim(const std::string& name, const framework::CorvalisBaseAnimator* skeleton);
     static void GetAllDurationOfAnim(std::vector<UltimateCheckNameAnim>& anims,

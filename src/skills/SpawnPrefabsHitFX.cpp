@@ -10,7 +10,7 @@
 #include "skills/AutoDestroyFXSkeleton.h"
 #include "skills/BaseSkill.h"
 #include "skills/BirdMove.h"
-#include "skills/FighterEffectSpam.h"
+#include "fighter/FighterEffectSpam.h"
 #include "skills/UltimateCheckRecords.h"
 
 namespace skills {

@@ -21,7 +21,7 @@
 #include "framework/Utility.h"
 #include "skills/AreaBlasts.h"
 #include "skills/ControlSupport.h"
-#include "skills/FighterEffectSpam.h"
+#include "fighter/FighterEffectSpam.h"
 
 namespace skills {
 
@@ -356,7 +356,7 @@ void SixthSenseControl::StartSkill(BaseCharacter* ownerCharacter) {
         }
     }
     if (Owner().ActiveInHierarchy()) StartRoutine(CRUpdateSkill());
-    if (skills::FighterEffectSpam* spam = ownerCharacter->effectSpam.Get()) {
+    if (fighter::FighterEffectSpam* spam = ownerCharacter->effectSpam.Get()) {
         const fighter::CharacterInfo* info = ownerCharacter->currentPowerData();
         const bool grounded = ownerCharacter->physicHandler && ownerCharacter->physicHandler->IsGrounded();
         eng::Transform* aura = spam->ShowAura(true, grounded, info ? info->kiColor : eng::Color::White(),
@@ -424,7 +424,7 @@ void SixthSenseControl::OnLateFrame() {
 
 void SixthSenseControl::OnDestroyed() {
     if (BaseCharacter* me = owner.Get()) {
-        if (skills::FighterEffectSpam* spam = me->effectSpam.Get())
+        if (fighter::FighterEffectSpam* spam = me->effectSpam.Get())
             spam->ShowAura(false, true, eng::Color::White(), eng::Color::White());
         if (!me->isDead()) control::SetBodyCollider(me, true);
     }

@@ -9,7 +9,7 @@
 #include "framework/CorvalisSkeletonAutoAnim.h"
 #include "framework/Utility.h"
 #include "skills/ControlSupport.h"
-#include "skills/FighterEffectSpam.h"
+#include "fighter/FighterEffectSpam.h"
 
 namespace skills {
 

@@ -19,8 +19,10 @@
 #include "fighter/FighterPhysicController.h"
 #include "framework/CorvalisSkeletonAnimator.h"
 #include "skills/ControlSupport.h"
+#include "skills/SkillHits.h"
 #include "skills/SpawnPrefabsHitFX.h"
 #include "skills/UltimateMove.h"
+#include "skills/UltimateSkillBulletMove.h"
 
 namespace skills {
 
@@ -28,15 +30,12 @@ namespace {
 
 using fighter::BaseCharacter;
 using fighter::StateID;
+using skills::BodyPosition;
 
 constexpr float kFramesPerSecond = 30;
 // How close to a screen edge a dash that touched nothing ends, and from when on.
 constexpr float kEdgeMargin = 15;
 constexpr float kEdgeTestAfter = 1;
-
-eng::Vec3 BodyPosition(const BaseCharacter& f) {
-    return f.bodyTrans ? f.bodyTrans->GetTransform().Position() : f.GetTransform().Position();
-}
 
 eng::Vec2 XY(eng::Vec3 v) { return {v.x, v.y}; }
 
@@ -57,7 +56,7 @@ void UltimateMove::Teleport(eng::Vec3 offset, BaseCharacter* owner, eng::Transfo
     BaseCharacter* op = owner->Opponent();
     if (!op) return;
     const float dir = owner->GetSpawnDirection().x;
-    const eng::Vec3 body = BodyPosition(*op);
+    const eng::Vec3 body = BodyPosition(op);
     const eng::Vec3 at{body.x + offset.x * dir, owner->GetTransform().Position().y, body.z + offset.z};
     if (auto* mover = owner->physicHandler.Get()) mover->Teleport(XY(at));
     else owner->GetTransform().SetPosition(at);
@@ -95,7 +94,7 @@ void UltimateControlSkill::StartPhases() {
     B.isPlayAnim = true;
     if (B.isStartRun) {
         B.isStartRun = false;
-        UltimateCheckOwnerEvent& hub = me.CheckOwnerEvent;
+        fighter::UltimateCheckOwnerEvent& hub = me.CheckOwnerEvent;
         hub.eventCheckHitEnemy.Subscribe(this, [this] { EventCheckHitEnemy(); });
         hub.eventHideCharacter.Subscribe(this, [this] { EventHideChar(); });
         hub.eventReloadStateIdle.Subscribe(this, [this] { ReloadStateIde(); });
@@ -263,7 +262,7 @@ void UltimateControlSkill::OnFrame() {
     if (isRunThrough) StepRunThrough();
     if (isFlyMove) StepFly();
     if (B.isNormalSkill)
-        if (BaseCharacter* me = owner.Get()) GetTransform().SetPosition(BodyPosition(*me));
+        if (BaseCharacter* me = owner.Get()) GetTransform().SetPosition(BodyPosition(me));
     if (CheckStateManager.CheckBasicState.isCheckHit) StepHitTest();
     CheckGone();
 }
@@ -343,14 +342,14 @@ void UltimateControlSkill::StepDash() {
     BaseCharacter* me = owner.Get();
     const float speed = CheckStateManager.CheckMove.currentMoveSpeed;
     UltimateMove::DashMove(B.moveDirection, B.isPullEnemy ? Opp() : me, B.isPullEnemy ? -speed : speed);
-    if (!B.isPullEnemy) GetTransform().SetPosition(BodyPosition(*me));
+    if (!B.isPullEnemy) GetTransform().SetPosition(BodyPosition(me));
     float& t = CheckTimeDelta.timeDeltaToReloadStateId;
     t += eng::Time::Delta();
     if (t < kEdgeTestAfter) return;
     if (B.isHitOnEnemy && !CheckStateManager.CheckMultiHit.isMultiHit) return;
     float left = 0, right = 0;
     if (!ViewEdges(left, right)) return;
-    const float x = BodyPosition(*me).x;
+    const float x = BodyPosition(me).x;
     if (x > right - kEdgeMargin || x < left + kEdgeMargin) {
         ReloadStateIde();
         t = 0;
@@ -371,25 +370,10 @@ void UltimateControlSkill::StepMultiHitTimer() {
 
 void UltimateControlSkill::StepCombat() {
     ControlStateUltimate* p = Phase();
-    if (!p) return;
-    const std::vector<float>& times = p->CheckCombatEnemy.timeToCombatEnemy;
-    if (times.empty()) return;
-    UltimateCheckBasicState& B = CheckStateManager.CheckBasicState;
-    float& t = CheckTimeDelta.timeDeltaToHitCombatEnemy;
-    t += eng::Time::Delta();
-    const int count = int(times.size());
-    int& k = cacheCombatIndex;
-    if (k >= 0 && k < count && t >= times[size_t(k)]) {
-        B.isStunHit = k >= p->CheckCombatEnemy.IndexToStunHit;
-        B.isFinalHit = k >= count - 1;
-        B.isCheckHit = true;
-        ++k;
-    }
-    if (k >= count) {
+    if (!p || p->CheckCombatEnemy.timeToCombatEnemy.empty()) return;
+    if (StepTimedHits(p->CheckCombatEnemy.timeToCombatEnemy, p->CheckCombatEnemy.IndexToStunHit,
+                      CheckTimeDelta.timeDeltaToHitCombatEnemy, cacheCombatIndex, CheckStateManager.CheckBasicState))
         isCombatEnemy = false;
-        t = 0;
-        k = 0;
-    }
 }
 
 void UltimateControlSkill::StepBullets() {
@@ -410,12 +394,12 @@ void UltimateControlSkill::StepBullets() {
                                   std::max(in.randomSpawnInEnemyPointMin.x, in.randomSpawnInEnemyPointMax.x));
         const float y = rng.Range(std::min(in.randomSpawnInEnemyPointMin.y, in.randomSpawnInEnemyPointMax.y),
                                   std::max(in.randomSpawnInEnemyPointMin.y, in.randomSpawnInEnemyPointMax.y));
-        SpawnPrefabsHitFX::SpawnProjectilesFX(me, e.projectile, GetTransform(), set.CheckMoveModeBird.isMoveModeBird,
-                                              set.CheckMovePosAmplitude_Y.isMovePosAmplitude_Y,
-                                              set.CheckMovePosAmplitude_Y.currentMoveOffsetSpawn_Y,
-                                              in.isSpawnProjectileInEnemy, in.isRandomSpawnProjectileInEnemy, x, y);
-        me->CheckOwnerEvent.eventCheckTheStateBullet.Raise(set);
-        me->CheckOwnerEvent.eventBulletCheckHitEnemy.Raise(set.CheckBasicState.isBulletCheckHit);
+        eng::Transform* spawned = SpawnPrefabsHitFX::SpawnProjectilesFX(
+            me, e.projectile, GetTransform(), set.CheckMoveModeBird.isMoveModeBird,
+            set.CheckMovePosAmplitude_Y.isMovePosAmplitude_Y, set.CheckMovePosAmplitude_Y.currentMoveOffsetSpawn_Y,
+            in.isSpawnProjectileInEnemy, in.isRandomSpawnProjectileInEnemy, x, y);
+        // The step set goes straight to the bullet just spawned.
+        UltimateSkillBulletMove::HandOverTo(spawned, set);
         UltimateCheckMovePosAmplitudeY& up = CheckStateManager.CheckMovePosAmplitude_Y;
         if (up.isMovePosAmplitude_Y) {
             up.currentMoveOffsetSpawn_Y += up.valueToMoveAmplitude_Y;
@@ -465,13 +449,13 @@ void UltimateControlSkill::StepRunThrough() {
     BaseCharacter* op = Opp();
     if (!p || !me || !op) return;
     UltimateCheckBasicState& B = CheckStateManager.CheckBasicState;
-    const float f = BodyPosition(*op).x;
+    const float f = BodyPosition(op).x;
     const float d = p->CheckRunThrough.targetDistance;
     // The run goes through the opponent: the fighter is moved itself, not through its mover.
     const float step = CheckStateManager.CheckMove.currentMoveSpeed * eng::Time::Delta() * (me->isFacingRight ? 1.f : -1.f);
     const eng::Vec3 pos = me->GetTransform().Position();
     me->GetTransform().SetPosition({pos.x + step, pos.y, pos.z});
-    GetTransform().SetPosition(BodyPosition(*me));
+    GetTransform().SetPosition(BodyPosition(me));
     me->StopSound(core::SoundIndex::WALK);
     auto turn = [&] {
         me->isFacingRight = !me->isFacingRight;
@@ -517,19 +501,23 @@ void UltimateControlSkill::StepFly() {
     const size_t count = fly.timeAction.size();
     BaseCharacter* op = Opp();
     if (k >= 0 && size_t(k) < count && t >= fly.timeAction[size_t(k)]) {
-        if (op && op->physicHandler) op->physicHandler->IsAirMovement(true);
+        if (op && op->physicHandler) {
+            op->physicHandler->IsAirMovement(true);
+            mHeldInAir = eng::Ref<BaseCharacter>(op);
+        }
         const size_t j = std::min(size_t(k), fly.target.size() - 1);
         const bool onEnemy = j < fly.isPosEnemy.size() && fly.isPosEnemy[j];
         BaseCharacter* from = onEnemy && op ? op : me;
         const eng::Vec2 dest = fly.target[j] + XY(from->GetTransform().Position());
         const float duration = j < fly.durations.size() ? fly.durations[j] : 0;
-        eng::Tween::Move(me->GetTransform(), {dest.x, dest.y, 0}, duration).SetEase(eng::Ease::Linear);
+        mFlyTween = eng::Tween::Move(me->GetTransform(), {dest.x, dest.y, 0}, duration).SetEase(eng::Ease::Linear);
         t = 0;
         ++k;
     }
     GetTransform().SetPosition(me->GetTransform().Position());
     if (size_t(k) >= count) {
         if (op && op->physicHandler) op->physicHandler->IsAirMovement(false);
+        mHeldInAir.Reset();
         isFlyMove = false;
         t = 0;
         k = 0;
@@ -658,6 +646,7 @@ void UltimateControlSkill::SetGhost(bool on) {
 void UltimateControlSkill::ReloadStateIde() {
     if (mEnded || mVanished) return;
     mEnded = true;
+    mFlyTween.Kill();
     UltimateCheckBasicState& B = CheckStateManager.CheckBasicState;
     const ControlStateUltimate* p = Phase();
     if (B.isDash || (p && p->CheckRunThrough.isRunThrough)) StopWalk();
@@ -677,6 +666,7 @@ void UltimateControlSkill::ReloadStateIde() {
 void UltimateControlSkill::Vanish(bool releaseOpponent) {
     if (mVanished) return;
     mVanished = true;
+    mFlyTween.Kill();
     StopWalk();
     ShowBodies();
     SetGhost(false);
@@ -704,8 +694,12 @@ void UltimateControlSkill::CheckGone() {
 }
 
 void UltimateControlSkill::OnDestroyed() {
-    // However the object goes (also with the battle scene), a frozen opponent moves again.
+    // However the object goes (also with the battle scene), a frozen opponent moves again, and an
+    // opponent held in the air by a flight cut short falls again.
     if (mFroze) SetEnemyTimeScale(1);
+    mFlyTween.Kill();
+    if (BaseCharacter* held = mHeldInAir.Get(); held && held->physicHandler) held->physicHandler->IsAirMovement(false);
+    mHeldInAir.Reset();
     if (mSequenceRunning && !mEnded) {
         SetGhost(false);
         ShowBodies();

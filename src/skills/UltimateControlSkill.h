@@ -26,6 +26,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 #include "engine/physics/RaycastHit2D.h"
+#include "engine/tween/Tween.h"
 #include "fighter/HitData.h"
 #include "skills/SkillVariable.h"
 
@@ -100,10 +101,14 @@ private:
     void KeepOwnerAnimationRunning();
     bool PassReached(float f, float d) const;
 
+    // The fly move's tween of the owner, killed when the sequence goes before it ends.
+    eng::TweenRef mFlyTween;
     bool mSequenceRunning = false;
     bool mEnded = false;
     bool mVanished = false;
     bool mFroze = false;
+    // The opponent a flight step holds in the air (no gravity) until the flight ends.
+    eng::Ref<fighter::BaseCharacter> mHeldInAir;
 };
 
 }  // namespace skills

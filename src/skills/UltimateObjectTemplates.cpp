@@ -21,6 +21,14 @@
 #include "skills/AutoEffects.h"
 #include "skills/SkillArt.h"
 #include "skills/SkillTemplates.h"
+#include "skills/SkillObjects.h"
+#include "skills/UltimateEffectSteps.h"
+#include "skills/UltimateKiBlasts.h"
+#include "skills/UltimateSkillBulletMove.h"
+#include "engine/physics/Body2D.h"
+#include "engine/render/RigRenderer.h"
+#include "engine/skeleton/Rig.h"
+#include "framework/CorvalisSkeletonAnimator.h"
 
 namespace skills {
 
@@ -459,6 +467,270 @@ void BuildCurveCarrier(eng::SceneObject& root) {
     BallLook(root, 0.35f);
 }
 
+// ---- ultimate bullets, shots, debris, orbs, fireworks, ghosts ----
+
+// The shared bullet rig (core, shell, halo, three blades, a burst ring) on a child "Ki1": its
+// renderer takes the owner's first ki colour. Animations: appear, loop, spin, seal, fall, explode.
+eng::SceneObject* BulletRig(eng::SceneObject& root, float scale, const char* first) {
+    eng::SceneObject* o = Child(root, "Ki1");
+    o->GetTransform().SetLocalScale({scale, scale, 1});
+    auto* rig = o->Add<eng::Rig>();
+    if (rig->Load("Rigs/KiBullet") && first) rig->SetAnimation(0, first, true);
+    o->Add<eng::RigRenderer>()->sortingOrder = 44;
+    o->Add<framework::CorvalisSkeletonAnimator>();
+    return o;
+}
+
+UltimateSkillBulletMove* BulletBase(eng::SceneObject& root, float radius) {
+    root.SetLayer(SkillLayer());
+    root.SetTag(BeamTag);
+    auto* col = root.Add<eng::CircleCollider2D>();
+    col->SetRadius(radius);
+    col->isTrigger = true;
+    auto* bullet = root.Add<UltimateSkillBulletMove>();
+    bullet->collider2D = col;
+    // The phase list only has to be there: the step set names the animations.
+    bullet->ControlStates.resize(1);
+    return bullet;
+}
+
+// A homing orb of ki: a glow, the bullet rig and a trail of sparks.
+void BuildKiOrbBullet(eng::SceneObject& root) {
+    BulletBase(root, 0.26f);
+    eng::SceneObject* glow = Child(root, "Ki2");
+    Sprite(*glow, SpriteRenderer::Shape::Glow, {1.5f, 1.5f}, Color(1, 1, 1, 0.75f), 40);
+    eng::Tween::Scale(glow->GetTransform(), 1.15f, 0.1f).SetLoops(-1, eng::LoopType::Yoyo).SetLink(*glow);
+    BulletRig(root, 0.5f, "loop");
+    art::ShotTrail(root, 180, {0.18f, 0.35f}, {0.2f, 0.7f}, {0.25f, 0.5f}, 40, Color(1, 1, 1, 0.85f));
+    if (eng::Transform* trail = root.GetTransform().Find("Trail")) trail->Object().SetName("Ki1");
+}
+
+// A cutting disc that spins as it flies: flattened blades, a streak of light behind it.
+void BuildSpinDiscBullet(eng::SceneObject& root) {
+    BulletBase(root, 0.4f);
+    eng::SceneObject* glow = Child(root, "Ki2");
+    Sprite(*glow, SpriteRenderer::Shape::Glow, {2.6f, 1.3f}, Color(1, 1, 1, 0.7f), 40);
+    eng::SceneObject* streak = Child(root, "Ki1");
+    Sprite(*streak, SpriteRenderer::Shape::Spark, {3.0f, 0.5f}, Color(1, 1, 1, 0.6f), 41)->pivot = {-1.3f, 0};
+    BulletRig(root, 0.75f, "spin");
+    eng::SceneObject* sparks = Child(root, "Sparks");
+    BeamSparks(*sparks, 70, 0.9f, 180, 90);
+}
+
+// A normal-move disc that spins out, cuts the opponent once and curves back into its owner's hand
+// (the move waits for it). It plays its own step set.
+void BuildReturnDisc(eng::SceneObject& root) {
+    BuildSpinDiscBullet(root);
+    UltimateCheckStateManager& s = root.Get<UltimateSkillBulletMove>()->CheckStateManager;
+    s.CheckBasicState.isStartRun = false;
+    s.CheckBasicState.isNormalSkill = true;
+    s.CheckBasicState.isCheckHit = true;
+    s.CheckBasicState.isFinalHit = true;
+    s.CheckNameAnims = {{"spin", true}};
+    s.CheckMove.isMove = true;
+    s.CheckMove.moveSpeed = 240;
+    s.CheckSoundAndHitData.hitDataNormal = s.CheckSoundAndHitData.hitDataHard = fighter::HitDataIndexName::NORMAL_MOVE;
+    s.CheckMoveBezierReturnBack = {true, 0.5f, 1.6f, {34, 48}};
+}
+
+// A seal that sticks to the fighter it touches and bursts after its delay.
+void BuildStickerBullet(eng::SceneObject& root) {
+    BulletBase(root, 0.3f);
+    eng::SceneObject* glow = Child(root, "Ki2");
+    Sprite(*glow, SpriteRenderer::Shape::Glow, {1.8f, 1.8f}, Color(1, 1, 1, 0.7f), 40);
+    eng::SceneObject* ring = Child(root, "Ring");
+    Sprite(*ring, SpriteRenderer::Shape::Ring, {1.2f, 1.2f}, Color(1, 1, 0.95f, 0.85f), 45);
+    ring->Add<AutoRotate>()->Speed = -160;
+    BulletRig(root, 0.55f, "seal");
+    art::ShotTrail(root, 120, {0.15f, 0.3f}, {0.2f, 0.5f}, {0.2f, 0.4f}, 50, Color(1, 1, 1, 0.8f));
+    if (eng::Transform* trail = root.GetTransform().Find("Trail")) trail->Object().SetName("Ki1");
+}
+
+// A bomb of ki that drops, lands and blows up (the rig's "explode" with a blast look).
+void BuildGroundBombBullet(eng::SceneObject& root) {
+    BulletBase(root, 0.32f);
+    eng::SceneObject* glow = Child(root, "Ki2");
+    Sprite(*glow, SpriteRenderer::Shape::Glow, {1.7f, 1.7f}, Color(1, 1, 1, 0.75f), 40);
+    BulletRig(root, 0.6f, "fall");
+    art::ShotTrail(root, 200, {0.2f, 0.4f}, {0.2f, 0.8f}, {0.3f, 0.6f}, 30, Color(1, 0.9f, 0.7f, 0.9f));
+    eng::SceneObject* blast = Child(root, "Explosion");
+    BlastLook(*blast, 1.0f, Color(1, 0.7f, 0.3f, 0.95f), Color(1, 0.4f, 0.15f, 0.7f), 0.9f);
+    blast->SetActive(false);
+}
+
+// The straight ultimate ki shot: a hot bolt with a long tail; cancels with other small shots.
+void BuildUltimateKiBlast(eng::SceneObject& root) {
+    root.SetLayer(SkillLayer());
+    root.SetTag("KI_BLAST");
+    auto* col = root.Add<eng::CircleCollider2D>();
+    col->SetRadius(0.22f);
+    col->isTrigger = true;
+    auto* shot = root.Add<UltimateKiBlast>();
+    shot->moveSpeed = 420;
+    shot->collider2D = col;
+    shot->amplitudeNormalHit = 0.8f;
+    shot->durationNormalHit = 0.2f;
+    eng::SceneObject* glow = Child(root, "Ki1");
+    Sprite(*glow, SpriteRenderer::Shape::Glow, {1.5f, 1.1f}, Color(1, 1, 1, 0.9f), 40);
+    eng::SceneObject* core = Child(root, "Core");
+    Sprite(*core, SpriteRenderer::Shape::SoftCircle, {0.55f, 0.45f}, Color(1, 1, 0.96f, 1), 42);
+    eng::SceneObject* tail = Child(root, "Ki2");
+    Sprite(*tail, SpriteRenderer::Shape::Spark, {2.2f, 0.45f}, Color(1, 1, 1, 0.8f), 41)->pivot = {-0.9f, 0};
+    art::ShotTrail(root, 200, {0.12f, 0.25f}, {0.2f, 0.6f}, {0.2f, 0.4f}, 30, Color(1, 1, 1, 0.85f));
+    if (eng::Transform* trail = root.GetTransform().Find("Trail")) trail->Object().SetName("Ki1");
+}
+
+// The falling shot: a comet that leaves a crackling multi-hit knot where it lands.
+void BuildUltimateKiBlastOnGround(eng::SceneObject& root) {
+    root.SetLayer(SkillLayer());
+    auto* shot = root.Add<UltimateKiBlastOnGround>();
+    shot->HitPrefab = "Skills/DelayMultiHit";
+    shot->moveSpeed = 320;
+    shot->randomRange = 18;
+    eng::SceneObject* glow = Child(root, "Ki1");
+    Sprite(*glow, SpriteRenderer::Shape::Glow, {1.6f, 1.2f}, Color(1, 1, 1, 0.9f), 40);
+    eng::SceneObject* core = Child(root, "Core");
+    Sprite(*core, SpriteRenderer::Shape::SoftCircle, {0.5f, 0.45f}, Color(1, 1, 0.95f, 1), 42);
+    eng::SceneObject* tail = Child(root, "Ki2");
+    Sprite(*tail, SpriteRenderer::Shape::Spark, {2.6f, 0.55f}, Color(1, 1, 1, 0.85f), 41)->pivot = {-1.1f, 0};
+    art::ShotTrail(root, 240, {0.2f, 0.4f}, {0.2f, 0.8f}, {0.3f, 0.6f}, 30, Color(1, 0.9f, 0.7f, 0.9f));
+}
+
+// The ground shadow shown while a piece or an orb touches the floor.
+eng::SceneObject* GroundShadow(eng::SceneObject& root, float width) {
+    eng::SceneObject* shadow = Child(root, "Shadow");
+    Sprite(*shadow, SpriteRenderer::Shape::SoftCircle, {width, width * 0.3f}, Color(0, 0, 0, 0.45f), 30, false);
+    shadow->GetTransform().SetLocalPosition({0, -width * 0.3f, 0});
+    shadow->SetActive(false);
+    return shadow;
+}
+
+eng::Body2D* LooseBody(eng::SceneObject& root, float radius) {
+    auto* col = root.Add<eng::CircleCollider2D>();
+    col->SetRadius(radius);
+    auto* body = root.Add<eng::Body2D>();
+    body->SetMass(1);
+    body->bounciness = 0.35f;
+    body->friction = 0.8f;
+    return body;
+}
+
+// A chunk of rock thrown out of a struck fighter.
+void BuildDebris(eng::SceneObject& root) {
+    root.SetLayer(SkillLayer());
+    auto* piece = root.Add<SpamEffect>();
+    piece->rigidbody2D = LooseBody(root, 0.08f);
+    eng::SceneObject* rock = Child(root, "Rock");
+    Sprite(*rock, SpriteRenderer::Shape::Box, {0.17f, 0.13f}, Color(0.42f, 0.36f, 0.31f, 1), 46, false);
+    eng::SceneObject* face = Child(*rock, "Face");
+    Sprite(*face, SpriteRenderer::Shape::Box, {0.11f, 0.06f}, Color(0.58f, 0.51f, 0.44f, 1), 47, false)->pivot = {-0.01f, 0.025f};
+    rock->GetTransform().SetLocalEulerZ(18);
+    eng::SceneObject* dust = Child(root, "Dust");
+    auto* p = Burst(*dust, 6, ParticleEmitter::Look::SoftCircle, {0.3f, 1.0f}, {0.06f, 0.12f}, {0.3f, 0.6f},
+                    Color(0.75f, 0.7f, 0.64f, 0.5f), Color(0.6f, 0.55f, 0.5f, 0.4f), 45);
+    p->additive = false;
+    piece->Shadow = GroundShadow(root, 0.24f);
+}
+
+// An energy orb that pops out of the struck opponent and flies back into its owner.
+void BuildKiOrb(eng::SceneObject& root) {
+    root.SetLayer(SkillLayer());
+    auto* orb = root.Add<UpKI>();
+    orb->rigidbody2D = LooseBody(root, 0.12f);
+    orb->randomMin = {-40, 110};
+    orb->randomMax = {40, 160};
+    orb->scaleEndIn = 26;
+    orb->scaleEndOut = 12;
+    eng::SceneObject* glow = Child(root, "Ki1");
+    Sprite(*glow, SpriteRenderer::Shape::Glow, {0.8f, 0.8f}, Color(1, 1, 1, 0.9f), 44);
+    eng::Tween::Scale(glow->GetTransform(), 1.2f, 0.12f).SetLoops(-1, eng::LoopType::Yoyo).SetLink(*glow);
+    eng::SceneObject* core = Child(root, "Core");
+    Sprite(*core, SpriteRenderer::Shape::SoftCircle, {0.26f, 0.26f}, Color(1, 1, 0.95f, 1), 45);
+    art::ShotTrail(root, 90, {0.15f, 0.3f}, {0.1f, 0.3f}, {0.1f, 0.2f}, 60, Color(1, 1, 1, 0.8f));
+    if (eng::Transform* trail = root.GetTransform().Find("Trail")) trail->Object().SetName("Ki2");
+    orb->Shadow = GroundShadow(root, 0.3f);
+}
+
+// A firework: a bright star that sparkles as it leaps and dives.
+void BuildFirework(eng::SceneObject& root) {
+    root.SetLayer(SkillLayer());
+    auto* col = root.Add<eng::CircleCollider2D>();
+    col->SetRadius(0.16f);
+    col->isTrigger = true;
+    auto* fw = root.Add<Firework>();
+    fw->hitCollider = col;
+    fw->moveSpeed = 260;
+    fw->randomRadius = 16;
+    fw->minHeight = 8;
+    fw->maxHeight = 22;
+    eng::SceneObject* glow = Child(root, "Ki1");
+    Sprite(*glow, SpriteRenderer::Shape::Glow, {1.1f, 1.1f}, Color(1, 1, 1, 0.9f), 40);
+    eng::Tween::Scale(glow->GetTransform(), 1.3f, 0.08f).SetLoops(-1, eng::LoopType::Yoyo).SetLink(*glow);
+    eng::SceneObject* star = Child(root, "Star");
+    Sprite(*star, SpriteRenderer::Shape::Spark, {0.9f, 0.22f}, Color(1, 1, 0.95f, 1), 42);
+    eng::SceneObject* star2 = Child(root, "Star2");
+    Sprite(*star2, SpriteRenderer::Shape::Spark, {0.9f, 0.22f}, Color(1, 1, 0.95f, 1), 42);
+    star2->GetTransform().SetLocalEulerZ(90);
+    star->Add<AutoRotate>()->Speed = 300;
+    star2->Add<AutoRotate>()->Speed = 300;
+    art::ShotTrail(root, 160, {0.2f, 0.45f}, {0.1f, 0.4f}, {0.12f, 0.28f}, 80, Color(1, 0.95f, 0.75f, 0.9f));
+    if (eng::Transform* trail = root.GetTransform().Find("Trail")) trail->Object().SetName("Ki2");
+}
+
+// A ghost: a see-through copy of its owner that rushes at the opponent in a haze of ki.
+void BuildGhost(eng::SceneObject& root) {
+    root.SetLayer(SkillLayer());
+    auto* box = root.Add<eng::BoxCollider2D>();
+    box->SetSize({0.9f, 1.5f});
+    box->isTrigger = true;
+    auto* ghost = root.Add<GhostSkill>();
+    ghost->hitCollider = box;
+    ghost->moveSpeed = 240;
+    eng::SceneObject* haze = Child(root, "Ki1");
+    Sprite(*haze, SpriteRenderer::Shape::Glow, {2.2f, 2.4f}, Color(1, 1, 1, 0.45f), 38);
+    eng::SceneObject* look = Child(root, "Look");
+    // The fighters' rig stands 11 units below their root (the body's centre), at scale 20.
+    look->GetTransform().SetLocalPosition({0, -11.0f / 20, 0});
+    look->Add<OwnerSilhouette>();
+    art::ShotTrail(root, 160, {0.25f, 0.5f}, {0.1f, 0.4f}, {0.4f, 0.8f}, 50, Color(1, 1, 1, 0.5f));
+    if (eng::Transform* trail = root.GetTransform().Find("Trail")) trail->Object().SetName("Ki2");
+}
+
+// A skeletal carrier on a curve: the bullet rig appears, spins and homes in on a curve; its
+// explosion does the damage.
+void BuildRigCurveCarrier(eng::SceneObject& root) {
+    root.SetLayer(SkillLayer());
+    auto* col = root.Add<eng::CircleCollider2D>();
+    col->SetRadius(0.3f);
+    col->isTrigger = true;
+    auto* carrier = root.Add<BulletMoveBezierSkill>();
+    carrier->StartAnimation = "appear";
+    carrier->LoopAnimation = "loop";
+    carrier->timeToAction = 0.15f;
+    carrier->moveBezierSpeed = 1.2f;
+    carrier->minY = 30;
+    carrier->maxY = 55;
+    carrier->isMoveBezier = true;
+    carrier->ExplosionHit.prefab = "Skills/Explosion";
+    carrier->collider2D = col;
+    eng::SceneObject* glow = Child(root, "Ki2");
+    Sprite(*glow, SpriteRenderer::Shape::Glow, {1.6f, 1.6f}, Color(1, 1, 1, 0.7f), 40);
+    BulletRig(root, 0.55f, nullptr);
+    art::ShotTrail(root, 160, {0.2f, 0.4f}, {0.2f, 0.6f}, {0.25f, 0.5f}, 40, Color(1, 1, 1, 0.8f));
+}
+
+// Orbs that gather around the opponent and hang there (the move's other objects do the hitting).
+void BuildRigOrbitCarrier(eng::SceneObject& root) {
+    root.SetLayer(SkillLayer());
+    auto* orbit = root.Add<BulletMoveAroundEnemySkill>();
+    orbit->StartAnimation = "appear";
+    orbit->LoopAnimation = "seal";
+    root.Add<AutoDestroyFX>()->lifeTime = 2.4f;
+    eng::SceneObject* glow = Child(root, "Ki2");
+    Sprite(*glow, SpriteRenderer::Shape::Glow, {1.8f, 1.8f}, Color(1, 1, 1, 0.6f), 40);
+    BulletRig(root, 0.6f, nullptr);
+}
+
 }  // namespace
 
 void RegisterUltimateObjectTemplates() {
@@ -476,6 +748,19 @@ void RegisterUltimateObjectTemplates() {
     Register("Skills/EnergyGlobe", BuildEnergyGlobe);
     Register("Skills/CurveBlast", BuildCurveCarrier);
     Register("Skills/StarDust", [](eng::SceneObject& r) { BuildStarDust(r, 240, "Skills/Explosion"); });
+    Register("Skills/Bullets/KiOrb", BuildKiOrbBullet);
+    Register("Skills/Bullets/SpinDisc", BuildSpinDiscBullet);
+    Register("Skills/Bullets/Sticker", BuildStickerBullet);
+    Register("Skills/Bullets/ReturnDisc", BuildReturnDisc);
+    Register("Skills/Bullets/GroundBomb", BuildGroundBombBullet);
+    Register("Skills/UltimateKiBlast", BuildUltimateKiBlast);
+    Register("Skills/UltimateKiBlastOnGround", BuildUltimateKiBlastOnGround);
+    Register("Effects/Debris", BuildDebris);
+    Register("Effects/KiOrb", BuildKiOrb);
+    Register("Skills/Firework", BuildFirework);
+    Register("Skills/Ghost", BuildGhost);
+    Register("Skills/RigCurveCarrier", BuildRigCurveCarrier);
+    Register("Skills/RigOrbitCarrier", BuildRigOrbitCarrier);
 }
 
 }  // namespace skills

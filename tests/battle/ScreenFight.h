@@ -13,6 +13,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "framework/CanvasManager.h"
 #include "skills/CameraShake.h"
+#include "skills/SkillTemplates.h"
 
 namespace battletest {
 
@@ -32,6 +33,7 @@ inline ScreenFight BuildScreenFight(const std::string& playerLevel, const std::s
     for (const char* layer : {"MAP", "WALL", "PLAYER", "NPC"}) eng::Layers::Register(layer);
     framework::InstallRigCipher();
     fighter::CharacterInfo::RegisterLoader();
+    skills::RegisterSkillTemplates();
     fighter::FighterTemplates::Register();
     battle::RegisterArenas();
     core::GameData::I().SetCurrentGameMode(core::GameMode::VERSUS);

@@ -404,3 +404,32 @@ TEST(BattleMenuTest, AnAbsentResultTemplateIsANoOp) {
     EXPECT_EQ(f.menu->OpenedPopup(), "Popup/LosePopup");
     EXPECT_FALSE(f.Shown("Popup/LosePopup"));
 }
+
+// A button that would do nothing for the player's fighter is greyed, and follows the fighter: a
+// power level without a ki shot or an ultimate greys those buttons, the next level with them
+// brings them back; with one fighter a side, the teleport and assist buttons stay greyed.
+TEST(BattleMenuTest, ButtonsWithoutAMoveForTheFighterAreGreyed) {
+    ScreenFight f;
+    f.player = f.Spawn<fighter::PlayerControl>("Characters/PLAYER", -40, true, {"tovi_0", "tovi_1"});
+    f.npc = f.Spawn<fighter::NpcControl>("Characters/NPC", 40, false, {"mara_0"});
+    ASSERT_TRUE(f.player && f.npc);
+    fighter::CharacterInfo* base = f.player->currentPowerData();
+    base->normalMoveData.projectile.prefab.clear();
+    base->ultimateMoveData.projectiles.clear();
+    f.te->Frame();
+    struct Case {
+        const char* button;
+        bool atBase, afterPowerUp;
+    };
+    const bool playable = fighter::CharacterUltimateSkillState::Playable;
+    const Case cases[] = {{"ATK", true, true},          {"BLOCK", true, true},          {"CHARGE", true, true},
+                          {"KI", false, true},          {"ULTIMATE", false, playable},  {"TELEPORT", false, false},
+                          {"ASSIST-ULTIMATE", false, false}};
+    for (const Case& c : cases) EXPECT_EQ(BattleMenu::ControlUnavailable(c.button), !c.atBase) << c.button;
+    ASSERT_TRUE(f.player->PowerUpLevel());
+    f.te->Frame();
+    for (const Case& c : cases) EXPECT_EQ(BattleMenu::ControlUnavailable(c.button), !c.afterPowerUp) << c.button;
+    // A restored button has its own colour again, not the grey one.
+    auto* ki = TouchControls::Get().FindControl("KI-Button")->Object().Get<eng::Image>();
+    EXPECT_GT(ki->color.b, 0.8f);
+}

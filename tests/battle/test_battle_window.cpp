@@ -86,7 +86,6 @@ TEST(BattleWindow, IntroFightAndKnockOut) {
     for (const std::string& shot : {intro, mid, ko, win}) EXPECT_TRUE(std::filesystem::exists(shot)) << shot;
     std::error_code ec;
     std::filesystem::remove_all(data, ec);
-    if (const char* keep = std::getenv("KICLASH_BATTLE_SHOTS"); !keep || !*keep) std::filesystem::remove_all(dir, ec);
 }
 
 // The player presses ULTIMATE with a full energy bar: the scene darkens, the ultimate portrait
@@ -128,5 +127,4 @@ TEST(BattleWindow, UltimateFromTheButton) {
     for (const std::string& shot : {windUp, strike}) EXPECT_TRUE(std::filesystem::exists(shot)) << shot;
     std::error_code ec;
     std::filesystem::remove_all(data, ec);
-    if (const char* keep = std::getenv("KICLASH_BATTLE_SHOTS"); !keep || !*keep) std::filesystem::remove_all(dir, ec);
 }

@@ -230,6 +230,23 @@ std::vector<Shot> ShowcaseShots() {
     closeup("closeup_roster.png", {"tovi", "quint", "dov", "zorath", "hesper"}, "basic_anim/idle", 0.0f);
     closeup("closeup_power.png", {"vela", "vela_power1", "vela_power2", "orla_power2", "grub"}, "basic_anim/idle",
             0.3f);
+    closeup("closeup_shapes.png", {"pip", "tovi", "zorath", "brask", "corvin", "tamsin"}, "basic_anim/idle", 0.0f);
+    // The whole roster at its first and its last power level, a column each.
+    Shot levels{"roster_levels.png", {}};
+    for (int half = 0; half < 2; ++half) {
+        std::vector<Shot::Cell> first, last;
+        for (int i = 0; i < 12; ++i) {
+            const std::string& f = base[size_t(half * 12 + i)];
+            std::string top = f;
+            for (const auto& s : kSkins)
+                if (s.rfind(f + "_power", 0) == 0) top = s;
+            first.push_back({f, "basic_anim/idle", 0.0f});
+            last.push_back({top, "basic_anim/idle", 0.0f});
+        }
+        levels.rows.push_back(first);
+        levels.rows.push_back(last);
+    }
+    shots.push_back(levels);
 
     auto strip = [&](const std::string& file, const std::vector<std::pair<std::string, std::string>>& anims) {
         Shot s{file, {}};

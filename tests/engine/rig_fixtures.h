@@ -4,7 +4,8 @@
 
 namespace rigtest {
 
-// One bone, one slot, animation "swing" (1 s) with events at 0, 0.5 and 1, and "jab" (0.5 s).
+// One bone, one slot, animation "swing" (1 s) with events at 0, 0.5 and 1, and "jab" (0.5 s);
+// skins "red" (colour and shape) and "long" (the arm set further out and twice as long).
 inline std::string TinyRigJson() {
     return R"({
       "name": "tiny",
@@ -14,7 +15,8 @@ inline std::string TinyRigJson() {
         "stick": {"type": "capsule", "length": 1, "radius": 0.1, "color": "#3366ff"},
         "fist": {"type": "ellipse", "rx": 0.2, "color": [1, 0, 0, 1]}}},
       "skins": [{"name": "red", "colors": {"arm": "#ff0000"},
-                 "attachments": {"arm": {"stick": {"type": "polygon", "points": [[0,0],[1,0],[0,1]]}}}}],
+                 "attachments": {"arm": {"stick": {"type": "polygon", "points": [[0,0],[1,0],[0,1]]}}}},
+                {"name": "long", "bones": {"arm": {"x": 1.5, "scaleX": 2}}}],
       "animations": {
         "swing": {"duration": 1,
           "bones": {"arm": {"rotate": [{"time": 0, "value": 0}, {"time": 1, "value": 90}],

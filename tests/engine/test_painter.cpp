@@ -71,3 +71,47 @@ TEST(Painter, NestedClipsNarrowAndRestoreAndADisjointOneDrawsNothing) {
     c.painter.PopClip();  // one too many is harmless
     EXPECT_FALSE(c.Clipped(&r));
 }
+
+// Consecutive triangles with one texture go out as one draw call; a new texture, a clip change
+// or a world list sends what was gathered first, so the order of the pixels stays the order of
+// the draws.
+TEST(Painter, GathersTrianglesOfOneTextureIntoOneDrawCallInOrder) {
+    SoftwareCanvas c;
+    ASSERT_NE(c.renderer, nullptr) << SDL_GetError();
+    SDL_Texture* white = SDL_CreateTexture(c.renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 1, 1);
+    ASSERT_NE(white, nullptr);
+    const uint32_t px = 0xffffffff;
+    SDL_UpdateTexture(white, nullptr, &px, 4);
+    SDL_SetTextureBlendMode(white, SDL_BLENDMODE_BLEND);
+    auto square = [&](SDL_Texture* tex, float x, float y, float size, eng::Color color) {
+        const eng::Vec2 corners[4] = {{x, y}, {x, y + size}, {x + size, y + size}, {x + size, y}};
+        c.painter.Quad(tex, corners, {0, 0, 1, 1}, color);
+    };
+    const eng::Color red(1, 0, 0, 1), green(0, 1, 0, 1);
+
+    const uint64_t start = eng::SubmittedDrawCalls();
+    square(nullptr, 0, 0, 16, red);  // three plain squares: one call
+    square(nullptr, 16, 0, 16, red);
+    square(nullptr, 32, 0, 16, red);
+    EXPECT_EQ(eng::SubmittedDrawCalls(), start);  // nothing is sent before it must be
+    square(white, 8, 0, 16, green);  // over the first two, textured: the plain ones go first
+    EXPECT_EQ(eng::SubmittedDrawCalls(), start + 1);
+    ASSERT_TRUE(c.painter.PushClip({0, 32, 64, 32}));  // a clip change sends the textured one
+    EXPECT_EQ(eng::SubmittedDrawCalls(), start + 2);
+    square(white, 0, 32, 64, red);  // clipped to the upper half (window rows 0..31)
+    c.painter.PopClip();
+    square(nullptr, 48, 48, 16, green);  // plain again, over the upper right
+    c.painter.Flush();
+    EXPECT_EQ(eng::SubmittedDrawCalls(), start + 4);
+    c.painter.Flush();  // nothing left: no empty call
+    EXPECT_EQ(eng::SubmittedDrawCalls(), start + 4);
+
+    SDL_RenderPresent(c.renderer);
+    // Window rows run down: canvas y 0..16 is rows 48..63.
+    EXPECT_GT(c.Red(4, 60), 200);    // plain red, left of the green square
+    EXPECT_EQ(c.Red(12, 60), 0);     // the green square drawn later covers it
+    EXPECT_GT(c.Red(40, 60), 200);   // the third red square
+    EXPECT_GT(c.Red(20, 20), 200);   // the clipped red square
+    EXPECT_EQ(c.Red(56, 8), 0);      // the last green one over it
+    SDL_DestroyTexture(white);
+}

@@ -191,6 +191,30 @@ TEST(Skeleton, SkinsAndAttachments) {
     EXPECT_EQ(sk.BoneWorldPosition("arm"), Vec2(1, 0));
 }
 
+TEST(Skeleton, ASkinsBoneSetupsAreItsProportionsUnderEveryAnimation) {
+    auto data = Tiny();
+    Skeleton sk(data);
+    AnimationState st(data);
+    ASSERT_NE(st.SetAnimation(0, "swing", false), nullptr);
+    auto armAt = [&](float t) {
+        st.GetCurrent(0)->trackTime = t;
+        st.Apply(sk);
+        sk.UpdateWorldTransform();
+        return sk.BoneWorldPosition("arm");
+    };
+    EXPECT_EQ(armAt(0.5f), Vec2(1, 2));  // the animation's translation on the bone's own place
+    ASSERT_TRUE(sk.SetSkin("long"));
+    EXPECT_EQ(armAt(0.5f), Vec2(1.5f, 2));  // ... now on the skin's
+    const Bone* arm = sk.FindBone("arm");
+    EXPECT_FLOAT_EQ(arm->scaleX, 2);
+    EXPECT_FLOAT_EQ(arm->scaleY, 1);  // a member the skin leaves out keeps the bone's value
+    sk.SetBonesToSetupPose();
+    sk.UpdateWorldTransform();
+    EXPECT_EQ(sk.BoneWorldPosition("arm"), Vec2(1.5f, 0));
+    ASSERT_TRUE(sk.SetSkin("red"));  // a skin without bone setups gives the bones back their own
+    EXPECT_EQ(armAt(0.5f), Vec2(1, 2));
+}
+
 // ---------------------------------------------------------------- loading
 
 TEST(SkeletonData, JsonErrorsAreLoadErrors) {
@@ -203,6 +227,7 @@ TEST(SkeletonData, JsonErrorsAreLoadErrors) {
             "attachments": {"s": {"p": {"type": "polygon", "points": [[0, 0]]}}}})",
         R"({"bones": [{"name": "a"}], "animations": {"x": {"bones": {"a": {"rotate": [{"time": 0, "curve": "bezier"}]}}}}})",
         R"({"slots": [{"name": "s", "bone": "a"}]})",
+        R"({"bones": [{"name": "a"}], "skins": [{"name": "k", "bones": {"b": {"x": 1}}}]})",
         R"([1, 2])",
     };
     for (const char* text : bad) {
@@ -229,6 +254,10 @@ TEST(SkeletonData, PackedRoundTrip) {
     ASSERT_NE(loaded->FindAnimation("swing"), nullptr);
     EXPECT_EQ(loaded->FindAnimation(NameHash("swing"))->events[1].stringValue, "punch");
     EXPECT_EQ(loaded->FindSkin("red")->attachments[0].attachment.points.size(), 3u);
+    const BoneSetup* longArm = loaded->FindSkin("long")->FindBone(1);
+    ASSERT_NE(longArm, nullptr);
+    EXPECT_FLOAT_EQ(longArm->x, 1.5f);
+    EXPECT_FLOAT_EQ(longArm->scaleX, 2);
 
     // Asked for the bare binary, the tool writes the same bytes.
     fs::path tool = fs::path(testing_support::BinaryDir()) / "tools/rigpack/rigpack";

@@ -19,6 +19,7 @@
 #include "fighter/NpcControl.h"
 #include "fighter/PlayerControl.h"
 #include "framework/RigCipher.h"
+#include "skills/SkillTemplates.h"
 
 namespace fightertest {
 
@@ -55,6 +56,7 @@ inline battle::BattleManager* SetUpFightWorld() {
     for (const char* layer : {"MAP", "WALL", "PLAYER", "NPC"}) eng::Layers::Register(layer);
     framework::InstallRigCipher();
     fighter::CharacterInfo::RegisterLoader();
+    skills::RegisterSkillTemplates();
     fighter::FighterTemplates::Register();
     battle::TestArena::Build();
     return eng::SceneObject::Create("BattleManager")->Add<battle::BattleManager>();

@@ -18,7 +18,7 @@
 #include "engine/core/Time.h"
 #include "fighter/AllStates.h"
 #include "fighter/FighterPhysicController.h"
-#include "skills/FighterEffectSpam.h"
+#include "fighter/FighterEffectSpam.h"
 
 using fighter::BaseCharacter;
 using fighter::HitDataIndexName;
@@ -415,10 +415,11 @@ TEST_F(Combat, TheFirstMatchOpponentFallsOnTheCombosLastStepOnce) {
     auto* p = fight.player;
     auto* npc = fight.npc;
     // The first match's opponent: 30% hit points, 20% damage.
-    EXPECT_EQ(npc->maxHP, 300);
-    EXPECT_EQ(npc->HP(), 300);
+    const int full = p->currentPowerData()->maxHP;
+    EXPECT_EQ(npc->maxHP, fighter::BaseCharacter::RoundToInt(double(float(full) * 0.3f)));
+    EXPECT_EQ(npc->HP(), npc->maxHP);
     EXPECT_FLOAT_EQ(npc->damageMultiplier(), 0.2f);
-    EXPECT_EQ(p->maxHP, 1000);
+    EXPECT_EQ(p->maxHP, full);
     // 20% of its points left: 60; the first three steps take 50, the last one 40 more.
     npc->HP(60);
     SetComboDamage({20, 10, 20, 40});
@@ -436,7 +437,7 @@ TEST_F(Combat, TheFirstMatchOpponentFallsOnTheCombosLastStepOnce) {
     blow.dame = 5000;
     p->OnGetHit(blow, p->GetTransform().Position());
     npc->OnGetHit(blow, npc->GetTransform().Position());
-    EXPECT_EQ(p->HP(), 1000);
+    EXPECT_EQ(p->HP(), full);
     EXPECT_EQ(p->currentState, p->winState.get());
     EXPECT_EQ(npc->HP(), -30);
     p->HP(-1);  // a double knock-out reaches no second end

@@ -6,7 +6,7 @@
 #include "fighter/AllStates.h"
 #include "fighter/ChargeColorControl.h"
 #include "fighter/CharacterIndicator.h"
-#include "skills/FighterEffectSpam.h"
+#include "fighter/FighterEffectSpam.h"
 
 namespace {
 

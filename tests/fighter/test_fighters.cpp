@@ -18,7 +18,7 @@
 #include "fighter/FighterDataValidator.h"
 #include "fighter/FighterPhysicController.h"
 #include "framework/CorvalisSkeletonAnimator.h"
-#include "skills/GhostEffectSkeleton.h"
+#include "fighter/GhostEffectSkeleton.h"
 
 using fighter::BaseCharacter;
 using fighter::StateID;

@@ -2,6 +2,7 @@
 // The menus' world with the game's analytics and the purchase manager over the local store, its
 // prices in: the pack screens' fixture.
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include "MenusWorld.h"
@@ -19,8 +20,13 @@ namespace menus_test {
 struct PackWorld : World {
     services::GameIAP* iap = nullptr;
 
-    explicit PackWorld(bool window = false, int width = 1280, int height = 720) : World(window, width, height) {
+    // beforeStore runs before the purchase manager starts (an advert stand-in made there is the one
+    // the store's screens find).
+    explicit PackWorld(bool window = false, int width = 1280, int height = 720,
+                       const std::function<void()>& beforeStore = {})
+        : World(window, width, height) {
         framework::MainThreadDispatcher::Resolve();
+        if (beforeStore) beforeStore();
         eng::SceneObject::Create("GameTracking")->Add<services::GameTracking>();
         iap = eng::SceneObject::Create("GameIAP")->Add<services::GameIAP>();
         bool refreshed = false;

@@ -11,6 +11,7 @@
 #include "engine/core/App.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "framework/CanvasManager.h"
 #include "menus/MainMenu.h"
@@ -313,4 +314,31 @@ TEST(MainMenu, TimeFormatRoundsUpAndDoesNotWrapHours) {
     EXPECT_EQ(MainMenu::TimeFormat(3725.2f), "01h:02:06");
     EXPECT_EQ(MainMenu::TimeFormat(90000), "25h:00:00");
     EXPECT_EQ(MainMenu::TimeFormat(59.01f), "00h:01:00");
+}
+
+// The press-and-grow buttons along the screen's edges stay in their places when the main menu and
+// the shop open (a scale reset used to move an edge-anchored button by half the screen).
+TEST(MainMenu, EdgeButtonsStayInTheirCorners) {
+    MainMenuWorld w;
+    auto inside = [](eng::Button* b, const eng::Rect& screen) {
+        const eng::Rect r = eng::RectTransform::Of(b->Owner())->WorldRect();
+        return r.x >= screen.x - 1 && r.y >= screen.y - 1 && r.x + r.w <= screen.x + screen.w + 1 &&
+               r.y + r.h <= screen.y + screen.h + 1;
+    };
+    MainMenu* menu = OpenMenu(w);
+    const eng::Rect screen = eng::RectTransform::Of(menu->Owner())->WorldRect();
+    for (eng::Button* b : {menu->StoryButton.Get(), menu->TournamentButton.Get(), menu->CasinoButton.Get(),
+                           menu->ShopButton.Get(), menu->DailyTask.Get(), menu->SettingButton.Get()})
+        EXPECT_TRUE(inside(b, screen)) << b->Owner().Name();
+    // The row along the bottom keeps its order and spacing.
+    auto left = [](const eng::Ref<eng::Button>& b) { return eng::RectTransform::Of(b->Owner())->WorldRect().x; };
+    EXPECT_LT(left(menu->CasinoButton), left(menu->ShopButton));
+    EXPECT_LT(left(menu->ShopButton), left(menu->DailyTask));
+    EXPECT_LT(left(menu->DailyTask), left(menu->SettingButton));
+    menu->ShopButton->Press();
+    w.Frames(2);
+    auto* shop = dynamic_cast<menus::ShopMenu*>(CanvasManager::GetCurrentMenu());
+    ASSERT_NE(shop, nullptr);
+    EXPECT_TRUE(inside(shop->BackButton.Get(), screen));
+    for (const auto& tab : shop->TabButton) EXPECT_TRUE(inside(tab.Get(), screen)) << tab->Owner().Name();
 }

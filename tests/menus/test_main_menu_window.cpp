@@ -1,15 +1,14 @@
 // The main menu and the shop in a window, at a desktop size and a tall phone's; screenshots go to
-// KICLASH_SHOT_DIR, else the build's "screenshots" folder.
+// KICLASH_SHOT_DIR, else a fresh temporary folder.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
-#include "MenusWorld.h"
-#include "TestPaths.h"
+#include "PackWorld.h"
+#include "TestEngine.h"
 #include "engine/platform/Window.h"
 #include "framework/CanvasManager.h"
+#include "framework/Utility.h"
 #include "menus/MainMenu.h"
 #include "menus/ShopMenu.h"
 #include "menus/BoosterPopup.h"
@@ -23,21 +22,14 @@ using framework::CanvasManager;
 
 namespace {
 
-std::string ShotDir() {
-    const char* keep = std::getenv("KICLASH_SHOT_DIR");
-    std::string dir = keep && *keep ? keep : std::string(testing_support::BinaryDir()) + "/screenshots";
-    std::filesystem::create_directories(dir);
-    return dir;
-}
-
 class MainMenuWindow : public ::testing::TestWithParam<std::pair<int, int>> {};
 
 TEST_P(MainMenuWindow, TheMainMenuAndTheShopDraw) {
     if (!testing_support::HasDisplay()) GTEST_SKIP() << "no display";
     auto [w, h] = GetParam();
-    menus_test::World world(true, w, h);
+    menus_test::PackWorld world(true, w, h);
     if (world.Headless()) GTEST_SKIP() << "no display";
-    const std::string dir = ShotDir();
+    const std::string dir = testing_support::ShotFolder("KICLASH_SHOT_DIR", "kiclash-mainmenu");
     const std::string tag = std::to_string(w) + "x" + std::to_string(h);
     auto shot = [&](const std::string& name) {
         EXPECT_TRUE(world.engine->GetWindow()->SaveScreenshot(dir + "/mainmenu_" + name + "_" + tag + ".png")) << name;
@@ -46,6 +38,8 @@ TEST_P(MainMenuWindow, TheMainMenuAndTheShopDraw) {
     profile.AddSoftCurrency(2400, "test");
     profile.AddHardCurrency(60, "test");
     profile.SetLastSelectFighter({6});
+    // The starter pack's first day is still running.
+    profile.SetSpecialOfferTime(framework::Utility::GetCurrentTime() + (17 * 3600 + 42 * 60) * 1000LL);
     for (int id : {0, 6}) profile.UnlockFighter(id, core::FighterUnlockReason::CHEAT, "test");
     auto* menu = dynamic_cast<menus::MainMenu*>(CanvasManager::Push(menus::MainMenu::Identifier));
     ASSERT_NE(menu, nullptr);
@@ -58,9 +52,13 @@ TEST_P(MainMenuWindow, TheMainMenuAndTheShopDraw) {
     auto* shop = dynamic_cast<menus::ShopMenu*>(CanvasManager::GetCurrentMenu());
     ASSERT_NE(shop, nullptr);
     shot("shop");
-    shop->OnTabChange(menus::ShopMenu::eShopMenuType::Gold);
-    world.Frames(10);
-    shot("shop_gold");
+    for (auto [tab, name] : {std::pair{menus::ShopMenu::eShopMenuType::Gold, "shop_gold"},
+                             std::pair{menus::ShopMenu::eShopMenuType::Diamond, "shop_diamond"},
+                             std::pair{menus::ShopMenu::eShopMenuType::Packs, "shop_packs"}}) {
+        shop->TabButton[size_t(tab)]->Press();
+        world.Frames(10);
+        shot(name);
+    }
     shop->OnBack();
     world.Frames(10);
     EXPECT_NE(CanvasManager::IsSpecificUIShown(menus::MainMenu::Identifier), nullptr);

@@ -17,6 +17,7 @@
 #include "menus/MessagePopup.h"
 #include "menus/ShopCharacterItem.h"
 #include "menus/ShopMenu.h"
+#include "services/GameAds.h"
 #include "services/GameRemoteConfig.h"
 
 using core::CurrencyType;
@@ -139,7 +140,9 @@ TEST(Shop, NewPricesReSortAndRecolourWithoutMultiplyingHandlers) {
     ShopMenu* shop = OpenShop(w);
     ASSERT_NE(shop, nullptr);
     eng::Signal<>& gold = GameData::EventOnSoftCurrencyChanged();
+    eng::Signal<>& videos = services::GameAds::UpdateProgressADS();
     const size_t goldHandlers = gold.Count();
+    const size_t videoHandlers = videos.Count();
     size_t cardConnections = 0;
     for (const auto& card : shop->ShopItems()) cardConnections += card->ConnectionCount();
     // A gold fighter becomes a total-video fighter: it keeps the gold colour.
@@ -151,10 +154,12 @@ TEST(Shop, NewPricesReSortAndRecolourWithoutMultiplyingHandlers) {
     EXPECT_EQ(mara->BoundPriceType(), CurrencyType::ADS_02);
     EXPECT_EQ(Label(mara), "Videos Watched 0/9");
     EXPECT_EQ(mara->MaskImageBG->color, goldColour);
+    // Its gold handler went and one video-count handler came, once whatever the refreshes.
     EXPECT_EQ(gold.Count(), goldHandlers - 1);
+    EXPECT_EQ(videos.Count(), videoHandlers + 1);
     size_t after = 0;
     for (const auto& card : shop->ShopItems()) after += card->ConnectionCount();
-    EXPECT_EQ(after, cardConnections - 1);
+    EXPECT_EQ(after, cardConnections);
     // Sorted order, nothing moved to the front.
     const auto& items = shop->ShopItems();
     for (size_t i = 0; i < items.size(); ++i) EXPECT_EQ(items[i]->GetTransform().SiblingIndex(), i);

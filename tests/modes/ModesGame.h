@@ -45,7 +45,15 @@ inline eng::EngineConfig Config(bool window, const std::string& dir, std::shared
 
 // The folder holding a returning player's save, made on first use.
 inline const std::string& ReturningSaveDir() {
-    static const std::string dir = [] {
+    // Removed when the test program ends.
+    struct Folder {
+        std::string path;
+        ~Folder() {
+            std::error_code ec;
+            std::filesystem::remove_all(path, ec);
+        }
+    };
+    static const Folder dir{[] {
         const std::string made = testing_support::MakeTempDir("kiclash-modes-save");
         auto clock = std::make_shared<eng::ManualClock>(kStartMs);
         auto engine = std::make_unique<eng::Engine>(Config(false, made, clock));
@@ -56,8 +64,8 @@ inline const std::string& ReturningSaveDir() {
         framework::SaveGameManager::I().Save(true, true, true);
         engine.reset();
         return made;
-    }();
-    return dir;
+    }()};
+    return dir.path;
 }
 
 // An advert network that always has a video and reports it watched a moment later.

@@ -18,6 +18,7 @@
 #include "engine/core/Assets.h"
 #include "fighter/AIControl.h"
 #include "fighter/AllStates.h"
+#include "skills/SkillTemplates.h"
 
 namespace replay {
 
@@ -287,6 +288,7 @@ Result Play(const Recording& rec) {
     for (const char* layer : {"MAP", "WALL", "PLAYER", "NPC"}) eng::Layers::Register(layer);
     framework::InstallRigCipher();
     fighter::CharacterInfo::RegisterLoader();
+    skills::RegisterSkillTemplates();
     fighter::FighterTemplates::Register();
     core::ConfigDataManager::RegisterLoaders();
 

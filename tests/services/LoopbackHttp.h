@@ -1,12 +1,14 @@
 #pragma once
-// A small HTTP server on 127.0.0.1 (a free port) for tests: each request gets the current
-// answer; an answer can hold the connection open without replying.
+// A small HTTP server on 127.0.0.1 (a free port) for tests: each request gets the answer set for
+// its path, else the current answer; an answer can hold the connection open without replying, or
+// announce another length than the body it sends (a cut or oversize download).
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -21,6 +23,7 @@ public:
         std::string body;
         std::string extraHeaders;  // "Name: value\r\n" lines
         bool hang = false;         // never answer
+        long long announcedLength = -1;  // the Content-Length sent; -1: the body's size
         Answer() = default;
         Answer(int status_, std::string body_, std::string extraHeaders_ = "", bool hang_ = false)
             : status(status_), body(std::move(body_)), extraHeaders(std::move(extraHeaders_)), hang(hang_) {}
@@ -57,7 +60,17 @@ public:
         std::lock_guard lock(mMutex);
         mAnswer = std::move(answer);
     }
+    // The answer of requests for this path (from the "/" on, without the query).
+    void SetAnswer(const std::string& path, Answer answer) {
+        std::lock_guard lock(mMutex);
+        mPathAnswers[path] = std::move(answer);
+    }
     int Requests() const { return mRequests.load(); }
+    int Requests(const std::string& path) const {
+        std::lock_guard lock(mMutex);
+        auto it = mPathRequests.find(path);
+        return it == mPathRequests.end() ? 0 : it->second;
+    }
 
 private:
     void Serve() {
@@ -71,18 +84,26 @@ private:
                 if (n <= 0) break;
                 request.append(buf, size_t(n));
             }
-            ++mRequests;
+            std::string path;
+            if (size_t sp = request.find(' '); sp != std::string::npos) {
+                size_t end = request.find_first_of(" ?", sp + 1);
+                path = request.substr(sp + 1, end == std::string::npos ? std::string::npos : end - sp - 1);
+            }
             Answer answer;
             {
                 std::lock_guard lock(mMutex);
-                answer = mAnswer;
+                ++mPathRequests[path];
+                ++mRequests;
+                auto it = mPathAnswers.find(path);
+                answer = it != mPathAnswers.end() ? it->second : mAnswer;
                 if (answer.hang) {
                     mHeld.push_back(fd);
                     continue;
                 }
             }
             std::string text = "HTTP/1.1 " + std::to_string(answer.status) + " X\r\nContent-Type: application/json\r\n" +
-                               answer.extraHeaders + "Content-Length: " + std::to_string(answer.body.size()) +
+                               answer.extraHeaders + "Content-Length: " +
+                               std::to_string(answer.announcedLength >= 0 ? size_t(answer.announcedLength) : answer.body.size()) +
                                "\r\nConnection: close\r\n\r\n" + answer.body;
             size_t sent = 0;
             while (sent < text.size()) {
@@ -98,8 +119,10 @@ private:
     int mPort = 0;
     std::atomic<bool> mStop{false};
     std::atomic<int> mRequests{0};
-    std::mutex mMutex;
+    mutable std::mutex mMutex;
     Answer mAnswer;
+    std::map<std::string, Answer> mPathAnswers;
+    std::map<std::string, int> mPathRequests;
     std::vector<int> mHeld;
     std::thread mThread;
 };

@@ -17,7 +17,7 @@
 #include "fighter/AllStates.h"
 #include "fighter/FighterParts.h"
 #include "skills/BaseSkill.h"
-#include "skills/FighterEffectSpam.h"
+#include "fighter/FighterEffectSpam.h"
 
 namespace skilltest {
 

@@ -96,6 +96,8 @@ TEST_F(Catch, TheHandCatchesBIsReeledInAndStruckOnArrivalThenTheUltimateEnds) {
 TEST_F(Catch, TwoCatchesAtOnceEachReadTheirOwnController) {
     // B winds up three times as long: its rope must go on stretching while A's shrinks.
     ASSERT_EQ(ControlStore::Add("Controls/test_slow_catch", kSlowCatch), std::vector<std::string>{});
+    // B's own ultimate is another move: it borrows A's catch, with the slow controller.
+    b->currentPowerData()->ultimateMoveData = a->currentPowerData()->ultimateMoveData;
     for (auto& p : b->currentPowerData()->ultimateMoveData.projectiles)
         if (p.prefab == "Controls/CatchReel") p.prefab = "Controls/test_slow_catch";
     b->ultimateSkillState->LoadData();

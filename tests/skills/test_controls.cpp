@@ -15,7 +15,7 @@
 #include "fighter/FighterPhysicController.h"
 #include "skills/BaseSkill.h"
 #include "skills/ControlStore.h"
-#include "skills/FighterEffectSpam.h"
+#include "fighter/FighterEffectSpam.h"
 #include "skills/TeleportSkillControl.h"
 #include "skills/TimedSpawnControls.h"
 

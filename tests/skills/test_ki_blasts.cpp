@@ -11,7 +11,7 @@
 #include "fighter/AllStates.h"
 #include "skills/AutoDestroyFXSkeleton.h"
 #include "skills/BezierMove.h"
-#include "skills/FighterEffectSpam.h"
+#include "fighter/FighterEffectSpam.h"
 #include "skills/KiBlast.h"
 #include "skills/SequenceMoveFX.h"
 #include "skills/SkillNormalKi.h"
@@ -296,7 +296,7 @@ TEST_F(Skills, TheSuperSpawnsOnItsTimetableAndEndsOnItsEndMessage) {
     const auto& d = f->superSkillState->data;
     ASSERT_FALSE(d.Projectiles.empty());
     fight.te->Frames(int(d.Projectiles[0].timeCreate * 45) + 2);
-    eng::Ref<skills::BaseSkill> obj = f->superSkillState->mSuperSkill;
+    eng::Ref<skills::BaseSkill> obj = f->superSkillState->mSuperSkill.As<skills::BaseSkill>();
     ASSERT_TRUE(obj);
     EXPECT_TRUE(obj->IsStarted());
     fighter::SuperSkillReloadParam notEnd(0, false, true, false);

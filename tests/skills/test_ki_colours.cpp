@@ -9,7 +9,7 @@
 #include "engine/render/ParticleEmitter.h"
 #include "engine/render/SpriteRenderer.h"
 #include "fighter/AllStates.h"
-#include "skills/FighterEffectSpam.h"
+#include "fighter/FighterEffectSpam.h"
 #include "skills/KiBlast.h"
 
 using fighter::BaseCharacter;

@@ -18,8 +18,9 @@
 #include "skills/AreaBlasts.h"
 #include "skills/BaseSkill.h"
 #include "skills/ControlStore.h"
-#include "skills/FighterEffectSpam.h"
+#include "fighter/FighterEffectSpam.h"
 #include "skills/RushSkillControl.h"
+#include "skills/SkillTemplates.h"
 
 using fighter::BaseCharacter;
 using fighter::HitDataIndexName;
@@ -255,6 +256,7 @@ TEST(ControlFiles, EveryShippedControllerLoadsAndFitsTheRig) {
     testing_support::TestEngine te;
     te->Frame();
     framework::InstallRigCipher();
+    skills::RegisterSkillTemplates();
     fighter::FighterTemplates::Register();
     auto rig = eng::SkeletonData::FromAssets("Rigs/Humanoid");
     ASSERT_TRUE(rig);

@@ -170,6 +170,32 @@ TEST_F(Ultimate, AHitOnTheOwnerRemovesTheSequenceWithoutTheEndMessageAndReleases
     EXPECT_EQ(a->stateID(), StateID::HitNormalStateID) << "no end message sent A to idle";
 }
 
+// A flight holds the opponent in the air while it runs; a flight cut short (the owner is struck
+// in the air) must not leave the opponent hanging there for the rest of the fight.
+TEST_F(Ultimate, AFlightCutShortLetsTheOpponentFallAgain) {
+    Author("Ultimates/test_cut_flight", R"({
+      "ControlStates": [
+        { "CheckNameAnim": { "nameAnim": "basic_anim/jump", "isLoop": false },
+          "CheckFlyMove": { "isFlyMove": true, "isPosEnemy": [false, true, true], "timeAction": [0, 0.6, 0.3],
+                            "durations": [0.5, 0.2, 0], "target": [ {"x": 0, "y": 40}, {"x": 0, "y": 6}, {"x": 0, "y": 6} ] } },
+        { "CheckNameAnim": { "nameAnim": "attack_basic/attack_basic_04" } }
+      ]
+    })");
+    UltimateControlSkill* seq = Start();
+    ASSERT_TRUE(seq);
+    eng::Ref<UltimateControlSkill> alive(seq);
+    for (int i = 0; i < 10; ++i) Frame();
+    ASSERT_TRUE(alive);
+    ASSERT_TRUE(b->physicHandler->IsAirMovement()) << "the flight holds the opponent";
+    // B is lifted meanwhile (as a blow would), then A is struck mid-flight.
+    b->physicHandler->Teleport({b->GetTransform().Position().x, 40});
+    a->OnGetHit(*b->GetHitData(HitDataIndexName::ATK_COMBO_1), a->GetTransform().Position());
+    for (int i = 0; i < 90; ++i) Frame();
+    EXPECT_FALSE(alive);
+    EXPECT_FALSE(b->physicHandler->IsAirMovement());
+    EXPECT_LT(b->GetTransform().Position().y, 12.f) << "the opponent came down";
+}
+
 TEST_F(Ultimate, TwoUsesShareNoRuntimeField) {
     ASSERT_TRUE(UltimateStore::Add("Ultimates/test_copies", kThreePhases).empty());
     auto tpl = eng::Assets::Load<eng::Template>("Ultimates/test_copies");

@@ -124,6 +124,40 @@ TEST(RectTransform, KeptRectanglesFollowChangesAnywhereAbove) {
     }
 }
 
+// A rectangle anchored to its parent's corner, built while the parent still had its build-time
+// size, then the parent stretched over the screen (a screen opening). Changing the rectangle's
+// scale, rotation or sibling place before the layout catches up (a press-and-grow effect resets
+// its scale when enabled) must not pin the stale place as its anchored position.
+TEST(RectTransform, ScaleRotationAndOrderChangesKeepTheAnchoredPlace) {
+    uitest::EngineHolder eng(true, 1920, 1080);
+    eng::Canvas* canvas = eng::Canvas::Create("C");
+    const std::pair<const char*, std::function<void(eng::RectTransform*)>> changes[] = {
+        {"scale", [](eng::RectTransform* r) { r->SetScale(1.0f); }},
+        {"rotation", [](eng::RectTransform* r) { r->SetZRotation(0); }},
+        {"sibling order", [](eng::RectTransform* r) { r->SetAsLastSibling(); }},
+    };
+    for (const auto& [what, change] : changes) {
+        SCOPED_TRACE(what);
+        auto* root = eng::RectTransform::Create("Screen");
+        auto* corner = eng::RectTransform::Create("Corner", root);
+        corner->SetAnchors({1, 0}, {1, 0});
+        corner->SetPivot({1, 0});
+        corner->SetAnchoredPosition({-24, 24});
+        corner->SetSizeDelta({140, 110});
+        root->SetParent(&canvas->GetTransform(), false);
+        root->Stretch();
+        change(corner);
+        eng->Frame();
+        EXPECT_NEAR(corner->AnchoredPosition().x, -24, 1e-3);
+        EXPECT_NEAR(corner->AnchoredPosition().y, 24, 1e-3);
+        const eng::Rect w = corner->WorldRect();
+        EXPECT_NEAR(w.x + w.w, 1920 - 24, 1e-3);
+        EXPECT_NEAR(w.y, 24, 1e-3);
+        eng::Destroy(&root->Object());
+        eng->Frame();
+    }
+}
+
 TEST(RectTransform, CanvasScalesReferenceHeightToScreen) {
     uitest::EngineHolder eng(true, 1280, 720);
     eng::Canvas* canvas = eng::Canvas::Create("C");

@@ -128,6 +128,8 @@ BONES = [
     ("hair_1", "head", ("local", 0.24, 0.13), 215, 0.16, False),
     ("hair_2", "hair_1", ("tip",), 240, 0.17, False),
     ("hair_3", "hair_2", ("tip",), 255, 0.16, False),
+    ("tail_1", "hips", ("local", -0.1, 0.0), -135, 0.26, False),
+    ("tail_2", "tail_1", ("tip",), 160, 0.26, False),
     ("upper_arm_l", "torso", ("local", 0.36, 0.05), -80, 0.27, False),
     ("forearm_l", "upper_arm_l", ("tip",), 40, 0.25, False),
     ("hand_l", "forearm_l", ("tip",), 40, 0.08, False),
@@ -148,6 +150,8 @@ BONES = [
     ("hit_fist_r", "hand_r", ("local", 0.07, 0), 45, 0, HIT),
 ]
 BONE = {b[0]: b for b in BONES}
+# Length factors of bones while a look's proportions are worked out (empty: the shared rig).
+LEN_K = {}
 ORDER = [b[0] for b in BONES]
 ANKLE_TO_SOLE = 0.06
 
@@ -185,7 +189,7 @@ def fk(pose):
         else:
             wa = pa + SETUP_LOCAL[name]
         if start[0] == "tip":
-            off = (BONE[parent][4], 0.0)
+            off = (BONE[parent][4] * LEN_K.get(parent, 1.0), 0.0)
         elif start[0] == "at":
             off = (start[1], start[2])
         else:
@@ -266,9 +270,24 @@ def bones_json():
 # bone's space with its setup angle.
 
 
+# The proportions of the look being built: torso and leg length, head size (1 = the shared rig).
+PROP = {"torso": 1.0, "legs": 1.0, "head": 1.0}
+
+
+def stretch(bone, p):
+    """A rig-aligned point of a torso or hip shape moved with the look's proportions: torso shapes
+    grow upwards with the torso, hanging hip shapes (coat tails, aprons) downwards with the legs."""
+    x, y = p
+    if bone == "torso":
+        return (x, y * PROP["torso"])
+    if bone == "hips" and y < 0:
+        return (x, y * PROP["legs"])
+    return p
+
+
 def to_bone(bone, pts):
     a = SETUP_WORLD[bone][2]
-    return [rot(p, -a) for p in pts]
+    return [rot(stretch(bone, p), -a) for p in pts]
 
 
 def shape_style(d, color="#ffffff", shade_amt=0.32, outline=True, additive=False):
@@ -315,13 +334,15 @@ def polygon(points, **kw):
 def wcapsule(bone, start, angle, length, r0, r1=None, **kw):
     """A capsule placed in rig-aligned axes around the bone's start."""
     a = SETUP_WORLD[bone][2]
-    p = rot(start, -a)
+    p = rot(stretch(bone, start), -a)
     return capsule(length, r0, r1, x=p[0], y=p[1], rotation=angle - a, **kw)
 
 
 def wellipse(bone, centre, rx, ry, angle=0.0, **kw):
     a = SETUP_WORLD[bone][2]
-    p = rot(centre, -a)
+    p = rot(stretch(bone, centre), -a)
+    if bone == "torso":
+        ry *= PROP["torso"]
     return ellipse(rx, ry, x=p[0], y=p[1], rotation=angle - a, **kw)
 
 
@@ -349,6 +370,10 @@ SLOTS = [
     ("glow_outer", "torso", "glow_outer"),
     ("glow", "torso", "glow"),
     ("cape", "torso", "cape"),
+    ("tail", "tail_1", "tail"),
+    ("tail_2", "tail_2", "tail_2"),
+    ("tail_tip", "tail_2", "tail_tip"),
+    ("halo", "head", "halo"),
     ("hair_back", "head", "hair_back"),
     ("hair_tail", "hair_1", "hair_tail"),
     ("hair_tail2", "hair_2", "hair_tail2"),
@@ -359,6 +384,7 @@ SLOTS = [
     ("forearm_l", "forearm_l", "forearm"),
     ("cuff_l", "forearm_l", "cuff"),
     ("hand_l", "hand_l", "fist"),
+    ("fist_glow_l", "hand_l", "fist_glow"),
     ("coat_tail", "hips", "coat_tail"),
     ("thigh_l", "thigh_l", "thigh"),
     ("shorts_l", "thigh_l", "shorts"),
@@ -397,6 +423,7 @@ SLOTS = [
     ("forearm_r", "forearm_r", "forearm"),
     ("cuff_r", "forearm_r", "cuff"),
     ("hand_r", "hand_r", "fist"),
+    ("fist_glow_r", "hand_r", "fist_glow"),
 ]
 SLOT_BONE = {s[0]: s[1] for s in SLOTS}
 
@@ -421,10 +448,11 @@ def body_shapes(build, look):
     s["fist"] = capsule(0.05, 0.066 * k, 0.07 * k, x=0.02, y=0.0)
     s["palm"] = ellipse(0.075 * k, 0.05 * k, x=0.05, y=0.0)
     s["pad"] = ellipse(0.095 * k, 0.075 * k, x=0.03, y=0.0)
-    s["thigh"] = capsule(0.36, 0.092 * k, 0.072 * k)
-    s["shorts"] = capsule(0.17 if look.get("pants") == "shorts" else 0.36, 0.102 * k, 0.085 * k, x=-0.01)
-    s["shin"] = capsule(0.34, 0.072 * k, 0.058 * k)
-    s["boot"] = capsule(0.15, 0.07 * k, 0.068 * k, x=0.2)
+    lg = PROP["legs"]
+    s["thigh"] = capsule(0.36 * lg, 0.092 * k, 0.072 * k)
+    s["shorts"] = capsule((0.17 if look.get("pants") == "shorts" else 0.36) * lg, 0.102 * k, 0.085 * k, x=-0.01)
+    s["shin"] = capsule(0.34 * lg, 0.072 * k, 0.058 * k)
+    s["boot"] = capsule(0.15, 0.07 * k, 0.068 * k, x=0.34 * lg - 0.14)
     s["foot"] = polygon([(-0.055, 0.035), (-0.06, -0.06), (0.16, -0.06), (0.175, -0.03), (0.14, 0.02),
                          (0.05, 0.045)])
     # Torso (rig-aligned around the torso's start, the top of the hips).
@@ -518,7 +546,16 @@ def extra_shapes(look, build):
     if look.get("sash"):
         s["sash_tail"] = wpolygon("hips", [(-waist - 0.02, 0.07), (-waist + 0.03, 0.07), (-waist - 0.06, -0.2),
                                            (-waist - 0.12, -0.18)], shade_amt=0.3)
+    # Power-up dress (hidden at the base level by its colour): a glow behind the head, glowing fists.
     hx, hy = HEAD_C
+    glow = dict(shade_amt=0, outline=False, additive=True)
+    s["halo"] = wellipse("head", (hx - 0.02, hy + 0.07), 0.3, 0.31, **glow)
+    s["fist_glow"] = ellipse(0.14 * k, 0.14 * k, x=0.04, **glow)
+    s["tail"] = s["tail_2"] = s["tail_tip"] = NOTHING
+    if look.get("tail"):  # a demon's tail: two segments down and back from the hips, a spade point
+        s["tail"] = capsule(0.26, 0.04, 0.032, shade_amt=0.3)
+        s["tail_2"] = capsule(0.26, 0.032, 0.02, shade_amt=0.3)
+        s["tail_tip"] = polygon([(0.22, 0.0), (0.3, 0.07), (0.42, 0.0), (0.3, -0.07)], shade_amt=0.3)
     if look.get("beard"):
         s["beard"] = wpolygon("head", ellipse_pts(hx + 0.06, hy - 0.09, 0.13, 0.14, 12, 180, 360) +
                               [(hx + 0.19, hy - 0.06), (hx - 0.07, hy + 0.03), (hx - 0.1, hy - 0.02)],
@@ -536,7 +573,7 @@ def extra_shapes(look, build):
     return s
 
 
-def hair_shapes(style):
+def hair_shapes(style, level=0):
     """Attachments of the hair slots for a hair style (rig-aligned around the head bone)."""
     hx, hy = HEAD_C
     rx, ry = HEAD_RX, HEAD_RY
@@ -550,8 +587,12 @@ def hair_shapes(style):
         return wpolygon("head", pts + [(hx - rx - back, hy + low), (hx + 0.07, hy + 0.15 + front * 0.5)],
                         shade_amt=0.3)
 
+    grow = 1.0 + 0.28 * level  # powered up, the tufts stand taller
+
     def spike(base_a, base_b, tip, bone="hair_top"):
         # A triangle tuft; points rig-aligned around the hair_top bone (top of the head).
+        mx, my = (base_a[0] + base_b[0]) / 2, (base_a[1] + base_b[1]) / 2
+        tip = (mx + (tip[0] - mx) * grow, my + (tip[1] - my) * grow)
         return wpolygon(bone, [base_a, base_b, tip], shade_amt=0.3)
 
     def tail_seg(length, r0, r1):
@@ -737,7 +778,7 @@ LOOKS = {
                   eye="#2a1408", coat="long"),
     "zorath": dict(skin="#9c2b2b", hair="#141014", style="horned", top="#1a1418", trim="#b3001b", trim_kind="plate",
                    sleeves="none", pants="#2a1a1e", boots="#1a1418", gloves="#b3001b", belt="#b3001b", build="broad",
-                   eye="#ffd040", pads="spiked", horns=True),
+                   eye="#ffd040", pads="spiked", horns=True, tail=True, tail_tip_color="#1a1418"),
     "pip": dict(skin="#f6dcc4", hair="#5ac83a", style="messy", top="#f8f4e8", trim="#f8d020", trim_kind="wrap",
                 sleeves="short", pants="#f8d020", boots="#e05a2a", gloves=None, belt="#e05a2a", build="slim",
                 eye="#3a8a2a", shorts=True),
@@ -753,13 +794,48 @@ LOOKS = {
 }
 
 
+# Proportions of each fighter: torso length, leg length and head size against the shared rig.
+# The arms keep their length everywhere, so every fighter's punches reach alike; the legs differ by
+# a few hundredths of a rig unit at most.
+PROPORTIONS = {
+    "ayla": (1.0, 1.0, 1.0), "brask": (1.14, 0.96, 0.84), "corvin": (1.04, 1.1, 0.92), "dov": (1.02, 0.9, 1.02),
+    "grub": (1.1, 0.92, 0.94), "hesper": (1.0, 1.08, 0.95), "ikaro": (1.0, 1.03, 1.0), "juno": (0.95, 1.0, 1.0),
+    "kestrel": (0.96, 1.05, 0.98), "lin": (0.98, 1.07, 0.97), "mara": (0.96, 1.0, 1.0), "mordecai": (1.06, 1.08, 0.94),
+    "nix": (1.0, 1.04, 0.95), "orla": (1.05, 1.0, 0.96), "oskar": (1.05, 1.0, 1.02), "pell": (0.95, 0.95, 1.06),
+    "pip": (0.84, 0.86, 1.18), "quint": (1.0, 1.05, 1.0), "rasmus": (1.08, 1.02, 0.95), "suri": (0.92, 0.95, 1.05),
+    "tamsin": (0.9, 0.92, 1.08), "tovi": (1.0, 1.0, 1.0), "vela": (1.05, 1.05, 1.0), "zorath": (1.1, 1.1, 0.92),
+}
+
+
+def proportion_bones(fighter):
+    """The skin's bone setups for a fighter's proportions: the head, shoulders and chest point
+    moved along the torso, the knees and ankles along the legs, the head scaled, and the hips set
+    so the soles stand on the floor."""
+    t, lg, h = PROPORTIONS[fighter]
+    out = {}
+    if abs(t - 1) > 1e-6:
+        for bone in ("head", "upper_arm_l", "upper_arm_r", "fx_chest"):
+            out[bone] = {"x": r4(BONE[bone][2][1] * t)}
+    if abs(h - 1) > 1e-6:
+        out.setdefault("head", {}).update({"scaleX": r4(h), "scaleY": r4(h)})
+    if abs(lg - 1) > 1e-6:
+        for bone in ("shin_l", "shin_r", "foot_l", "foot_r"):
+            out[bone] = {"x": r4(BONE[BONE[bone][1]][4] * lg)}
+        LEN_K.clear()
+        LEN_K.update({b: lg for b in ("thigh_l", "thigh_r", "shin_l", "shin_r")})
+        low = lowest_point(fk(Pose(ground=False)))
+        LEN_K.clear()
+        out["hips"] = {"y": r4(SETUP_HIPS_Y - low)}
+    return out
+
+
 def slot_colours(look, aura, aura2, level):
     """Colour of every slot for a fighter at a power level (0 = base)."""
     skin, hair, top, trim = look["skin"], look["hair"], look["top"], look["trim"]
     pants, boots, gloves, belt = look["pants"], look["boots"], look["gloves"], look["belt"]
     if level >= 1:
         # Powered up: hair lit by the aura, trim glowing.
-        hair = mix(hair, aura, 0.45) if level == 1 else mix(hair, aura2, 0.75)
+        hair = mix(hair, aura, 0.55) if level == 1 else mix(aura, "#ffffff", 0.3)
         trim = mix(trim, aura, 0.5)
     hidden = "#00000000"
     c = {}
@@ -831,6 +907,15 @@ def slot_colours(look, aura, aura2, level):
     if look["style"] == "long_star":
         c["spike_2"] = "#fff6c0"
     c["horns"] = "#1a1418" if look.get("horns") else hidden
+    if look.get("horns") and level >= 1:
+        c["horns"] = mix("#1a1418", aura, 0.35 * level)
+    # Powered up: a glow behind the head and glowing fists.
+    top_level = min(level, 2)
+    c["halo"] = with_alpha(aura, [0.0, 0.3, 0.45][top_level])
+    c["fist_glow_l"] = c["fist_glow_r"] = with_alpha(aura, [0.0, 0.22, 0.5][top_level])
+    tail = look.get("tail_color", look["skin"]) if look.get("tail") else hidden
+    c["tail"] = c["tail_2"] = shade(tail, -0.1) if tail != hidden else hidden
+    c["tail_tip"] = look.get("tail_tip_color", tail) if tail != hidden else hidden
     return c
 
 
@@ -901,7 +986,8 @@ def build_animation(keys, duration, events=(), hair=1.0, attachments=None, loop=
                 ks[-1] = (t, v)
             else:
                 ks.append((t, v))
-        for bone, f in (("hair_1", 1.0), ("hair_2", 0.8), ("hair_3", 0.7), ("hair_top", -0.25)):
+        for bone, f in (("hair_1", 1.0), ("hair_2", 0.8), ("hair_3", 0.7), ("hair_top", -0.25), ("tail_1", 0.6),
+                        ("tail_2", -0.9)):
             per_bone[bone] = [(t, per_bone[bone][0][1] + v * f) for t, v in ks] if per_bone[bone] else []
     for n, ks in per_bone.items():
         if not ks or all(abs(v) < 0.05 for _, v in ks):
@@ -1300,7 +1386,7 @@ def look_attachments(look):
     """The attachments a fighter's skin replaces in the default skin."""
     build = look["build"]
     body = body_shapes(build, look)
-    hair = hair_shapes(look["style"])
+    hair = hair_shapes(look["style"], look.get("level", 0))
     extra = extra_shapes(look, build)
     trim, trim2 = trim_shapes(look["trim_kind"], build)
     atts = {}
@@ -1360,10 +1446,16 @@ AURAS = ki_colours()
 def skins():
     out = []
     for name, fighter, level in fighter_levels():
-        look = dict(LOOKS[fighter], name=fighter)
+        look = dict(LOOKS[fighter], name=fighter, level=level)
         aura, aura2 = AURAS[fighter]
-        out.append({"name": name, "attachments": look_attachments(look),
-                    "colors": slot_colours(look, aura, aura2, level)})
+        t, lg, h = PROPORTIONS[fighter]
+        PROP.update(torso=t, legs=lg, head=h)
+        skin = {"name": name, "attachments": look_attachments(look), "colors": slot_colours(look, aura, aura2, level)}
+        PROP.update(torso=1.0, legs=1.0, head=1.0)
+        bones = proportion_bones(fighter)
+        if bones:
+            skin["bones"] = bones
+        out.append(skin)
     return out
 
 

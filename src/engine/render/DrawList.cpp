@@ -1,6 +1,7 @@
 #include "engine/render/DrawList.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace eng {
@@ -11,7 +12,17 @@ SDL_Color ToSdl(Color c) {
     return {ch(c.r), ch(c.g), ch(c.b), ch(c.a)};
 }
 constexpr float kFeather = 1.0f;  // pixels of soft edge
+std::atomic<uint64_t> gDrawCalls{0};
 }  // namespace
+
+void SubmitGeometry(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Vertex* vertices, int vertexCount,
+                    const int* indices, int indexCount) {
+    if (!renderer || vertexCount <= 0 || indexCount <= 0) return;
+    gDrawCalls.fetch_add(1, std::memory_order_relaxed);
+    SDL_RenderGeometry(renderer, texture, vertices, vertexCount, indices, indexCount);
+}
+
+uint64_t SubmittedDrawCalls() { return gDrawCalls.load(std::memory_order_relaxed); }
 
 void DrawList::Clear() {
     mVertices.clear();
@@ -222,8 +233,8 @@ void DrawList::Flush(SDL_Renderer* renderer) const {
         SDL_BlendMode mode = b.blend == Blend::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
         if (b.texture) SDL_SetTextureBlendMode(b.texture, mode);
         else SDL_SetRenderDrawBlendMode(renderer, mode);
-        SDL_RenderGeometry(renderer, b.texture, mVertices.data(), int(mVertices.size()), mIndices.data() + b.firstIndex,
-                           b.indexCount);
+        SubmitGeometry(renderer, b.texture, mVertices.data(), int(mVertices.size()), mIndices.data() + b.firstIndex,
+                       b.indexCount);
     }
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
 }

@@ -16,6 +16,13 @@ namespace eng {
 
 enum class Blend : uint8_t { Alpha, Additive };
 
+// Hands triangles to the renderer. Every draw call of the world and of the interface goes
+// through here, so a frame's draw calls can be counted.
+void SubmitGeometry(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Vertex* vertices, int vertexCount,
+                    const int* indices, int indexCount);
+// Draw calls submitted since the program started.
+uint64_t SubmittedDrawCalls();
+
 struct ShapeStyle {
     Color fill = Color::White();
     Color outline = Color::Clear();

@@ -167,14 +167,14 @@ void AnimationState::Apply(Skeleton& skeleton) {
             Bone& b = bones[size_t(tl.bone)];
             Vec2 v = tl.Evaluate(t);
             switch (tl.kind) {
-                case BoneTimelineKind::Rotate: b.rotation = b.data->rotation + v.x; break;
+                case BoneTimelineKind::Rotate: b.rotation = b.setup.rotation + v.x; break;
                 case BoneTimelineKind::Translate:
-                    b.x = b.data->x + v.x;
-                    b.y = b.data->y + v.y;
+                    b.x = b.setup.x + v.x;
+                    b.y = b.setup.y + v.y;
                     break;
                 case BoneTimelineKind::Scale:
-                    b.scaleX = b.data->scaleX * v.x;
-                    b.scaleY = b.data->scaleY * v.y;
+                    b.scaleX = b.setup.scaleX * v.x;
+                    b.scaleY = b.setup.scaleY * v.y;
                     break;
             }
         }

@@ -9,6 +9,7 @@ Skeleton::Skeleton(std::shared_ptr<const SkeletonData> data) : mData(std::move(d
         mBones[i].data = &mData->bones[i];
         mBones[i].index = int(i);
         mBones[i].parent = mData->bones[i].parent;
+        mBones[i].setup = mData->bones[i].Setup();
     }
     mSlots.resize(mData->slots.size());
     for (size_t i = 0; i < mSlots.size(); ++i) {
@@ -44,6 +45,10 @@ bool Skeleton::SetSkin(std::string_view name) {
         const Color* c = mSkin->FindColor(s.index);
         s.color = c ? *c : s.data->color;
     }
+    for (auto& b : mBones) {
+        const BoneSetup* own = mSkin->FindBone(b.index);
+        b.setup = own ? *own : b.data->Setup();
+    }
     return true;
 }
 
@@ -54,11 +59,11 @@ void Skeleton::SetToSetupPose() {
 
 void Skeleton::SetBonesToSetupPose() {
     for (auto& b : mBones) {
-        b.x = b.data->x;
-        b.y = b.data->y;
-        b.rotation = b.data->rotation;
-        b.scaleX = b.data->scaleX;
-        b.scaleY = b.data->scaleY;
+        b.x = b.setup.x;
+        b.y = b.setup.y;
+        b.rotation = b.setup.rotation;
+        b.scaleX = b.setup.scaleX;
+        b.scaleY = b.setup.scaleY;
     }
 }
 

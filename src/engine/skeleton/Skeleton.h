@@ -15,6 +15,7 @@ struct Bone {
     int index = 0;
     int parent = -1;
     float x = 0, y = 0, rotation = 0, scaleX = 1, scaleY = 1;
+    BoneSetup setup;  // the setup pose of the current skin (the bone's own unless the skin changes it)
     Affine2 world;  // in the rig's space (its object's local space)
 
     Vec2 WorldPosition() const { return world.Origin(); }
@@ -45,7 +46,9 @@ public:
     Slot* FindSlot(std::string_view name);
 
     // Switches the skin; empty or "default" is the default skin. Slots showing an attachment
-    // take the new skin's attachment of the same name. False (nothing changes) for an unknown name.
+    // take the new skin's attachment of the same name, and bones take the skin's setup pose (its
+    // proportions; the current pose is kept until the next setup or animation). False (nothing
+    // changes) for an unknown name.
     bool SetSkin(std::string_view name);
     const SkinData* Skin() const { return mSkin; }
 

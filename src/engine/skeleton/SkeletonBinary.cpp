@@ -4,7 +4,8 @@
 //          u8 follow (0 no, 1 yes, 2 yes and str follower name follows)}
 //   slots: n, each {str name, var bone, str attachment, colour}
 //   default skin, then skins: n, each skin {str name, n attachments {var slot, attachment},
-//                                           n colours {var slot, colour}}
+//                                           n colours {var slot, colour},
+//                                           n bone setups {var bone, f32 x y rotation scaleX scaleY}}
 //   animations: n, each {str name, f32 duration,
 //                        n bone timelines {var bone, u8 kind, n keys {f32 time x y, u8 stepped}},
 //                        n attachment timelines {var slot, n keys {f32 time, str name}},
@@ -98,6 +99,11 @@ public:
         for (auto& [slot, c] : s.colors) {
             Var(uint64_t(slot));
             Col(c);
+        }
+        Var(s.bones.size());
+        for (auto& b : s.bones) {
+            Var(uint64_t(b.bone));
+            for (float v : {b.setup.x, b.setup.y, b.setup.rotation, b.setup.scaleX, b.setup.scaleY}) F32(v);
         }
     }
 };
@@ -200,7 +206,7 @@ public:
         }
         return a;
     }
-    SkinData Skin(size_t slotCount) {
+    SkinData Skin(size_t slotCount, size_t boneCount) {
         SkinData s;
         s.name = Str();
         size_t n = Count(2);
@@ -212,6 +218,17 @@ public:
         for (size_t i = 0; i < n; ++i) {
             int slot = Index(slotCount, "slot");
             s.colors.push_back({slot, Col()});
+        }
+        n = Count(21);
+        for (size_t i = 0; i < n; ++i) {
+            int bone = Index(boneCount, "bone");
+            BoneSetup v;
+            v.x = F32();
+            v.y = F32();
+            v.rotation = F32();
+            v.scaleX = F32();
+            v.scaleY = F32();
+            s.bones.push_back({bone, v});
         }
         return s;
     }
@@ -260,9 +277,9 @@ std::shared_ptr<SkeletonData> ParseBinary(const SkeletonData::Bytes& bytes) {
         s.color = r.Col();
         d->slots.push_back(std::move(s));
     }
-    d->defaultSkin = r.Skin(d->slots.size());
+    d->defaultSkin = r.Skin(d->slots.size(), d->bones.size());
     n = r.Count(3);
-    for (size_t i = 0; i < n; ++i) d->skins.push_back(r.Skin(d->slots.size()));
+    for (size_t i = 0; i < n; ++i) d->skins.push_back(r.Skin(d->slots.size(), d->bones.size()));
     n = r.Count(8);
     for (size_t i = 0; i < n; ++i) {
         Animation a;

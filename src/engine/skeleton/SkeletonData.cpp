@@ -21,6 +21,12 @@ const AttachmentData* SkinData::Find(int slot, std::string_view n) const {
     return nullptr;
 }
 
+const BoneSetup* SkinData::FindBone(int bone) const {
+    for (auto& b : bones)
+        if (b.bone == bone) return &b.setup;
+    return nullptr;
+}
+
 const Color* SkinData::FindColor(int slot) const {
     for (auto& [s, c] : colors)
         if (s == slot) return &c;
@@ -104,7 +110,15 @@ bool ValidAttachment(const AttachmentData& a, std::string* why) {
     return true;
 }
 
-bool ValidSkin(const SkinData& s, size_t slotCount, std::string* why) {
+bool ValidSkin(const SkinData& s, size_t slotCount, size_t boneCount, std::string* why) {
+    for (auto& b : s.bones) {
+        const BoneSetup& v = b.setup;
+        if (b.bone < 0 || size_t(b.bone) >= boneCount ||
+            !(Finite(v.x) && Finite(v.y) && Finite(v.rotation) && Finite(v.scaleX) && Finite(v.scaleY))) {
+            *why = "skin \"" + s.name + "\" has a bad bone setup";
+            return false;
+        }
+    }
     for (auto& e : s.attachments) {
         if (e.slot < 0 || size_t(e.slot) >= slotCount) {
             *why = "skin \"" + s.name + "\" names a missing slot";
@@ -146,9 +160,9 @@ bool SkeletonData::Validate(std::string* error) const {
             return false;
         }
     }
-    if (!ValidSkin(defaultSkin, slots.size(), why)) return false;
+    if (!ValidSkin(defaultSkin, slots.size(), bones.size(), why)) return false;
     for (auto& s : skins)
-        if (!ValidSkin(s, slots.size(), why)) return false;
+        if (!ValidSkin(s, slots.size(), bones.size(), why)) return false;
     for (auto& a : animations) {
         if (!Finite(a.duration) || a.duration < 0) {
             *why = "animation \"" + a.name + "\" has a bad duration";
@@ -470,6 +484,16 @@ std::shared_ptr<SkeletonData> Parse(const Json& j) {
                     int slot = d->FindSlot(slotName);
                     if (slot < 0) throw JsonError("skin colour for the missing slot \"" + slotName + "\"");
                     skin.colors.push_back({slot, ParseColor(col)});
+                }
+            }
+            if (auto b = s.find("bones"); b != s.end()) {
+                for (auto& [boneName, v] : Obj(*b, "\"bones\"").items()) {
+                    int bone = d->FindBone(boneName);
+                    if (bone < 0) throw JsonError("skin bone setup for the missing bone \"" + boneName + "\"");
+                    Obj(v, "a skin's bone setup");
+                    const BoneData& own = d->bones[size_t(bone)];
+                    skin.bones.push_back({bone, {Num(v, "x", own.x), Num(v, "y", own.y), Num(v, "rotation", own.rotation),
+                                                 Num(v, "scaleX", own.scaleX), Num(v, "scaleY", own.scaleY)}});
                 }
             }
             d->skins.push_back(std::move(skin));

@@ -33,8 +33,9 @@
 //     "skins": [
 //       {"name": "red",
 //        "attachments": {"torso": {"torso": {...}}},  // replaces or adds shapes
-//        "colors": {"torso": "#ff4040"}}              // slot colour of the skin
-//     ],
+//        "colors": {"torso": "#ff4040"},              // slot colour of the skin
+//        "bones": {"hip": {"y": 1.1, "scaleX": 1.2}}} // the skin's own setup pose of a bone
+//     ],                                           // (missing members: the bone's own)
 //     "animations": {
 //       "idle": {
 //         "duration": 1.0,                         // default: the last key's time
@@ -64,10 +65,16 @@
 
 namespace eng {
 
+// The setup values of a bone (its place, turn and scale in its parent's space).
+struct BoneSetup {
+    float x = 0, y = 0, rotation = 0, scaleX = 1, scaleY = 1;
+};
+
 struct BoneData {
     std::string name;
     int parent = -1;  // index of the parent bone, -1 for a root
     float x = 0, y = 0, rotation = 0, scaleX = 1, scaleY = 1, length = 0;
+    BoneSetup Setup() const { return {x, y, rotation, scaleX, scaleY}; }
     bool follow = false;  // the Rig keeps a child object on this bone
     std::string followName;  // the follower object's name; empty: the bone's name
 };
@@ -100,12 +107,19 @@ struct SkinData {
         int slot;
         AttachmentData attachment;
     };
+    struct BoneEntry {
+        int bone;
+        BoneSetup setup;  // complete: members the skin leaves out hold the bone's own values
+    };
     std::string name;
     std::vector<Entry> attachments;
     std::vector<std::pair<int, Color>> colors;  // slot -> colour
+    // Proportions of the skin: bones whose setup pose it changes (animations key on top of it).
+    std::vector<BoneEntry> bones;
 
     const AttachmentData* Find(int slot, std::string_view name) const;
     const Color* FindColor(int slot) const;
+    const BoneSetup* FindBone(int bone) const;
 };
 
 enum class BoneTimelineKind : uint8_t { Rotate = 0, Translate = 1, Scale = 2 };
@@ -158,7 +172,7 @@ public:
     using Decipher = std::function<std::optional<Bytes>(const Bytes&)>;
 
     static constexpr char kMagic[4] = {'K', 'R', 'I', 'G'};
-    static constexpr uint16_t kVersion = 1;
+    static constexpr uint16_t kVersion = 2;  // 2: skins carry bone setups
 
     // Loaders. On any failure they log an error, put the reason in *error when given, and
     // return null; they never throw.

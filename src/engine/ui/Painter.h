@@ -1,6 +1,9 @@
 #pragma once
 // Draws interface triangles through SDL_RenderGeometry. Positions are canvas pixels with the
 // origin at the bottom left (y up); the painter flips them to the window's rows.
+// Consecutive triangles with the same texture are gathered and go out as one draw call: when the
+// texture or the clip changes, when a world list is drawn, and at Flush(). Whoever draws with
+// the painter calls Flush() before presenting, or before touching the renderer directly.
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -23,6 +26,10 @@ struct UIVertex {
 class Painter {
 public:
     Painter(SDL_Renderer* r, int screenW, int screenH) : mR(r), mW(screenW), mH(screenH) {}
+    // Starts a frame on this renderer and screen (what was gathered before is dropped).
+    void Begin(SDL_Renderer* r, int screenW, int screenH);
+    // Sends what was gathered.
+    void Flush();
     SDL_Renderer* Renderer() const { return mR; }
     int ScreenHeight() const { return mH; }
 
@@ -51,7 +58,10 @@ private:
     SDL_Renderer* mR;
     int mW, mH;
     std::vector<SavedClip> mClips;
-    std::vector<SDL_Vertex> mVertices;  // kept between draws so a frame allocates nothing
+    // The gathered triangles; kept between frames so a frame allocates nothing.
+    SDL_Texture* mTexture = nullptr;
+    std::vector<SDL_Vertex> mVertices;
+    std::vector<int> mIndices;
 };
 
 }  // namespace eng

@@ -133,9 +133,13 @@ const RectTransform::Parts& RectTransform::UiParts() const {
 
 void RectTransform::OnChanged() {
     if (mSyncing) return;
+    Vec3 lp = LocalPosition();
+    // A scale, rotation or sibling change leaves the place where it was, which may still be the
+    // one of a parent rectangle that has changed since (the layout has not caught up): only a
+    // moved plain transform says where the rectangle should be.
+    if (mHasSynced && lp.x == mSynced.x && lp.y == mSynced.y) return;
     // Someone moved the plain transform: keep that place by rewriting the anchored position.
     Vec2 ref = LocalPivotPosition() - mAnchoredPos;
-    Vec3 lp = LocalPosition();
     mAnchoredPos = {lp.x - ref.x, lp.y - ref.y};
     mSynced = lp.XY();
     mHasSynced = true;

@@ -178,7 +178,9 @@ void UISystem::Render() {
     ++mRenderSerial;
     UpdateLayout();
     Vec2 s = ScreenSize();
-    Painter p(w->Renderer(), int(s.x), int(s.y));
+    if (!mPainter) mPainter = std::make_unique<Painter>(w->Renderer(), int(s.x), int(s.y));
+    Painter& p = *mPainter;
+    p.Begin(w->Renderer(), int(s.x), int(s.y));
     bool clipOn = false;
     Rect lastClip{};
     CollectInto(mItems);
@@ -190,7 +192,7 @@ void UISystem::Render() {
         }
         it.graphic->Draw(p, it.alpha);
     }
-    p.SetClip(nullptr);
+    p.SetClip(nullptr);  // sends the last gathered triangles
     // Drop text textures unused for a few seconds.
     if (mTextCache.size() > 128)
         for (auto i = mTextCache.begin(); i != mTextCache.end();) {

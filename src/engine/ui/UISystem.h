@@ -72,6 +72,7 @@ private:
     std::vector<Canvas*> mCanvases;
     mutable std::vector<Canvas*> mDrawn;
     std::vector<Item> mItems;  // drawing's and pointer routing's buffer
+    std::unique_ptr<Painter> mPainter;  // kept, with its buffers, from frame to frame
     EventSystem mEvents;
     std::shared_ptr<TextMeasurer> mMeasurer;
     std::unordered_map<std::string, TextTex> mTextCache;

@@ -16,10 +16,9 @@ class Template;
 }  // namespace eng
 
 namespace fighter {
-class BaseCharacter;
-}
 
-namespace skills {
+class BaseCharacter;
+
 
 struct FighterEffectItem {
     std::string prefab;  // stored template path; empty: none
@@ -80,4 +79,4 @@ private:
     double mLastSpawnWallFX = -1;
 };
 
-}  // namespace skills
+}  // namespace fighter

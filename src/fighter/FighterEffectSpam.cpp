@@ -1,4 +1,4 @@
-#include "skills/FighterEffectSpam.h"
+#include "fighter/FighterEffectSpam.h"
 
 #include "core/Enums.h"
 #include "core/GlobalInfo.h"
@@ -7,16 +7,15 @@
 #include "engine/core/Time.h"
 #include "fighter/BaseCharacter.h"
 #include "fighter/HitData.h"
-#include "skills/BaseSkill.h"
-#include "skills/SkillArt.h"
+#include "fighter/KiTint.h"
+#include "fighter/SkillObject.h"
 
-namespace skills {
+namespace fighter {
 
 namespace {
 constexpr float kScale = core::GlobalInfo::CharacterScale;
 
 void ScaleUp(eng::Transform& t) { t.SetLocalScale(t.LocalScale() * kScale); }
-
 
 bool FacesLeft(const eng::Transform* t) { return t && t->LossyScale().x < 0; }
 }  // namespace
@@ -44,7 +43,7 @@ eng::Transform* FighterEffectSpam::SpawnPrefab(const std::string& prefab) {
     if (!obj) return nullptr;
     ScaleUp(obj->GetTransform());
     // What a fighter puts into the arena shines in its own ki colours (the parts named Ki1, Ki2).
-    art::TintWithKi(*obj, Fighter());
+    TintWithKi(*obj, Fighter());
     return &obj->GetTransform();
 }
 
@@ -80,7 +79,7 @@ eng::Transform* FighterEffectSpam::ShowAura(bool isShow, bool isOnGround, eng::C
                 if (!obj) continue;
                 ScaleUp(obj->GetTransform());
                 obj->GetTransform().SetLocalPosition(item->offset);
-                art::TintWithColours(*obj, auraColor1, auraColor2);
+                TintWithColours(*obj, auraColor1, auraColor2);
                 objectSpawn.push_back(obj);
             }
         }
@@ -140,7 +139,7 @@ eng::Transform* FighterEffectSpam::SpawnWallHitFX(eng::Vec3 position, eng::Vec2 
     if (!tpl) return nullptr;
     eng::SceneObject* obj = eng::Instantiate(tpl.Get(), nullptr);
     if (!obj) return nullptr;
-    if (auto* skill = obj->Get<BaseSkill>()) skill->StartSkill(owner);
+    if (auto* skill = obj->Get<fighter::SkillObject>()) skill->StartSkill(owner);
     if (owner && owner->CheckOwnerEvent.eventCheckColorHitCombo) {
         if (fighter::BaseCharacter* op = owner->Opponent())
             owner->CheckOwnerEvent.eventCheckColorHitCombo.Raise(op->CheckHitColor);
@@ -201,4 +200,4 @@ eng::Vec3 FighterEffectSpam::CalculatorSpawnPosition2(eng::Vec3 offset) const {
     return (mTrans ? mTrans->Position() : GetTransform().Position()) + offset;
 }
 
-}  // namespace skills
+}  // namespace fighter

@@ -9,17 +9,17 @@
 
 #include "engine/core/Ref.h"
 
-namespace fighter {
-class ComboAttackHitCheckColor;
-}
-
 namespace skills {
-
 struct UltimateCheckNameAnim;
 struct UltimateCheckStateManager;
 struct UltimateCheckMoveModeBird;
 struct UltimateCheckSpamEffect;
 struct ControlStateUltimateList;
+}  // namespace skills
+
+namespace fighter {
+
+class ComboAttackHitCheckColor;
 
 template <class... Args>
 class HubEntry {
@@ -65,18 +65,18 @@ private:
 
 class UltimateCheckOwnerEvent {
 public:
-    HubEntry<const ControlStateUltimateList&> eventUpdateNameAnims;
-    HubEntry<const UltimateCheckNameAnim&> eventUpdateNameAnim;
-    HubEntry<UltimateCheckStateManager&> eventCheckTheStateBullet;
-    HubEntry<UltimateCheckStateManager&> eventCheckTheStateBulletChild;
-    HubEntry<const UltimateCheckMoveModeBird&> eventSetValueBirdMove;
-    HubEntry<const UltimateCheckSpamEffect&> eventSpamEffect;
+    HubEntry<const skills::ControlStateUltimateList&> eventUpdateNameAnims;
+    HubEntry<const skills::UltimateCheckNameAnim&> eventUpdateNameAnim;
+    HubEntry<skills::UltimateCheckStateManager&> eventCheckTheStateBullet;
+    HubEntry<skills::UltimateCheckStateManager&> eventCheckTheStateBulletChild;
+    HubEntry<const skills::UltimateCheckMoveModeBird&> eventSetValueBirdMove;
+    HubEntry<const skills::UltimateCheckSpamEffect&> eventSpamEffect;
     HubEntry<> eventCheckHitEnemy;
     HubEntry<> eventHideCharacter;
     HubEntry<bool> eventBulletCheckHitEnemy;
     HubEntry<> eventReloadStateIdle;
     HubEntry<> FallingKI;
-    HubEntry<const fighter::ComboAttackHitCheckColor&> eventCheckColorHitCombo;
+    HubEntry<const ComboAttackHitCheckColor&> eventCheckColorHitCombo;
 };
 
-}  // namespace skills
+}  // namespace fighter

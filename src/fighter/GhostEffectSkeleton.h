@@ -11,7 +11,7 @@ namespace eng {
 class SceneObject;
 }
 
-namespace skills {
+namespace fighter {
 
 class GhostEffectSkeleton : public eng::Component {
 public:
@@ -29,4 +29,4 @@ private:
     int32_t mFrameSpawm = 2;
 };
 
-}  // namespace skills
+}  // namespace fighter
