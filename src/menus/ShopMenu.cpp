@@ -227,11 +227,11 @@ void ShopMenu::OnAwake() {
     // The pack cards: those of the template, then one copy of the template per durable pack,
     // standing where the template stands (which stays after them, hidden).
     if (IAPStoreItem* prefab = PackItemPrefab.Get()) {
-        eng::Transform* parent = prefab->GetTransform().Parent();
-        for (eng::Transform* t : parent->Children())
+        eng::Transform* packParent = prefab->GetTransform().Parent();
+        for (eng::Transform* t : packParent->Children())
             if (auto* item = t->Object().Get<IAPStoreItem>(); item && item != prefab && t->Object().ActiveSelf())
                 mPackItems.emplace_back(item);
-        Node list = Node::Wrap(&parent->Object());
+        Node list = Node::Wrap(&packParent->Object());
         for (const char* name : IAPStoreMenu::DurablePacks) {
             IAPStoreItem* item = IAPStoreItem::BuildPackCard(list, name, kPackCard);
             item->SetPackName(name, this, std::string(name) == services::GameIAP::StarterPack);
