@@ -242,6 +242,30 @@ TEST(GeneratedSprite, PaintsOnceWhenItsPixelsAreFirstNeeded) {
     EXPECT_EQ(painted, 1);
 }
 
+TEST(GeneratedSprite, TakesTheMadePictureOnFirstNeedAndRefusesOneOfAnotherSize) {
+    auto make = [](int w, int h) {
+        auto s = std::make_unique<Sprite>(w, h);
+        for (size_t i = 0; i < s->Pixels().size(); ++i) s->Pixels()[i] = uint8_t(i % 251);
+        return s;
+    };
+    int made = 0;
+    std::unique_ptr<Sprite> later = Sprite::Later(8, 4, [&] {
+        ++made;
+        return make(8, 4);
+    });
+    EXPECT_TRUE(later->IsPaintPending());
+    EXPECT_EQ(made, 0);
+    EXPECT_EQ(later->Pixels(), make(8, 4)->Pixels());
+    later->Pixels();
+    EXPECT_EQ(made, 1);
+
+    // A picture made at another size would be read past its end: it is left clear instead.
+    std::unique_ptr<Sprite> wrong = Sprite::Later(8, 4, [&] { return make(4, 4); });
+    EXPECT_EQ(wrong->Pixels(), std::vector<uint8_t>(8 * 4 * 4, 0));
+    std::unique_ptr<Sprite> none = Sprite::Later(2, 2, [] { return std::unique_ptr<Sprite>(); });
+    EXPECT_EQ(none->Pixels(), std::vector<uint8_t>(2 * 2 * 4, 0));
+}
+
 TEST_F(RenderTest, WindowedSceneScreenshot) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
     if (SDL_VideoInit(nullptr) != 0) GTEST_SKIP() << "no video: " << SDL_GetError();
