@@ -226,6 +226,9 @@ void StartUp(benchmark::State& state, bool windowed) {
     }
     state.counters["first_frame_ms"] = firstFrameMs / double(state.iterations());
     state.counters["menu_ms"] = menuMs / double(state.iterations());
+    // The menu is due half a second after the tables are in (the first frame); the window's figure
+    // is how late it came on screen past that.
+    if (windowed) state.counters["menu_late_ms"] = (menuMs - firstFrameMs) / double(state.iterations()) - 500.0;
 }
 void BM_StartUpToMenu(benchmark::State& state) { StartUp(state, false); }
 void BM_StartUpToMenuWindow(benchmark::State& state) { StartUp(state, true); }

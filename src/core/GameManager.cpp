@@ -11,6 +11,8 @@
 #include "engine/core/App.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/PaintAhead.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIBuilder.h"
 #include "engine/ui/UISystem.h"
@@ -45,6 +47,25 @@ bool GameManager::IsTurnOnOffBlackScreenEffect() { return Flags().blackScreenOff
 void GameManager::SetIsTurnOnOffBlackScreenEffect(bool on) { Flags().blackScreenOff = on; }
 bool GameManager::NeedUpdateAdThread() { return Flags().needUpdateAdThread; }
 void GameManager::SetGameHooks(GameHooks hooks) { Flags().hooks = std::move(hooks); }
+
+namespace {
+
+// The splash is on screen (its first frames drawn) before the menu is prepared behind it.
+constexpr int kPrepareAfterFrames = 2;
+
+// In a window, while the splash shows: the main menu is built idle (the screen stack keeps it
+// for its push) and its pictures are painted ahead, so it opens on time instead of a few
+// hundred milliseconds late. Headless nothing is drawn, and nothing is made early.
+eng::Routine CRPrepareMainMenu() {
+    for (int i = 0; i < kPrepareAfterFrames; ++i) co_await eng::NextFrame{};
+    // A slow start may have opened it already: then there is nothing to prepare.
+    if (framework::CanvasManager::IsSpecificUIShown(GlobalInfo::UIMenuMain)) co_return;
+    framework::BaseUIMenu* menu = framework::CanvasManager::TryCacheUI(GlobalInfo::UIMenuMain);
+    if (!menu) co_return;
+    for (eng::Image* image : menu->Owner().GetAllInChildren<eng::Image>(true)) eng::ui::PaintAhead(image->sprite.Get());
+}
+
+}  // namespace
 
 // ---- start-up ----------------------------------------------------------------------------
 
@@ -94,6 +115,7 @@ void GameManager::OnTablesReady() {
         if (framework::BaseUIMenu* splash = mSplash.Get()) splash->Pop();
         UpdateAdThread();
     }
+    if (!eng::App::IsHeadless()) StartRoutine(CRPrepareMainMenu());
     SetupSystem();
     StartRoutine(CRAutoSave());
 }

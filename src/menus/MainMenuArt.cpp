@@ -34,11 +34,8 @@ float Segment(float x, float y, Vec2 a, Vec2 b, float r) {
     return (w - e * t).Length() - r;
 }
 
-std::unique_ptr<eng::Sprite> Icon(const std::function<void(Canvas&)>& draw) {
-    Canvas p(128, 128);
-    draw(p);
-    return p.Make();
-}
+// Painted the first time it is drawn: a run that never shows the menu (headless) paints nothing.
+std::unique_ptr<eng::Sprite> Icon(std::function<void(Canvas&)> draw) { return Canvas::Later(128, 128, std::move(draw)); }
 
 // An open map scroll with a dotted road to a red cross.
 std::unique_ptr<eng::Sprite> StoryIcon() {
@@ -154,74 +151,74 @@ std::unique_ptr<eng::Sprite> ChestIcon() {
 // The menu's backdrop: a dusk sky with a ki aura where the fighter stands, mountains and a
 // floating plateau.
 std::unique_ptr<eng::Sprite> Backdrop() {
-    const int W = 480, H = 270;
-    Canvas p(W, H);
-    p.Layer([](float, float) { return -1.0f; }, [](float, float v, float) {
-        return v < 0.55f ? Mix(Color::Hex(0x120c3a), Color::Hex(0x5a2a8a), v / 0.55f)
-                         : Mix(Color::Hex(0x5a2a8a), Color::Hex(0xff8a4a), (v - 0.55f) / 0.3f);
-    });
-    for (int i = 0; i < 40; ++i) {
-        const float sx = float((i * 97) % W), sy = float((i * 53) % 110) + 4, r = 0.6f + (i % 3) * 0.4f;
-        p.Fill([=](float x, float y) { return Circle(x, y, sx, sy, r); }, Color(1, 1, 1, 0.5f + (i % 2) * 0.3f));
-    }
-    // Rays from behind the fighter.
-    p.Layer([](float, float) { return -1.0f; }, [](float u, float v, float) {
-        const float a = std::atan2(v * H - 180, u * W - 150);
-        const float ray = std::pow(std::max(0.0f, std::cos(a * 9)), 6.0f);
-        const float fall = eng::Clamp01(1 - std::hypot(u * W - 150, v * H - 180) / 260);
-        return Color(1, 0.85f, 0.5f, ray * fall * 0.28f);
-    });
-    p.Layer([](float x, float y) { return Circle(x, y, 150, 180, 120); },
-            [](float, float, float d) { return Color(0.4f, 0.85f, 1, 0.45f * eng::Clamp01(-d / 120)); });
-    auto ridge = [](float base, float amp, float f, float ph) {
-        return [=](float x, float y) {
-            return (base - amp * std::fabs(std::sin(x * f + ph)) - amp * 0.4f * std::sin(x * f * 3.1f + ph)) - y;
+    return Canvas::Later(480, 270, [](Canvas& p) {
+        const int W = 480, H = 270;
+        p.Layer([](float, float) { return -1.0f; }, [](float, float v, float) {
+            return v < 0.55f ? Mix(Color::Hex(0x120c3a), Color::Hex(0x5a2a8a), v / 0.55f)
+                             : Mix(Color::Hex(0x5a2a8a), Color::Hex(0xff8a4a), (v - 0.55f) / 0.3f);
+        });
+        for (int i = 0; i < 40; ++i) {
+            const float sx = float((i * 97) % W), sy = float((i * 53) % 110) + 4, r = 0.6f + (i % 3) * 0.4f;
+            p.Fill([=](float x, float y) { return Circle(x, y, sx, sy, r); }, Color(1, 1, 1, 0.5f + (i % 2) * 0.3f));
+        }
+        // Rays from behind the fighter.
+        p.Layer([](float, float) { return -1.0f; }, [](float u, float v, float) {
+            const float a = std::atan2(v * H - 180, u * W - 150);
+            const float ray = std::pow(std::max(0.0f, std::cos(a * 9)), 6.0f);
+            const float fall = eng::Clamp01(1 - std::hypot(u * W - 150, v * H - 180) / 260);
+            return Color(1, 0.85f, 0.5f, ray * fall * 0.28f);
+        });
+        p.Layer([](float x, float y) { return Circle(x, y, 150, 180, 120); },
+                [](float, float, float d) { return Color(0.4f, 0.85f, 1, 0.45f * eng::Clamp01(-d / 120)); });
+        auto ridge = [](float base, float amp, float f, float ph) {
+            return [=](float x, float y) {
+                return (base - amp * std::fabs(std::sin(x * f + ph)) - amp * 0.4f * std::sin(x * f * 3.1f + ph)) - y;
+            };
         };
-    };
-    p.Fill(ridge(200, 50, 0.018f, 0.6f), Color::Hex(0x3a1a5a));
-    p.Fill(ridge(228, 30, 0.03f, 2.1f), Color::Hex(0x24103e));
-    p.Layer([](float, float y) { return 236 - y; }, [](float, float v, float) { return Mix(Color::Hex(0x1a0c2e), Color::Hex(0x0a0618), (v - 0.87f) * 8); });
-    return p.Make();
+        p.Fill(ridge(200, 50, 0.018f, 0.6f), Color::Hex(0x3a1a5a));
+        p.Fill(ridge(228, 30, 0.03f, 2.1f), Color::Hex(0x24103e));
+        p.Layer([](float, float y) { return 236 - y; }, [](float, float v, float) { return Mix(Color::Hex(0x1a0c2e), Color::Hex(0x0a0618), (v - 0.87f) * 8); });
+    });
 }
 
 // The glowing disc the menu's fighter stands on.
 std::unique_ptr<eng::Sprite> Platform() {
-    Canvas p(256, 96);
-    auto ellipse = [](float x, float y, float cx, float cy, float rx, float ry) {
-        const float dx = (x - cx) / rx, dy = (y - cy) / ry;
-        return (std::sqrt(dx * dx + dy * dy) - 1) * std::min(rx, ry);
-    };
-    p.Layer([&](float x, float y) { return ellipse(x, y, 128, 48, 126, 46); },
-            [&](float, float, float d) { return Color(0.35f, 0.85f, 1, 0.55f * eng::Clamp01(-d / 30)); });
-    p.Fill([&](float x, float y) { return std::fabs(ellipse(x, y, 128, 48, 100, 30)) - 3; }, Color(0.75f, 0.95f, 1, 0.9f));
-    p.Layer([&](float x, float y) { return ellipse(x, y, 128, 48, 96, 27); },
-            [](float, float v, float) { return Color(0.1f, 0.25f, 0.55f, 0.55f + v * 0.2f); });
-    return p.Make();
+    return Canvas::Later(256, 96, [](Canvas& p) {
+        auto ellipse = [](float x, float y, float cx, float cy, float rx, float ry) {
+            const float dx = (x - cx) / rx, dy = (y - cy) / ry;
+            return (std::sqrt(dx * dx + dy * dy) - 1) * std::min(rx, ry);
+        };
+        p.Layer([&](float x, float y) { return ellipse(x, y, 128, 48, 126, 46); },
+                [&](float, float, float d) { return Color(0.35f, 0.85f, 1, 0.55f * eng::Clamp01(-d / 30)); });
+        p.Fill([&](float x, float y) { return std::fabs(ellipse(x, y, 128, 48, 100, 30)) - 3; }, Color(0.75f, 0.95f, 1, 0.9f));
+        p.Layer([&](float x, float y) { return ellipse(x, y, 128, 48, 96, 27); },
+                [](float, float v, float) { return Color(0.1f, 0.25f, 0.55f, 0.55f + v * 0.2f); });
+    });
 }
 
 // A spiky energy burst behind the title.
 std::unique_ptr<eng::Sprite> LogoBurst() {
-    Canvas p(512, 256);
-    std::vector<Vec2> spikes;
-    for (int i = 0; i < 36; ++i) {
-        const float a = i * eng::kPi / 18, r = (i % 2) ? 70.0f : (i % 4 ? 124.0f : 108.0f);
-        spikes.push_back({256 + std::cos(a) * r * 1.9f, 128 + std::sin(a) * r});
-    }
-    p.Layer([&](float x, float y) { return Polygon(x, y, spikes); }, [](float u, float v, float) {
-        const float d = std::hypot((u - 0.5f) * 2, (v - 0.5f) * 2);
-        return Mix(Color(1, 0.95f, 0.6f, 0.95f), Color(1, 0.45f, 0.1f, 0.75f), d * 1.2f);
+    return Canvas::Later(512, 256, [](Canvas& p) {
+        std::vector<Vec2> spikes;
+        for (int i = 0; i < 36; ++i) {
+            const float a = i * eng::kPi / 18, r = (i % 2) ? 70.0f : (i % 4 ? 124.0f : 108.0f);
+            spikes.push_back({256 + std::cos(a) * r * 1.9f, 128 + std::sin(a) * r});
+        }
+        p.Layer([&](float x, float y) { return Polygon(x, y, spikes); }, [](float u, float v, float) {
+            const float d = std::hypot((u - 0.5f) * 2, (v - 0.5f) * 2);
+            return Mix(Color(1, 0.95f, 0.6f, 0.95f), Color(1, 0.45f, 0.1f, 0.75f), d * 1.2f);
+        });
+        p.Fill([&](float x, float y) { return std::fabs(Polygon(x, y, spikes)) - 2.5f; }, Color(0.45f, 0.12f, 0, 0.9f));
     });
-    p.Fill([&](float x, float y) { return std::fabs(Polygon(x, y, spikes)) - 2.5f; }, Color(0.45f, 0.12f, 0, 0.9f));
-    return p.Make();
 }
 
 // A slanted ribbon with "SOON" room: the mark of a button whose screen comes later.
 std::unique_ptr<eng::Sprite> SoonRibbon() {
-    Canvas p(160, 48);
-    const std::vector<Vec2> band = {{10, 4}, {156, 4}, {150, 44}, {4, 44}};
-    Solid(p, [&](float x, float y) { return Polygon(x, y, band); }, Color::Hex(0x9aa4c0), Color::Hex(0x5a6480),
-          Color::Hex(0x1a2030), 3);
-    return p.Make();
+    return Canvas::Later(160, 48, [](Canvas& p) {
+        const std::vector<Vec2> band = {{10, 4}, {156, 4}, {150, 44}, {4, 44}};
+        Solid(p, [&](float x, float y) { return Polygon(x, y, band); }, Color::Hex(0x9aa4c0), Color::Hex(0x5a6480),
+              Color::Hex(0x1a2030), 3);
+    });
 }
 
 }  // namespace

@@ -147,6 +147,12 @@ eng::Rect Bounds(const std::vector<Vec2>& pts) {
 }
 Color Mix(Color a, Color b, float t) { return Color::Lerp(a, b, eng::Clamp01(t)); }
 
+// ---- sizes of the pictures (pixels) ----
+constexpr int kRewardSize = 256, kBadgeSize = 256, kRaysSize = 256, kSparkSize = 64;
+constexpr int kGiftW = 256, kGiftBoxH = 256, kGiftLidH = 160;
+constexpr int kShineW = 96, kShineH = 256;
+constexpr int kRibbonW = 256, kRibbonH = 112;
+
 // ---- pieces ----
 constexpr Color kGoldLight = Color::Hex(0xFFF3A0);
 constexpr Color kGold = Color::Hex(0xFFC93A);
@@ -255,8 +261,7 @@ void Chest(Art& a, Vec2 c, float w, float h, const std::function<void()>& fill) 
 }
 
 std::unique_ptr<eng::Sprite> GoldTier(int tier) {
-    const int S = 256;
-    Art a(S, S);
+    Art a(kRewardSize, kRewardSize);
     GroundShadow(a, {128, 214}, 96, 20);
     switch (tier) {
         case 0:
@@ -296,8 +301,7 @@ std::unique_ptr<eng::Sprite> GoldTier(int tier) {
 }
 
 std::unique_ptr<eng::Sprite> DiamondTier(int tier) {
-    const int S = 256;
-    Art a(S, S);
+    Art a(kRewardSize, kRewardSize);
     GroundShadow(a, {128, 218}, 90, 18);
     switch (tier) {
         case 0:
@@ -334,8 +338,7 @@ std::unique_ptr<eng::Sprite> DiamondTier(int tier) {
 
 // A round badge with a bright rim and a glossy top; `emblem` draws on top.
 std::unique_ptr<eng::Sprite> Badge(Color light, Color deep, const std::function<void(Art&)>& emblem) {
-    const int S = 256;
-    Art a(S, S);
+    Art a(kBadgeSize, kBadgeSize);
     Vec2 c{128, 128};
     a.Paint(Around(c, 120, 120), [&](Vec2 p) { return DCircle(p, {128, 134}, 114); }, Color(0, 0, 0, 0.35f));
     a.Paint(Around(c, 116, 116), [&](Vec2 p) { return DCircle(p, c, 114); }, Color::Hex(0xFFF3C8));
@@ -413,8 +416,7 @@ void Bow(Art& a, Vec2 c, float s, Color ribbon, Color ribbonDark) {
 }
 
 std::unique_ptr<eng::Sprite> GiftBox() {
-    const int W = 256, H = 256;
-    Art a(W, H);
+    Art a(kGiftW, kGiftBoxH);
     GroundShadow(a, {128, 236}, 100, 14);
     Color body = Color::Hex(0xC2308C), bodyDark = Color::Hex(0x6E1456);
     Color ribbonDark = Color::Hex(0xC98A10);
@@ -428,8 +430,7 @@ std::unique_ptr<eng::Sprite> GiftBox() {
 }
 
 std::unique_ptr<eng::Sprite> GiftLid() {
-    const int W = 256, H = 160;
-    Art a(W, H);
+    Art a(kGiftW, kGiftLidH);
     Color lid = Color::Hex(0xE04AA8), lidDark = Color::Hex(0x7A1660);
     Color ribbon = Color::Hex(0xFFD34D), ribbonDark = Color::Hex(0xC98A10);
     Bow(a, {128, 64}, 120, ribbon, ribbonDark);
@@ -442,8 +443,7 @@ std::unique_ptr<eng::Sprite> GiftLid() {
 }
 
 std::unique_ptr<eng::Sprite> Rays() {
-    const int S = 256;
-    Art a(S, S);
+    Art a(kRaysSize, kRaysSize);
     a.Wash([](Vec2 p) {
         Vec2 d = p - Vec2{128, 128};
         float r = d.Length() / 128;
@@ -457,8 +457,7 @@ std::unique_ptr<eng::Sprite> Rays() {
 }
 
 std::unique_ptr<eng::Sprite> Shine() {
-    const int W = 96, H = 256;
-    Art a(W, H);
+    Art a(kShineW, kShineH);
     a.Wash([](Vec2 p) {
         // A band leaning right, bright at its spine, fading to the ends.
         float x = p.x - 48 - (p.y - 128) * 0.3f;
@@ -470,7 +469,7 @@ std::unique_ptr<eng::Sprite> Shine() {
 }
 
 std::unique_ptr<eng::Sprite> Spark() {
-    Art a(64, 64);
+    Art a(kSparkSize, kSparkSize);
     // A soft halo under the star, so a spark reads as light.
     a.Wash([](Vec2 p) {
         float r = (p - Vec2{32, 32}).Length() / 30;
@@ -481,9 +480,7 @@ std::unique_ptr<eng::Sprite> Spark() {
 }
 
 std::unique_ptr<eng::Sprite> Ribbon() {
-    // 9-sliced: the folded tails sit in the left and right borders.
-    const int W = 256, H = 112;
-    Art a(W, H);
+    Art a(kRibbonW, kRibbonH);
     Color face = Color::Hex(0xFF8A2A), faceDark = Color::Hex(0xB2400C), tail = Color::Hex(0xC84A12);
     std::vector<Vec2> tailL = {{0, 34}, {52, 34}, {52, 104}, {0, 104}, {20, 69}};
     std::vector<Vec2> tailR = {{204, 34}, {256, 34}, {236, 69}, {256, 104}, {204, 104}};
@@ -501,12 +498,7 @@ std::unique_ptr<eng::Sprite> Ribbon() {
     a.Paint({40, 8, 176, 84}, [](Vec2 p) { return DBox(p, {128, 50}, {88, 40}, 8); }, [&](Vec2 p) { return Mix(Color::Hex(0xFFD06A), face, (p.y - 10) / 40) * 1.0f; });
     a.Paint({40, 50, 176, 42}, [](Vec2 p) { return DBox(p, {128, 72}, {88, 18}, 8); }, [&](Vec2 p) { return Mix(face, faceDark, (p.y - 54) / 36).WithAlpha(0.8f); });
     a.Paint({48, 12, 160, 8}, [](Vec2 p) { return DBox(p, {128, 16}, {78, 2}, 2); }, Color(1, 1, 1, 0.45f));
-    auto s = a.Make();
-    s->border[0] = 70;
-    s->border[2] = 70;
-    s->border[1] = 0;
-    s->border[3] = 0;
-    return s;
+    return a.Make();
 }
 
 }  // namespace
@@ -516,19 +508,27 @@ void EnsureMenuArt() {
     if (made.made) return;
     made.made = true;
     eng::ui::EnsureTheme();
+    // Registered with their sizes now and painted the first time they are drawn: a run that never
+    // shows a reward or a booster (headless) paints none.
+    auto later = [](const std::string& name, int w, int h, std::function<std::unique_ptr<eng::Sprite>()> make) {
+        return eng::Sprite::Register(name, eng::Sprite::Later(w, h, std::move(make)));
+    };
     for (int t = 0; t < 4; ++t) {
-        eng::Sprite::Register("reward_gold_" + std::to_string(t), GoldTier(t));
-        eng::Sprite::Register("reward_diamond_" + std::to_string(t), DiamondTier(t));
+        later("reward_gold_" + std::to_string(t), kRewardSize, kRewardSize, [t] { return GoldTier(t); });
+        later("reward_diamond_" + std::to_string(t), kRewardSize, kRewardSize, [t] { return DiamondTier(t); });
     }
-    eng::Sprite::Register("booster_hp", BoosterHp());
-    eng::Sprite::Register("booster_dmg", BoosterDmg());
-    eng::Sprite::Register("booster_ki", BoosterKi());
-    eng::Sprite::Register("gift_box", GiftBox());
-    eng::Sprite::Register("gift_lid", GiftLid());
-    eng::Sprite::Register("rays", Rays());
-    eng::Sprite::Register("shine", Shine());
-    eng::Sprite::Register("spark", Spark());
-    eng::Sprite::Register("ribbon", Ribbon());
+    later("booster_hp", kBadgeSize, kBadgeSize, BoosterHp);
+    later("booster_dmg", kBadgeSize, kBadgeSize, BoosterDmg);
+    later("booster_ki", kBadgeSize, kBadgeSize, BoosterKi);
+    later("gift_box", kGiftW, kGiftBoxH, GiftBox);
+    later("gift_lid", kGiftW, kGiftLidH, GiftLid);
+    later("rays", kRaysSize, kRaysSize, Rays);
+    later("shine", kShineW, kShineH, Shine);
+    later("spark", kSparkSize, kSparkSize, Spark);
+    // 9-sliced: the folded tails sit in the left and right borders.
+    eng::Sprite* ribbon = later("ribbon", kRibbonW, kRibbonH, Ribbon);
+    ribbon->border[0] = 70;
+    ribbon->border[2] = 70;
 }
 
 eng::Sprite* MenuSprite(const std::string& name) {

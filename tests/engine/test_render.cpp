@@ -20,7 +20,9 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/skeleton/GhostTrail.h"
 #include "engine/skeleton/Rig.h"
+#include "engine/ui/PaintAhead.h"
 #include "engine/ui/SdfCanvas.h"
+#include "../TestEngine.h"
 #include "rig_fixtures.h"
 
 namespace fs = std::filesystem;
@@ -240,6 +242,60 @@ TEST(GeneratedSprite, PaintsOnceWhenItsPixelsAreFirstNeeded) {
     later->Pixels()[0] = 7;  // a later change is kept, not painted over
     EXPECT_EQ(later->Pixels()[0], 7);
     EXPECT_EQ(painted, 1);
+}
+
+TEST(GeneratedSprite, TakesTheMadePictureOnFirstNeedAndRefusesOneOfAnotherSize) {
+    auto make = [](int w, int h) {
+        auto s = std::make_unique<Sprite>(w, h);
+        for (size_t i = 0; i < s->Pixels().size(); ++i) s->Pixels()[i] = uint8_t(i % 251);
+        return s;
+    };
+    int made = 0;
+    std::unique_ptr<Sprite> later = Sprite::Later(8, 4, [&] {
+        ++made;
+        return make(8, 4);
+    });
+    EXPECT_TRUE(later->IsPaintPending());
+    EXPECT_EQ(made, 0);
+    EXPECT_EQ(later->Pixels(), make(8, 4)->Pixels());
+    later->Pixels();
+    EXPECT_EQ(made, 1);
+
+    // A picture made at another size would be read past its end: it is left clear instead.
+    std::unique_ptr<Sprite> wrong = Sprite::Later(8, 4, [&] { return make(4, 4); });
+    EXPECT_EQ(wrong->Pixels(), std::vector<uint8_t>(8 * 4 * 4, 0));
+    std::unique_ptr<Sprite> none = Sprite::Later(2, 2, [] { return std::unique_ptr<Sprite>(); });
+    EXPECT_EQ(none->Pixels(), std::vector<uint8_t>(2 * 2 * 4, 0));
+}
+
+// Pictures queued to be painted ahead: in a window they are painted (and made into textures) at
+// the ends of frames after the first few, headless never.
+TEST(GeneratedSprite, PaintedAheadInAWindowAndNeverHeadless) {
+    auto later = [] {
+        return ui::SdfCanvas::Later(16, 16, [](ui::SdfCanvas& p) {
+            p.Fill([](float x, float y) { return ui::Circle(x, y, 8, 8, 6); }, Color(1, 1, 1, 1));
+        });
+    };
+    {
+        testing_support::TestEngine headless;
+        std::unique_ptr<Sprite> s = later();
+        ui::PaintAhead(s.get());
+        headless->Frames(10);
+        EXPECT_TRUE(s->IsPaintPending());
+        EXPECT_EQ(ui::PaintAheadPending(), 0u);
+    }
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    testing_support::TestEngine window(testing_support::AsConfigured{}, testing_support::WindowConfig("paint ahead"));
+    if (window->IsHeadless()) GTEST_SKIP() << "no window";
+    std::vector<std::unique_ptr<Sprite>> sprites;
+    for (int i = 0; i < 3; ++i) sprites.push_back(later());
+    for (auto& s : sprites) ui::PaintAhead(s.get());
+    EXPECT_EQ(ui::PaintAheadPending(), 3u);
+    window->Frames(2);  // the first frames show what is on screen already
+    EXPECT_TRUE(sprites[0]->IsPaintPending());
+    window->Frames(3);
+    for (auto& s : sprites) EXPECT_FALSE(s->IsPaintPending());
+    EXPECT_EQ(ui::PaintAheadPending(), 0u);
 }
 
 TEST_F(RenderTest, WindowedSceneScreenshot) {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "engine/core/Time.h"
 #include "engine/platform/Engine.h"
 #include "engine/platform/Window.h"
+#include "engine/ui/Sprite.h"
 #include "TestPaths.h"
 #include "engine/ui/UIBuilder.h"
 #include "framework/CanvasManager.h"
@@ -34,6 +36,22 @@ inline void RegisterRecordingScreen(const std::string& id) {
     profile_test::RegisterRecordingScreen(id, framework::eUILayer::Popup);
 }
 inline RecordingScreen* Recorded(const std::string& id) { return profile_test::Screen(id); }
+
+// Generated pictures are owed until first needed (headless, nothing needs them), then each paints a
+// picture of its promised size: all clear would mean the promise was wrong.
+inline void ExpectPaintedOnlyWhenNeeded(const std::set<eng::Sprite*>& sprites) {
+    for (eng::Sprite* s : sprites) {
+        ASSERT_NE(s, nullptr);
+        EXPECT_TRUE(s->IsPaintPending()) << s->Width() << "x" << s->Height();
+    }
+    for (eng::Sprite* s : sprites) {
+        const std::vector<uint8_t>& px = s->Pixels();
+        ASSERT_EQ(px.size(), size_t(s->Width()) * size_t(s->Height()) * 4);
+        bool seen = false;
+        for (size_t i = 3; i < px.size() && !seen; i += 4) seen = px[i] > 0;
+        EXPECT_TRUE(seen) << "a clear " << s->Width() << "x" << s->Height() << " picture";
+    }
+}
 
 struct World {
     std::shared_ptr<eng::ManualClock> clock = std::make_shared<eng::ManualClock>(1773144000000LL);  // 2026-03-10 12:00 UTC

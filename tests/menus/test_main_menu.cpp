@@ -15,6 +15,7 @@
 #include "engine/ui/Text.h"
 #include "framework/CanvasManager.h"
 #include "menus/MainMenu.h"
+#include "menus/MenuArt.h"
 #include "menus/MessagePopup.h"
 #include "menus/ShopMenu.h"
 #include "modes/TournamentManager.h"
@@ -56,6 +57,23 @@ void NothingFree(MainMenuWorld& w) {
 }
 
 }  // namespace
+
+// Headless, nothing is drawn: opening the menu paints none of its pictures. Each is promised at
+// its size and paints a picture of that size when it is first needed (a wrong promise is clear).
+TEST(MainMenu, HeadlessPaintsNoPictureAndEachPaintsWhenNeeded) {
+    MainMenuWorld w;
+    MainMenu* menu = OpenMenu(w);
+    ASSERT_NE(menu, nullptr);
+    std::set<eng::Sprite*> sprites;
+    for (eng::Image* image : menu->Owner().GetAllInChildren<eng::Image>(true))
+        if (eng::Sprite* s = image->sprite.Get()) sprites.insert(s);
+    for (const char* name : {"reward_gold_0", "reward_gold_3", "reward_diamond_0", "reward_diamond_3", "booster_hp",
+                             "booster_dmg", "booster_ki", "gift_box", "gift_lid", "rays", "shine", "spark", "ribbon"})
+        sprites.insert(menus::MenuSprite(name));
+    ASSERT_GT(sprites.size(), 20u);
+    menus_test::ExpectPaintedOnlyWhenNeeded(sprites);
+    EXPECT_EQ(menus::MenuSprite("ribbon")->border[0], 70) << "the ribbon's tails are its nine-slice borders";
+}
 
 TEST(MainMenu, TheTournamentOpensFromTheSixthStoryWin) {
     for (int progress : {5, 6}) {

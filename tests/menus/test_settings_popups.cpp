@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "../RealTimeWait.h"
 #include "MenusWorld.h"
 #include "core/AudioManager.h"
 #include "core/GameData.h"
@@ -147,7 +148,8 @@ TEST(PolicyPopup, BothEventsAreSentOnceTheCloudIsReady) {
     if (!services::CloudInstance::HasInstance()) {
         EXPECT_TRUE(sent().empty());
         services::CloudInstance::ChecAndTryInit([] {});
-        w.engine->RunUntil([] { return services::CloudInstance::HasInstance(); }, 300);
+        // The check runs on a worker thread: its pace is the machine's, not the frames'.
+        ASSERT_TRUE(testing_support::RunUntilReal(*w.engine, [] { return services::CloudInstance::HasInstance(); }));
         w.Frames(3);
     }
     EXPECT_EQ(sent().size(), 2u);

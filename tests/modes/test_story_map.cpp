@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -135,6 +136,21 @@ TEST(StoryMap, TheLookFollowsTheProgressInBothSetUps) {
         EXPECT_EQ(map->ScrollTargetIndex(c.progress), c.scrollTarget);
         EXPECT_NEAR(map->scrollRect->HorizontalNormalizedPosition(), map->PosMap[size_t(c.scrollTarget)]->AnchorMax().x, 1e-3);
     }
+}
+
+// Headless, opening the map and the tutorial's pictures paints none of them; each paints at its size
+// when first needed.
+TEST(StoryMap, HeadlessPaintsNoPictureAndEachPaintsWhenNeeded) {
+    MapWorld w;
+    StoryModeMenu* map = w.Open(13);
+    ASSERT_NE(map, nullptr);
+    std::set<eng::Sprite*> sprites;
+    for (eng::Image* image : map->Owner().GetAllInChildren<eng::Image>(true))
+        if (eng::Sprite* s = image->sprite.Get()) sprites.insert(s);
+    for (const char* name : {"tutorial_hand", "tutorial_frame", "tutorial_bubble"}) sprites.insert(eng::Sprite::Find(name));
+    ASSERT_GT(sprites.size(), 12u);
+    menus_test::ExpectPaintedOnlyWhenNeeded(sprites);
+    EXPECT_EQ(eng::Sprite::Find("tutorial_frame")->border[0], 36);
 }
 
 TEST(StoryMap, ANodeShowsItsStarsRewardIconAndBossState) {

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include "engine/core/Log.h"
 #include "engine/platform/Window.h"
 
 namespace eng {
@@ -47,6 +48,18 @@ SDL_Texture* Sprite::Texture(SDL_Renderer* r, bool grey) {
         SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
     }
     return t;
+}
+
+std::unique_ptr<Sprite> Sprite::Later(int w, int h, std::function<std::unique_ptr<Sprite>()> make) {
+    return std::make_unique<Sprite>(w, h, [w, h, make = std::move(make)](Sprite& out) {
+        std::unique_ptr<Sprite> made = make();
+        if (!made) return;
+        if (made->Width() != w || made->Height() != h) {
+            Log::Error("[Sprite] a picture made {}x{} was promised as {}x{}", made->Width(), made->Height(), w, h);
+            return;
+        }
+        out.mPixels = std::move(made->Pixels());
+    });
 }
 
 Sprite* Sprite::Find(const std::string& name) {

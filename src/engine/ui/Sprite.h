@@ -49,6 +49,10 @@ public:
     // Call after changing the pixels.
     void Invalidate();
 
+    // A w x h sprite whose pixels are those of the sprite `make` returns, made the first time they
+    // are needed. A made sprite of another size leaves the pixels clear (and is logged).
+    static std::unique_ptr<Sprite> Later(int w, int h, std::function<std::unique_ptr<Sprite>()> make);
+
     // Registered under "UI/Sprites/<name>"; null when missing.
     static Sprite* Find(const std::string& name);
     static Sprite* Register(const std::string& name, std::unique_ptr<Sprite> s);
