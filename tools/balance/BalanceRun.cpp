@@ -13,6 +13,8 @@
 
 #include "app/GameSetup.h"
 #include "battle/BattleManager.h"
+#include "battle/BattleCamera.h"
+#include "battle/BattleScene.h"
 #include "battle/MapInfo.h"
 #include "battle/arenas/Arenas.h"
 #include "core/ConfigAI.h"
@@ -203,6 +205,9 @@ FightResult PlayFight(const FightSetup& setup, const std::string& assetsDir) {
         };
         auto run = [&]() -> bool {
             if (!tablesIn) return fail("the configuration tables did not load: " + core::ConfigDataManager::I()->LoadError());
+            // The battle's camera before the arena: the arena puts its walls at the camera's edges,
+            // as in a real fight (without them a dash or a knock-back can leave the arena).
+            eng::Camera2D* camera = battle::CreateBattleCamera();
             auto arenaTpl = eng::Assets::Load<eng::Template>(setup.arena);
             eng::SceneObject* arena = arenaTpl ? eng::Instantiate(arenaTpl.Get()) : nullptr;
             battle::MapInfo* map = arena ? arena->Get<battle::MapInfo>() : nullptr;
@@ -221,6 +226,7 @@ FightResult PlayFight(const FightSetup& setup, const std::string& assetsDir) {
             fighter::NpcControl* right =
                 Spawn(*bm, fighter::FighterTemplates::NpcPath, rightX, false, setup.right, 1, *row);
             if (!left || !right) return fail("the fighters could not be built");
+            battle::BattleCamera::I()->Init(camera);
             left->StartFight();
             right->StartFight();
             bm->x2DamageTimeCount = battle::BattleManager::kDamageStepSeconds;  // the fight's damage steps
