@@ -37,6 +37,7 @@ namespace balance {
 namespace {
 
 constexpr double kFrame = 1.0 / 45;  // a fight's frame rate
+constexpr float kArenaMargin = 30;   // how far past the arena's extent a fighter counts as outside
 
 std::optional<eng::Json> ReadJson(const std::string& path) {
     std::ifstream in(path);
@@ -243,6 +244,15 @@ FightResult PlayFight(const FightSetup& setup, const std::string& assetsDir) {
                                  double(left->GetTransform().Position().x), double(left->GetTransform().Position().y),
                                  right->HP(), double(right->KI()), int(right->stateID()),
                                  double(right->GetTransform().Position().x), double(right->GetTransform().Position().y));
+                // A fighter outside the arena (through a wall, under the floor) would fall for the
+                // rest of the fight: a fault of the fight code, named at once.
+                for (const fighter::NpcControl* f : {left, right}) {
+                    const eng::Vec3 p = f->GetTransform().Position();
+                    if (p.x < map->left - kArenaMargin || p.x > map->right + kArenaMargin || p.y < map->ground - kArenaMargin)
+                        return fail(fmt::format("{} left the arena after {:.0f} s (at x {:.0f}, y {:.0f})",
+                                                (f == left ? setup.left : setup.right).front(), double(frame) * kFrame,
+                                                double(p.x), double(p.y)));
+                }
                 const bool leftDown = left->isDead(), rightDown = right->isDead();
                 if (leftDown || rightDown) {
                     result.seconds = double(frame) * kFrame;
