@@ -11,15 +11,20 @@
 
 namespace battle {
 
-namespace {
-
-void PopulateBattleScene(eng::Scene& /*scene*/) {
+eng::Camera2D* CreateBattleCamera() {
     eng::SceneObject* cameraObject = eng::SceneObject::Create("BattleCamera");
     cameraObject->SetTag("MainCamera");
     cameraObject->GetTransform().SetPosition({0, 37, -10});
     eng::Camera2D* camera = cameraObject->Add<eng::Camera2D>();
     camera->orthographicSize = 52;
     cameraObject->Add<BattleCamera>();
+    return camera;
+}
+
+namespace {
+
+void PopulateBattleScene(eng::Scene& /*scene*/) {
+    eng::Camera2D* camera = CreateBattleCamera();
 
     auto indicator = [](const char* name) {
         fighter::CharacterIndicator* marker = eng::SceneObject::Create(name)->Add<fighter::CharacterIndicator>();

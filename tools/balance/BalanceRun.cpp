@@ -13,6 +13,8 @@
 
 #include "app/GameSetup.h"
 #include "battle/BattleManager.h"
+#include "battle/BattleCamera.h"
+#include "battle/BattleScene.h"
 #include "battle/MapInfo.h"
 #include "battle/arenas/Arenas.h"
 #include "core/ConfigAI.h"
@@ -35,6 +37,7 @@ namespace balance {
 namespace {
 
 constexpr double kFrame = 1.0 / 45;  // a fight's frame rate
+constexpr float kArenaMargin = 30;   // how far past the arena's extent a fighter counts as outside
 
 std::optional<eng::Json> ReadJson(const std::string& path) {
     std::ifstream in(path);
@@ -203,6 +206,9 @@ FightResult PlayFight(const FightSetup& setup, const std::string& assetsDir) {
         };
         auto run = [&]() -> bool {
             if (!tablesIn) return fail("the configuration tables did not load: " + core::ConfigDataManager::I()->LoadError());
+            // The battle's camera before the arena: the arena puts its walls at the camera's edges,
+            // as in a real fight (without them a dash or a knock-back can leave the arena).
+            eng::Camera2D* camera = battle::CreateBattleCamera();
             auto arenaTpl = eng::Assets::Load<eng::Template>(setup.arena);
             eng::SceneObject* arena = arenaTpl ? eng::Instantiate(arenaTpl.Get()) : nullptr;
             battle::MapInfo* map = arena ? arena->Get<battle::MapInfo>() : nullptr;
@@ -221,6 +227,7 @@ FightResult PlayFight(const FightSetup& setup, const std::string& assetsDir) {
             fighter::NpcControl* right =
                 Spawn(*bm, fighter::FighterTemplates::NpcPath, rightX, false, setup.right, 1, *row);
             if (!left || !right) return fail("the fighters could not be built");
+            battle::BattleCamera::I()->Init(camera);
             left->StartFight();
             right->StartFight();
             bm->x2DamageTimeCount = battle::BattleManager::kDamageStepSeconds;  // the fight's damage steps
@@ -237,6 +244,15 @@ FightResult PlayFight(const FightSetup& setup, const std::string& assetsDir) {
                                  double(left->GetTransform().Position().x), double(left->GetTransform().Position().y),
                                  right->HP(), double(right->KI()), int(right->stateID()),
                                  double(right->GetTransform().Position().x), double(right->GetTransform().Position().y));
+                // A fighter outside the arena (through a wall, under the floor) would fall for the
+                // rest of the fight: a fault of the fight code, named at once.
+                for (const fighter::NpcControl* f : {left, right}) {
+                    const eng::Vec3 p = f->GetTransform().Position();
+                    if (p.x < map->left - kArenaMargin || p.x > map->right + kArenaMargin || p.y < map->ground - kArenaMargin)
+                        return fail(fmt::format("{} left the arena after {:.0f} s (at x {:.0f}, y {:.0f})",
+                                                (f == left ? setup.left : setup.right).front(), double(frame) * kFrame,
+                                                double(p.x), double(p.y)));
+                }
                 const bool leftDown = left->isDead(), rightDown = right->isDead();
                 if (leftDown || rightDown) {
                     result.seconds = double(frame) * kFrame;

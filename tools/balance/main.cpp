@@ -4,8 +4,9 @@
 //                   [--only a,b,c] [--arena Map/Name] [--assets DIR] [--out DIR]
 //
 // Writes DIR/winrates_level<L>.csv and DIR/winrates_level<L>.png and prints every fighter's
-// overall win rate. Exits 1 when a fight could not be set up or did not end with a knock-out
-// within the time limit, 2 when a fighter's overall rate is outside 40-60%.
+// overall win rate. Exits 1 when a fight could not be set up, did not end with a knock-out
+// within the time limit or had a fighter leave the arena, 2 when a fighter's overall rate is
+// outside 40-60%.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
