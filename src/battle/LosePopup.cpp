@@ -87,7 +87,7 @@ eng::Routine LosePopup::CRRebornCheck() {
     if (auto* b = ButtonReborn.Get()) eng::Tweens::Kill(&b->GetTransform());
     mRemainTime = kCountdown;
     mVibrate = false;
-    isReborn = true;
+    mIsReborn = true;
     eng::Ref<LosePopup> self(this);
     eng::WaitUntil countdownOver{[self] { return !self || self->mRemainTime <= 0; }};
     co_await countdownOver;
@@ -97,7 +97,7 @@ eng::Routine LosePopup::CRRebornCheck() {
 void LosePopup::OnFrame() {
     if (mRemainTime <= 0) return;
     mRemainTime -= eng::Time::Delta();
-    if (isReborn) {
+    if (mIsReborn) {
         SetActive(ButtonReborn02, mRemainTime > 0);
         SetActive(ButtonMenu, !popup::ActiveInHierarchy(ButtonReborn02));
     }
@@ -127,7 +127,7 @@ void LosePopup::OnContinue() {
         [self](bool ok) {
             // The battle may be gone or being left by the time the video reports back.
             if (!ok || !self || IsUnloadScene() || !BattleManager::IsInstanceValid()) return;
-            self->isReborn = false;
+            self->mIsReborn = false;
             BattleManager::I()->Reborn();
             self->Pop();
         },
@@ -163,7 +163,7 @@ void LosePopup::OnGiveUp() {
     }
     SetActive(ButtonMenu, false);
     SetActive(ButtonReborn02, false);
-    isReborn = false;
+    mIsReborn = false;
 }
 
 void LosePopup::HandleSafeChoice() {

@@ -57,7 +57,7 @@ public:
     void OnFastForward() { mRemainTime -= 1; }
 
     float RemainTime() const { return mRemainTime; }
-    bool IsReborn() const { return isReborn; }
+    bool IsReborn() const { return mIsReborn; }
 
 private:
     eng::Routine CRRebornCheck();
@@ -66,7 +66,7 @@ private:
     eng::RoutineHandle mRebornCheckThread;
     float mRemainTime = -1;
     bool mVibrate = false;
-    bool isReborn = false;
+    bool mIsReborn = false;
 };
 
 }  // namespace battle

@@ -32,7 +32,7 @@ int ClampInt(long long v) {
 BigInteger BigInteger::FromParts(double m, long long e) {
     BigInteger r;
     if (m == 0 || !std::isfinite(m)) {
-        if (!std::isfinite(m)) r.m = float(m);
+        if (!std::isfinite(m)) r.mMantissa = float(m);
         return r;
     }
     long long k = (long long)std::floor(std::log10(std::fabs(m)));
@@ -45,11 +45,11 @@ BigInteger BigInteger::FromParts(double m, long long e) {
         m /= 10.0;
         ++e;
     }
-    r.m = float(m);
-    r.e = ClampInt(e);
-    if (std::fabs(r.m) >= 10.0f) {
-        r.m /= 10.0f;
-        ++r.e;
+    r.mMantissa = float(m);
+    r.mExponent = ClampInt(e);
+    if (std::fabs(r.mMantissa) >= 10.0f) {
+        r.mMantissa /= 10.0f;
+        ++r.mExponent;
     }
     return r;
 }
@@ -95,34 +95,34 @@ BigInteger::BigInteger(std::string_view text) {
 }
 
 BigInteger operator+(const BigInteger& a, const BigInteger& b) {
-    long long d = (long long)a.e - b.e;
-    if (d < 31) return BigInteger::FromParts(double(a.m) * Pow10(d) + double(b.m), b.e);
+    long long d = (long long)a.mExponent - b.mExponent;
+    if (d < 31) return BigInteger::FromParts(double(a.mMantissa) * Pow10(d) + double(b.mMantissa), b.mExponent);
     return a;
 }
 
 BigInteger operator-(const BigInteger& a, const BigInteger& b) {
-    long long d = (long long)a.e - b.e;
-    if (d < 31) return BigInteger::FromParts(double(a.m) * Pow10(d) - double(b.m), b.e);
+    long long d = (long long)a.mExponent - b.mExponent;
+    if (d < 31) return BigInteger::FromParts(double(a.mMantissa) * Pow10(d) - double(b.mMantissa), b.mExponent);
     return a;
 }
 
 BigInteger operator*(const BigInteger& a, const BigInteger& b) {
-    return BigInteger::FromParts(double(a.m) * double(b.m), (long long)a.e + b.e);
+    return BigInteger::FromParts(double(a.mMantissa) * double(b.mMantissa), (long long)a.mExponent + b.mExponent);
 }
 
 BigInteger operator/(const BigInteger& a, const BigInteger& b) {
-    return BigInteger::FromParts(double(a.m) / double(b.m), (long long)a.e - b.e);
+    return BigInteger::FromParts(double(a.mMantissa) / double(b.mMantissa), (long long)a.mExponent - b.mExponent);
 }
 
 bool operator==(const BigInteger& a, const BigInteger& b) {
     BigInteger d = a - b;
-    return d.m == 0 || d.e < 0;
+    return d.mMantissa == 0 || d.mExponent < 0;
 }
 
 BigInteger BigInteger::Pow(const BigInteger& a, int x) {
     if (x < 0) return BigInteger(1) / Pow(a, -x);
     if (x == 0) return BigInteger(1);
-    if (x <= PowLimit) return FromParts(std::pow(double(a.m), x), (long long)a.e * x);
+    if (x <= PowLimit) return FromParts(std::pow(double(a.mMantissa), x), (long long)a.mExponent * x);
     BigInteger r = Pow(Pow(a, PowLimit), x / PowLimit);
     int rest = x % PowLimit;
     return rest ? r * Pow(a, rest) : r;
@@ -133,11 +133,12 @@ BigInteger BigInteger::Pow(const BigInteger& a, float x) {
     if (x == 0) return BigInteger(1);
     float n = std::nearbyint(x);
     float f = x - n;
-    BigInteger second = FromParts(std::pow(double(a.m), double(f)), (long long)std::nearbyint(double(f) * a.e));
+    BigInteger second =
+        FromParts(std::pow(double(a.mMantissa), double(f)), (long long)std::nearbyint(double(f) * a.mExponent));
     return Pow(a, int(n)) * second;
 }
 
-float BigInteger::ToFloat() const { return float(double(m) * Pow10(e)); }
+float BigInteger::ToFloat() const { return float(double(mMantissa) * Pow10(mExponent)); }
 
 int BigInteger::ToInt() const {
     double v = std::nearbyint(double(ToFloat()));
@@ -147,33 +148,33 @@ int BigInteger::ToInt() const {
 }
 
 std::string BigInteger::ToDisplayString(bool onlyInt) const {
-    if (e < 0) return "0";
-    if (e < 3) {
+    if (mExponent < 0) return "0";
+    if (mExponent < 3) {
         float v = ToFloat();
         if (std::trunc(v) == v || onlyInt) return std::to_string((long long)std::trunc(v));
         float f = v >= 100 ? 10.0f : 100.0f;
         return FloatText(std::nearbyint(v * f) / f);
     }
-    if (e >= 93) {
+    if (mExponent >= 93) {
         char buf[64];
-        std::snprintf(buf, sizeof buf, "%.2fE%d", double(m), e);
+        std::snprintf(buf, sizeof buf, "%.2fE%d", double(mMantissa), mExponent);
         return buf;
     }
-    float x = float(double(m) * Pow10(e % 3));
+    float x = float(double(mMantissa) * Pow10(mExponent % 3));
     float f = x >= 100 ? 10.0f : 100.0f;
-    return FloatText(std::floor(x * f) / f) + sDisplayPostfix[size_t(e / 3)];
+    return FloatText(std::floor(x * f) / f) + sDisplayPostfix[size_t(mExponent / 3)];
 }
 
 std::string BigInteger::ToShortDisplayString() const {
-    if (e < 0) return "0";
-    if (e < 3) return std::to_string((long long)std::trunc(ToFloat()));
-    if (e >= 93) {
+    if (mExponent < 0) return "0";
+    if (mExponent < 3) return std::to_string((long long)std::trunc(ToFloat()));
+    if (mExponent >= 93) {
         char buf[64];
-        std::snprintf(buf, sizeof buf, "%.2fE%d", double(m), e);
+        std::snprintf(buf, sizeof buf, "%.2fE%d", double(mMantissa), mExponent);
         return buf;
     }
-    float x = float(double(m) * Pow10(e % 3));
-    return FloatText(std::floor(x * 10.0f) / 10.0f) + sDisplayPostfix[size_t(e / 3)];
+    float x = float(double(mMantissa) * Pow10(mExponent % 3));
+    return FloatText(std::floor(x * 10.0f) / 10.0f) + sDisplayPostfix[size_t(mExponent / 3)];
 }
 
 }  // namespace framework

@@ -24,23 +24,25 @@ public:
     explicit BigInteger(std::string_view text);
     BigInteger(const char* text) : BigInteger(std::string_view(text)) {}
 
-    float M() const { return m; }
-    int E() const { return e; }
+    float M() const { return mMantissa; }
+    int E() const { return mExponent; }
 
-    BigInteger operator-() const { return BigInteger(-m, e); }
+    BigInteger operator-() const { return BigInteger(-mMantissa, mExponent); }
     friend BigInteger operator+(const BigInteger& a, const BigInteger& b);
     friend BigInteger operator-(const BigInteger& a, const BigInteger& b);
     friend BigInteger operator*(const BigInteger& a, const BigInteger& b);
     friend BigInteger operator/(const BigInteger& a, const BigInteger& b);
     // Comparisons look at a - b; a difference smaller than 1 counts as equal.
-    friend bool operator>(const BigInteger& a, const BigInteger& b) { return (a - b).m > 0; }
-    friend bool operator<(const BigInteger& a, const BigInteger& b) { return (a - b).m < 0; }
-    friend bool operator>=(const BigInteger& a, const BigInteger& b) { return (a - b).m >= 0; }
-    friend bool operator<=(const BigInteger& a, const BigInteger& b) { return (a - b).m <= 0; }
+    friend bool operator>(const BigInteger& a, const BigInteger& b) { return (a - b).mMantissa > 0; }
+    friend bool operator<(const BigInteger& a, const BigInteger& b) { return (a - b).mMantissa < 0; }
+    friend bool operator>=(const BigInteger& a, const BigInteger& b) { return (a - b).mMantissa >= 0; }
+    friend bool operator<=(const BigInteger& a, const BigInteger& b) { return (a - b).mMantissa <= 0; }
     friend bool operator==(const BigInteger& a, const BigInteger& b);
     friend bool operator!=(const BigInteger& a, const BigInteger& b) { return !(a == b); }
 
-    static BigInteger Abs(const BigInteger& a) { return BigInteger(a.m < 0 ? -a.m : a.m, a.e); }
+    static BigInteger Abs(const BigInteger& a) {
+        return BigInteger(a.mMantissa < 0 ? -a.mMantissa : a.mMantissa, a.mExponent);
+    }
     static BigInteger Pow(const BigInteger& a, int x);
     static BigInteger Pow(const BigInteger& a, float x);
     static BigInteger Pow(const BigInteger& a, const BigInteger& b) { return Pow(a, b.ToFloat()); }
@@ -53,8 +55,8 @@ public:
 private:
     // Normalises a mantissa held in double precision, so that powers do not overflow a float on the way.
     static BigInteger FromParts(double m, long long e);
-    float m = 0;
-    int e = 0;
+    float mMantissa = 0;
+    int mExponent = 0;
 };
 
 }  // namespace framework

@@ -86,16 +86,16 @@ float CorvalisSkeletonAnimator::GetAnimDuration(const std::string& name) const {
 }
 
 void CorvalisSkeletonAnimator::ApplyTimeScale() {
-    if (eng::Rig* rig = mAnimator.Get()) rig->timeScale = isDisable ? 0.0f : _playSpeed;
+    if (eng::Rig* rig = mAnimator.Get()) rig->timeScale = mIsDisable ? 0.0f : mPlaySpeed;
 }
 
 void CorvalisSkeletonAnimator::playSpeed(float value) {
-    _playSpeed = value;
+    mPlaySpeed = value;
     ApplyTimeScale();
 }
 
 void CorvalisSkeletonAnimator::status(bool value) {
-    isDisable = !value;
+    mIsDisable = !value;
     ApplyTimeScale();
 }
 

@@ -27,9 +27,9 @@ class CorvalisSkeletonAnimator : public CorvalisBaseAnimator {
 public:
     float normalizedTime() const override;
     float GetAnimDuration(const std::string& name) const override;
-    bool status() const override { return !isDisable; }
+    bool status() const override { return !mIsDisable; }
     void status(bool value) override;
-    float playSpeed() const override { return _playSpeed; }
+    float playSpeed() const override { return mPlaySpeed; }
     void playSpeed(float value) override;
     void Play(const std::string& animationName, bool loop, bool force) override;
     void Play(uint32_t animationId, bool loop, bool force) override;
@@ -61,8 +61,8 @@ private:
 
     eng::Ref<eng::Rig> mAnimator;
     std::unordered_map<uint32_t, std::string> mHashToName;
-    float _playSpeed = 1;
-    bool isDisable = false;
+    float mPlaySpeed = 1;
+    bool mIsDisable = false;
 
     const eng::SkeletonData* mMappedData = nullptr;
     eng::AnimationState* mHookedState = nullptr;

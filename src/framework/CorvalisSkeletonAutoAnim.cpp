@@ -10,12 +10,12 @@ void CorvalisSkeletonAutoAnim::OnAwake() { mAnimationPlayer = Owner().Get<eng::R
 void CorvalisSkeletonAutoAnim::SetAnimationPlayer(eng::Rig* player) { mAnimationPlayer = player; }
 
 void CorvalisSkeletonAutoAnim::OnStart() {
-    _isInit = true;
+    mIsInit = true;
     Restart();
 }
 
 void CorvalisSkeletonAutoAnim::OnEnable() {
-    if (_isInit) Restart();
+    if (mIsInit) Restart();
 }
 
 void CorvalisSkeletonAutoAnim::Restart() {

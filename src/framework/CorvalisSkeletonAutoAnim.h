@@ -31,7 +31,7 @@ public:
     // Drives another rig instead of the object's own (a skill points it at a fighter).
     void SetAnimationPlayer(eng::Rig* player);
     eng::Rig* AnimationPlayer() const { return mAnimationPlayer.Get(); }
-    bool IsInit() const { return _isInit; }
+    bool IsInit() const { return mIsInit; }
 
     void OnAwake() override;
     void OnStart() override;
@@ -42,7 +42,7 @@ private:
     eng::Routine CRPlaySequence();
 
     eng::Ref<eng::Rig> mAnimationPlayer;
-    bool _isInit = false;
+    bool mIsInit = false;
     eng::RoutineHandle mSequence;
 };
 

@@ -32,7 +32,7 @@ ObjectPool* ObjectPool::GetPool(const eng::Template* tpl) {
 void ObjectPool::CachePool(const eng::Template* tpl, int cacheNum) {
     ObjectPool* pool = GetPool(tpl);
     if (!pool) return;
-    while (int(pool->availableObjects.size()) < cacheNum) {
+    while (int(pool->mAvailableObjects.size()) < cacheNum) {
         PooledObject* inst = pool->MakeInstance();
         if (!inst) break;
         pool->AddObject(inst);
@@ -62,13 +62,13 @@ void ObjectPool::AddObject(PooledObject* obj) {
     if (!obj) return;
     obj->GetTransform().SetParent(&GetTransform(), true);
     obj->Owner().SetActive(false);
-    availableObjects.push_back(obj);
+    mAvailableObjects.push_back(obj);
 }
 
 PooledObject* ObjectPool::GetObject() {
-    while (!availableObjects.empty()) {
-        eng::Ref<PooledObject> last = availableObjects.back();
-        availableObjects.pop_back();
+    while (!mAvailableObjects.empty()) {
+        eng::Ref<PooledObject> last = mAvailableObjects.back();
+        mAvailableObjects.pop_back();
         if (!last) continue;  // destroyed while idle
         last->Owner().SetActive(true);
         return last.Get();

@@ -23,12 +23,12 @@ public:
     PooledObject* GetObject();
 
     const eng::Template* TemplateAsset() const { return mTemplate.Get(); }
-    size_t AvailableCount() const { return availableObjects.size(); }
+    size_t AvailableCount() const { return mAvailableObjects.size(); }
 
 private:
     PooledObject* MakeInstance();
     eng::Ref<eng::Template> mTemplate;
-    std::vector<eng::Ref<PooledObject>> availableObjects;
+    std::vector<eng::Ref<PooledObject>> mAvailableObjects;
 };
 
 }  // namespace framework

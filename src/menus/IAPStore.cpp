@@ -186,11 +186,11 @@ void IAPStoreItem::OnAwake() {
     if (PackAdsButton) PackAdsButton->OnClick.Connect([this] { ShowAds(); });
 }
 
-void IAPStoreItem::SetPackName(const std::string& newPackName, framework::BaseUIMenu* parentMenu, bool _isCountTimePack) {
+void IAPStoreItem::SetPackName(const std::string& newPackName, framework::BaseUIMenu* parentMenu, bool isCountTimePack) {
     SetParentMenu(parentMenu);
     PackName = newPackName;
-    isCountTimePack = _isCountTimePack;
-    if (isCountTimePack) remainSeconds = core::GlobalInfo::GetRemainSecondsStarterPack();
+    mIsCountTimePack = isCountTimePack;
+    if (mIsCountTimePack) mRemainSeconds = core::GlobalInfo::GetRemainSecondsStarterPack();
     if (PackName == services::GameIAP::FirstPurchasePack) {
         services::GameIAP* iap = IAP();
         if (iap && iap->FirstPurchaseBonus()) SetText(PackPrice, "GO");
@@ -201,12 +201,12 @@ void IAPStoreItem::SetPackName(const std::string& newPackName, framework::BaseUI
 void IAPStoreItem::UpdateUI() {
     services::GameIAP* iap = IAP();
     if (!iap) return;
-    if (!packInfo) packInfo = iap->CurrentPackage(PackName);
-    if (!packInfo) {
+    if (!mPackInfo) mPackInfo = iap->CurrentPackage(PackName);
+    if (!mPackInfo) {
         eng::Log::Error("[IAPStoreItem] No pack named \"{}\"", PackName);
         return;
     }
-    const services::PackageInfo& pack = *packInfo;
+    const services::PackageInfo& pack = *mPackInfo;
     if (PackIcon) {
         const std::string& picture = oldPack && pack.CustomIcon.size() > 1 ? pack.CustomIcon[1] : pack.Icon;
         PackIcon->SetSprite(PackSprite(picture));
@@ -241,7 +241,7 @@ void IAPStoreItem::UpdateUI() {
         ShowParent(PromoPercentText, true);
         SetText(PromoPercentText, fmt::format("-{}%\nOFF", p));
     }
-    if (CountDownText) ShowParent(CountDownText, isCountTimePack);
+    if (CountDownText) ShowParent(CountDownText, mIsCountTimePack);
 
     services::GameRemoteConfig* remote = services::GameRemoteConfig::I();
     if (interactable && remote->IsAdsPackAvailable(PackName) && PackAdsButton) {
@@ -277,26 +277,26 @@ void IAPStoreItem::UpdateAdsPrice() {
 }
 
 void IAPStoreItem::CheckOwnerPack() {
-    if (!packInfo) return;
-    if (packInfo->Rewards.empty()) {
-        Owner().SetActive(isCountTimePack);
+    if (!mPackInfo) return;
+    if (mPackInfo->Rewards.empty()) {
+        Owner().SetActive(mIsCountTimePack);
         return;
     }
     bool all = true;
-    for (const auto& r : packInfo->Rewards)
+    for (const auto& r : mPackInfo->Rewards)
         if (!core::GameData::I().IsUnlockedFighter(r->Amount)) all = false;
-    isCountTimePack = !all;
-    Owner().SetActive(isCountTimePack);
+    mIsCountTimePack = !all;
+    Owner().SetActive(mIsCountTimePack);
 }
 
 void IAPStoreItem::OnFrame() {
-    if (!isCountTimePack) return;
-    if (remainSeconds > 0 && CountDownText) {
-        remainSeconds = core::GlobalInfo::GetRemainSecondsStarterPack();
-        CountDownText->SetText(PackCountdownText(remainSeconds));
+    if (!mIsCountTimePack) return;
+    if (mRemainSeconds > 0 && CountDownText) {
+        mRemainSeconds = core::GlobalInfo::GetRemainSecondsStarterPack();
+        CountDownText->SetText(PackCountdownText(mRemainSeconds));
         CheckOwnerPack();
-    } else if ((remainSeconds < 0 && CountDownText) || (IAP() && IAP()->IsPackOwned(PackName))) {
-        isCountTimePack = false;
+    } else if ((mRemainSeconds < 0 && CountDownText) || (IAP() && IAP()->IsPackOwned(PackName))) {
+        mIsCountTimePack = false;
         Owner().SetActive(false);
     }
 }

@@ -85,8 +85,8 @@ public:
     void BuyPack();
     void ShowAds();
 
-    bool IsCountTimePack() const { return isCountTimePack; }
-    const services::PackagePtr& PackInfo() const { return packInfo; }
+    bool IsCountTimePack() const { return mIsCountTimePack; }
+    const services::PackagePtr& PackInfo() const { return mPackInfo; }
 
 protected:
     void OnAwake() override;
@@ -94,9 +94,9 @@ protected:
 
 private:
     eng::Ref<framework::BaseUIMenu> mParentMenu;
-    double remainSeconds = 0;
-    bool isCountTimePack = false;
-    services::PackagePtr packInfo;
+    double mRemainSeconds = 0;
+    bool mIsCountTimePack = false;
+    services::PackagePtr mPackInfo;
     bool mWired = false;
 };
 

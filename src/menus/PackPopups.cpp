@@ -468,18 +468,18 @@ void SpecialPackPopup::Init(const framework::UIParams& params) {
         default: mPackName = services::GameIAP::RemoveAdsPack; break;
     }
     services::GameIAP* iap = IAP();
-    packageInfo = iap ? iap->CurrentPackage(mPackName) : nullptr;
-    if (!packageInfo) return;
-    SetText(TitleText, packageInfo->Title);
-    SetText(PriceText, packageInfo->DisplayPrice);
-    if (PackBG) PackBG->color = PackColor(*packageInfo);
+    mPackageInfo = iap ? iap->CurrentPackage(mPackName) : nullptr;
+    if (!mPackageInfo) return;
+    SetText(TitleText, mPackageInfo->Title);
+    SetText(PriceText, mPackageInfo->DisplayPrice);
+    if (PackBG) PackBG->color = PackColor(*mPackageInfo);
     if (PromoPercentText) {
         const int32_t p = iap->GetPackPercentOff(mPackName);
         ShowParent(PromoPercentText, ShowsPercent(p));
         ShowParent(FakePromoPriceText, ShowsPercent(p));
         if (ShowsPercent(p)) {
             SetText(PromoPercentText, fmt::format("-{}%", p));
-            SetText(FakePromoPriceText, fmt::format("{} {}", iap->GetFakePrice(mPackName), packageInfo->Currency));
+            SetText(FakePromoPriceText, fmt::format("{} {}", iap->GetFakePrice(mPackName), mPackageInfo->Currency));
         }
     }
 }
@@ -586,14 +586,14 @@ PromoPackMain* PromoPackMain::Build(const Node& parent, const std::string& name)
 
 void PromoPackMain::OnAwake() {
     services::GameIAP* iap = IAP();
-    packageInfoStarter = iap ? iap->CurrentPackage(services::GameIAP::StarterPack) : nullptr;
+    mPackageInfoStarter = iap ? iap->CurrentPackage(services::GameIAP::StarterPack) : nullptr;
     mPackName = services::GameIAP::StarterPack;
     if (ClickPack) ClickPack->OnClick.Connect([this] {
             PlayMenuSound(core::MenuSoundIndex::CLICK);
             framework::CanvasManager::Push(core::GlobalInfo::UIPopupIAPPack(), {mPackName, std::string("MainMenu")});
         });
     if (NextPackButton) NextPackButton->OnClick.Connect([this] { Step(); });
-    remainSeconds = core::GlobalInfo::GetRemainSecondsStarterPack();
+    mRemainSeconds = core::GlobalInfo::GetRemainSecondsStarterPack();
 }
 
 void PromoPackMain::Step() {
@@ -658,18 +658,18 @@ void PromoPackMain::UpdateUI() {
 
 void PromoPackMain::OnFrame() {
     if (mPackName != services::GameIAP::StarterPack) return;
-    remainSeconds = core::GlobalInfo::GetRemainSecondsStarterPack();
-    SetText(CountDownText, PackCountdownText(remainSeconds));
+    mRemainSeconds = core::GlobalInfo::GetRemainSecondsStarterPack();
+    SetText(CountDownText, PackCountdownText(mRemainSeconds));
     OnCheckPackOwner();
 }
 
 void PromoPackMain::OnCheckPackOwner() {
-    if (!packageInfoStarter || packageInfoStarter->Rewards.empty()) {
+    if (!mPackageInfoStarter || mPackageInfoStarter->Rewards.empty()) {
         Owner().SetActive(true);
         return;
     }
     bool all = true;
-    for (const auto& r : packageInfoStarter->Rewards)
+    for (const auto& r : mPackageInfoStarter->Rewards)
         if (!core::GameData::I().IsUnlockedFighter(r->Amount)) all = false;
     Owner().SetActive(!all);
 }

@@ -157,7 +157,7 @@ protected:
 private:
     eSpecialPackType mPackType = eSpecialPackType::RemoveAds;
     std::string mPackName;
-    services::PackagePtr packageInfo;
+    services::PackagePtr mPackageInfo;
 };
 
 class StoreSheetPopup : public framework::BaseUIMenu {
@@ -209,8 +209,8 @@ private:
     eng::Routine SetPack();
     std::string mPackName = "starterpack";
     int32_t mCurrentPackId = 0;
-    double remainSeconds = 0;
-    services::PackagePtr packageInfoStarter;
+    double mRemainSeconds = 0;
+    services::PackagePtr mPackageInfoStarter;
     eng::Connection mOwner = 0;
     eng::RoutineHandle mAuto;
 };

@@ -162,30 +162,30 @@ void RewardPopup::Init(const framework::UIParams& p) {
         framework::CanvasManager::PopSelf(this);
         return;
     }
-    rewardType = TypeAt(p);
-    amount = framework::UIParam<int>(p, 1);
+    mRewardType = TypeAt(p);
+    mAmount = framework::UIParam<int>(p, 1);
     mCallback = framework::UIParam<std::function<void()>>(p, 2);
-    reason = framework::UIParam<std::string>(p, 3);
+    mReason = framework::UIParam<std::string>(p, 3);
     ShowReward();
 }
 
 bool RewardPopup::ShowReward() {
-    const int type = int(rewardType);
-    if (CloseButton) CloseButton->Owner().SetActive(rewardType != RewardType::CHARACTER);
-    switch (rewardType) {
+    const int type = int(mRewardType);
+    if (CloseButton) CloseButton->Owner().SetActive(mRewardType != RewardType::CHARACTER);
+    switch (mRewardType) {
         case RewardType::GOLD:
         case RewardType::DIAMOND: {
-            const bool gold = rewardType == RewardType::GOLD;
+            const bool gold = mRewardType == RewardType::GOLD;
             EnsureMenuArt();
             if (eng::Image* icon = (gold ? GoldBigIcon : DiamondBigIcon).Get())
-                icon->SetSprite(gold ? GoldIconName(amount) : DiamondIconName(amount));
+                icon->SetSprite(gold ? GoldIconName(mAmount) : DiamondIconName(mAmount));
             if (eng::Text* label = RewardAmount[size_t(type)].Get())
-                label->SetText(fmt::format("{}{}", amount, gold ? core::GlobalInfo::IconCoin4 : core::GlobalInfo::IconGem5));
+                label->SetText(fmt::format("{}{}", mAmount, gold ? core::GlobalInfo::IconCoin4 : core::GlobalInfo::IconGem5));
             if (!mDeferHold) HoldForDisplay();
             break;
         }
         case RewardType::CHARACTER: {
-            ShowFighter(CharacterIcon.Get(), CharacterName.Get(), amount);
+            ShowFighter(CharacterIcon.Get(), CharacterName.Get(), mAmount);
             if (ClosesFighterOnOpen()) mAutoClose = StartRoutine(CRAutoClose());
             break;
         }
@@ -197,21 +197,21 @@ bool RewardPopup::ShowReward() {
         case RewardType::HPBOOST:
         case RewardType::DMGBOOST:
         case RewardType::KIBOOST:
-            if (RewardAmount[size_t(type)]) RewardAmount[size_t(type)]->SetText(fmt::format("x{}", amount));
+            if (RewardAmount[size_t(type)]) RewardAmount[size_t(type)]->SetText(fmt::format("x{}", mAmount));
             break;
         default:
             eng::Log::Error("[RewardPopup] Reward type {} has no picture", type);
             return true;
     }
-    if (auto* title = Node::Wrap(Owner()).Find("Panel/TitleBar/Title").Get<eng::Text>()) title->SetText(TitleOf(rewardType));
+    if (auto* title = Node::Wrap(Owner()).Find("Panel/TitleBar/Title").Get<eng::Text>()) title->SetText(TitleOf(mRewardType));
     if (RewardTypeObject[size_t(type)]) RewardTypeObject[size_t(type)]->SetActive(true);
     return true;
 }
 
 void RewardPopup::HoldForDisplay() {
-    if (!IsCurrency(rewardType) || amount <= 0 || mHeld > 0) return;
-    mHeld = amount;
-    mHeldGold = rewardType == RewardType::GOLD;
+    if (!IsCurrency(mRewardType) || mAmount <= 0 || mHeld > 0) return;
+    mHeld = mAmount;
+    mHeldGold = mRewardType == RewardType::GOLD;
     TopBar::HoldDisplay(mHeldGold, mHeld);
 }
 
@@ -241,7 +241,7 @@ void RewardPopup::Close(bool flyCoins) {
         int32_t held = mHeld;
         mHeld = 0;
         const bool handled = EffectMoneyJumps::HasHandler();
-        core::GameData::EventOnMoneyJumpsUpdated().Emit(goldShown, amount, reason);
+        core::GameData::EventOnMoneyJumpsUpdated().Emit(goldShown, mAmount, mReason);
         if (!handled && held > 0) TopBar::ReleaseDisplay(goldShown, held);
     }
     ReleaseHeld();
@@ -300,7 +300,7 @@ void RewardGiftPopup::Grant() {
     if (mGranted) return;
     mGranted = true;
     // Granted at once (credited, unlocked); the box only shows it.
-    core::GameData::I().ClaimReward(rewardType, amount, GrantReason, GrantReason, false, {});
+    core::GameData::I().ClaimReward(mRewardType, mAmount, GrantReason, GrantReason, false, {});
     HoldForDisplay();
 }
 
@@ -351,10 +351,10 @@ void RewardGiftPopup::Reveal() {
     if (GiftBox) GiftBox->SetActive(false);
     if (RewardArea) RewardArea->SetActive(true);
     if (CloseButton) CloseButton->Owner().SetActive(true);
-    if (auto* title = Node::Wrap(Owner()).Find("Panel/TitleBar/Title").Get<eng::Text>()) title->SetText(TitleOf(rewardType));
+    if (auto* title = Node::Wrap(Owner()).Find("Panel/TitleBar/Title").Get<eng::Text>()) title->SetText(TitleOf(mRewardType));
     // The top bar counts the gift up now.
     ReleaseHeld();
-    if (rewardType == RewardType::CHARACTER) mAutoClose = StartRoutine(CRAutoClose());
+    if (mRewardType == RewardType::CHARACTER) mAutoClose = StartRoutine(CRAutoClose());
 }
 
 void RewardGiftPopup::Pop() {

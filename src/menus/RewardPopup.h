@@ -58,9 +58,9 @@ public:
     eng::Ref<eng::Text> CharacterName;
     std::array<eng::Ref<eng::Text>, kTypeCount> RewardAmount;
 
-    core::RewardType RewardTypeShown() const { return rewardType; }
-    int32_t Amount() const { return amount; }
-    const std::string& Reason() const { return reason; }
+    core::RewardType RewardTypeShown() const { return mRewardType; }
+    int32_t Amount() const { return mAmount; }
+    const std::string& Reason() const { return mReason; }
 
     static void RegisterTemplate();
 
@@ -82,10 +82,10 @@ protected:
     virtual bool ClosesFighterOnOpen() const { return true; }
     eng::Routine CRAutoClose();
 
-    std::string reason;
+    std::string mReason;
     std::function<void()> mCallback;
-    core::RewardType rewardType = core::RewardType::GOLD;
-    int32_t amount = 0;
+    core::RewardType mRewardType = core::RewardType::GOLD;
+    int32_t mAmount = 0;
     bool mClosing = false;
     bool mRefused = false;
     int32_t mHeld = 0;

@@ -118,11 +118,11 @@ bool GameIAP::IsRewardClaimed(const std::string& rewardName, int32_t rewardValue
 // ---- percent off ----
 
 int32_t GameIAP::GetPackPercentOff(const std::string& packName) {
-    if (!_PackPercentOff) _PackPercentOff = DefaultPercentOff();
-    return _PackPercentOff->Get(packName, 0);
+    if (!mPackPercentOff) mPackPercentOff = DefaultPercentOff();
+    return mPackPercentOff->Get(packName, 0);
 }
 
-void GameIAP::UseAdsPackPercentOff() { _PackPercentOff = AdsPackPercentOff(); }
+void GameIAP::UseAdsPackPercentOff() { mPackPercentOff = AdsPackPercentOff(); }
 
 float GameIAP::GetFakePrice(const std::string& packName) {
     const int32_t p = GetPackPercentOff(packName);

@@ -115,7 +115,7 @@ protected:
 
 private:
     SaveData mSaveData;
-    std::optional<eng::JsonMap<std::string, int32_t>> _PackPercentOff;
+    std::optional<eng::JsonMap<std::string, int32_t>> mPackPercentOff;
     // Whether the group being granted was owned before this purchase.
     bool mOwnedBeforePurchase = false;
 };

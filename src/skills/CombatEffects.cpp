@@ -45,7 +45,7 @@ void GhostEffect::SpawnPart() {
     part->additive = src->additive;
     part->sortingOrder = src->sortingOrder;
     part->flipX = GetTransform().LocalScale().x < 0 ? !src->flipX : src->flipX;
-    ghostList.push_back(part);
+    mGhostList.push_back(part);
     mParts.push_back({part, eng::Time::FrameCount() + uint64_t(destroyFrame)});
 }
 
@@ -56,7 +56,7 @@ void GhostEffect::OnFrame() {
         if (!mParts[i].sprite || now >= mParts[i].dieFrame) {
             if (auto* s = mParts[i].sprite.Get()) eng::Destroy(&s->Owner());
             mParts.erase(mParts.begin() + long(i));
-            ghostList.erase(ghostList.begin() + long(i));
+            mGhostList.erase(mGhostList.begin() + long(i));
         } else {
             ++i;
         }
@@ -68,16 +68,16 @@ void GhostEffect::OnFrame() {
     } else {
         --frameSpawm;
     }
-    const size_t n = ghostList.size();
+    const size_t n = mGhostList.size();
     for (size_t k = 0; k < n; ++k)
-        if (auto* s = ghostList[k].Get()) s->color = eng::Color(color.r, color.g, color.b, alpha * float(k) / float(n));
+        if (auto* s = mGhostList[k].Get()) s->color = eng::Color(color.r, color.g, color.b, alpha * float(k) / float(n));
 }
 
 void GhostEffect::OnDestroyed() {
     for (auto& p : mParts)
         if (auto* s = p.sprite.Get()) eng::Destroy(&s->Owner());
     mParts.clear();
-    ghostList.clear();
+    mGhostList.clear();
 }
 
 // ---- the small ones ---------------------------------------------------------------------------

@@ -31,8 +31,8 @@ public:
     void SetSprSortingOrder(int order);
     void OnFrame() override;
     void OnDestroyed() override;
-    size_t GhostCount() const { return ghostList.size(); }
-    const std::vector<eng::Ref<eng::SpriteRenderer>>& Ghosts() const { return ghostList; }
+    size_t GhostCount() const { return mGhostList.size(); }
+    const std::vector<eng::Ref<eng::SpriteRenderer>>& Ghosts() const { return mGhostList; }
 
 private:
     struct Part {
@@ -40,7 +40,7 @@ private:
         uint64_t dieFrame = 0;
     };
     void SpawnPart();
-    std::vector<eng::Ref<eng::SpriteRenderer>> ghostList;
+    std::vector<eng::Ref<eng::SpriteRenderer>> mGhostList;
     std::vector<Part> mParts;
 };
 
