@@ -87,6 +87,46 @@ TEST(FrameOrder, ThreeFramesWithCreationAndEnablingInDifferentPhases) {
     ASSERT_NE(late, nullptr);
 }
 
+namespace {
+// Frame hooks of one's own, inherited, or none at all (a class that only starts).
+class OwnFrame : public Component {
+public:
+    explicit OwnFrame(std::string tag) : mTag(std::move(tag)) {}
+    void OnFrame() override { Record(mTag + ".frame"); }
+    void OnLateFrame() override {
+        Component::OnLateFrame();  // the empty default, called from an override of its own
+        Record(mTag + ".late");
+    }
+
+private:
+    std::string mTag;
+};
+class InheritsFrame : public OwnFrame {
+public:
+    using OwnFrame::OwnFrame;
+};
+class StartOnly : public Component {
+public:
+    void OnStart() override { Record("S.start"); }
+};
+}  // namespace
+
+// The frame phases skip components without a hook of their own; everyone else runs in order.
+TEST(FrameOrder, HooksRunForOwnAndInheritedOverridesInOrder) {
+    TestEngine te;
+    LogScope log;
+    SceneObject* o = SceneObject::Create("o");
+    o->Add<StartOnly>();
+    o->Add<OwnFrame>("A");
+    o->CreateChild("c")->Add<InheritsFrame>("B");
+    o->Add<StartOnly>();
+    o->Add<OwnFrame>("C");
+    te->Frame();
+    log.entries.clear();
+    te->Frame();
+    EXPECT_EQ(log.entries, (std::vector<std::string>{"A.frame", "B.frame", "C.frame", "A.late", "B.late", "C.late"}));
+}
+
 TEST(FrameOrder, FixedDeltaInsideFixedStepAndTimeScale) {
     TestEngine te(0.05);
     struct Probe : Component {

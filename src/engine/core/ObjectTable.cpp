@@ -267,13 +267,38 @@ void ObjectTable::RunStarts() {
     mPendingStart.resize(keep);
 }
 
+namespace {
+// Most components have none of the frame hooks; calling the empty default (after looking at the
+// object's activity) for each of them was most of a quiet frame. g++ gives the function a member
+// pointer calls: the frame hooks skip the components whose function is the empty default.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpmf-conversions"
+using HookFn = void (*)(Component*);
+HookFn DefaultHook(void (Component::*hook)()) {
+    if (hook == &Component::OnFixedStep) return (HookFn)(&Component::OnFixedStep);
+    if (hook == &Component::OnFrame) return (HookFn)(&Component::OnFrame);
+    if (hook == &Component::OnLateFrame) return (HookFn)(&Component::OnLateFrame);
+    return nullptr;
+}
+bool HasOwnHook(Component* c, void (Component::*hook)(), HookFn none) { return !none || (HookFn)(c->*hook) != none; }
+#pragma GCC diagnostic pop
+#else
+using HookFn = void*;
+HookFn DefaultHook(void (Component::*)()) { return nullptr; }
+bool HasOwnHook(Component*, void (Component::*)(), HookFn) { return true; }
+#endif
+}  // namespace
+
 // A hook runs for started components that were not enabled during this very phase; the list is
 // read by index up to its length at the start, so components added by a hook wait for the next.
 void ObjectTable::RunComponentHook(void (Component::*hook)()) {
+    const HookFn none = DefaultHook(hook);
     size_t n = mComponents.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = mComponents[i];
-        if (c->mStarted && c->mEnabledPhase != mPhaseSerial && c->IsActiveAndEnabled()) (c->*hook)();
+        if (c->mStarted && c->mEnabledPhase != mPhaseSerial && HasOwnHook(c, hook, none) && c->IsActiveAndEnabled())
+            (c->*hook)();
     }
 }
 
