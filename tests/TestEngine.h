@@ -31,8 +31,8 @@ inline std::string ShotFolder(const char* envVar, const std::string& tag) {
     return dir;
 }
 
-// A 1280x720 window at 1/45 s a frame, with its data in dataDir.
-inline eng::EngineConfig WindowConfig(const std::string& title, const std::string& dataDir) {
+// A 1280x720 window at 1/45 s a frame, with its data in dataDir (empty: the test engine makes one).
+inline eng::EngineConfig WindowConfig(const std::string& title, const std::string& dataDir = "") {
     eng::EngineConfig cfg;
     cfg.headless = false;
     cfg.followWindowFocus = false;  // other tests share the display
@@ -45,26 +45,41 @@ inline eng::EngineConfig WindowConfig(const std::string& title, const std::strin
     return cfg;
 }
 
+// Asks the test engine for the configuration as given (a window, when it asks for one).
+struct AsConfigured {};
+
+// The engine of every test: its data folder (a fresh temporary one unless the configuration
+// names one) goes with it, the shipped assets and a fixed device id unless given.
 struct TestEngine {
     std::string dataDir;
     std::unique_ptr<eng::Engine> engine;
 
+    // Headless, at fixedDelta seconds a frame.
     explicit TestEngine(double fixedDelta = 1.0 / 30, eng::EngineConfig cfg = {}) {
-        dataDir = cfg.dataFolder.empty() ? MakeTempDir() : cfg.dataFolder;
         cfg.headless = true;
         cfg.fixedDelta = fixedDelta;
-        cfg.dataFolder = dataDir;
-        if (cfg.assetsFolder.empty()) cfg.assetsFolder = testing_support::AssetsDir();
-        if (cfg.deviceId.empty()) cfg.deviceId = "0123456789abcdef0123456789abcdef";
-        engine = std::make_unique<eng::Engine>(cfg);
+        Start(std::move(cfg));
     }
+    // A window test's engine (WindowConfig); headless when no display opens, which the test
+    // checks with IsHeadless() and skips on.
+    TestEngine(AsConfigured, eng::EngineConfig cfg) { Start(std::move(cfg)); }
     ~TestEngine() {
         engine.reset();
         std::error_code ec;
         std::filesystem::remove_all(dataDir, ec);
     }
     eng::Engine* operator->() { return engine.get(); }
+    eng::Engine& operator*() { return *engine; }
     eng::Runtime& rt() { return engine->GetRuntime(); }
+
+private:
+    void Start(eng::EngineConfig cfg) {
+        dataDir = cfg.dataFolder.empty() ? MakeTempDir() : cfg.dataFolder;
+        cfg.dataFolder = dataDir;
+        if (cfg.assetsFolder.empty()) cfg.assetsFolder = testing_support::AssetsDir();
+        if (cfg.deviceId.empty()) cfg.deviceId = "0123456789abcdef0123456789abcdef";
+        engine = std::make_unique<eng::Engine>(cfg);
+    }
 };
 
 }  // namespace testing_support

@@ -140,15 +140,19 @@ void PopulateGateScene(eng::Scene& /*scene*/) {
 
 }  // namespace
 
-void SetupGame(eng::Engine& /*engine*/) {
+void RegisterFightContent() {
     // Arena floors, arena walls and the two sides' fighters.
     for (const char* layer : {"MAP", "WALL", "PLAYER", "NPC"}) eng::Layers::Register(layer);
     framework::InstallRigCipher();
-    core::RegisterFlashScreen();
-    menus::RegisterMenus();
     fighter::CharacterInfo::RegisterLoader();
     skills::RegisterSkillTemplates();
     fighter::FighterTemplates::Register();
+}
+
+void SetupGame(eng::Engine& /*engine*/) {
+    RegisterFightContent();
+    core::RegisterFlashScreen();
+    menus::RegisterMenus();
     battle::RegisterArenas();
     modes::PreBattleMenu::RegisterTemplate();
     modes::ChooseFighterMenu::RegisterTemplate();

@@ -15,6 +15,10 @@ inline constexpr const char* kGateSceneName = "RegionGate";
 
 // The game's named layers, scenes and stored templates.
 void SetupGame(eng::Engine& engine);
+// What fighters need to stand in an arena, without the screens (part of SetupGame; tests and the
+// balance run use it alone): the arena and fighter layers, the rig cipher, the fighter data
+// loader, and the skill and fighter templates.
+void RegisterFightContent();
 // Starts loading the boot scene (its managers start the game in the next frame).
 void LoadBootScene();
 // The first scene of a run: the region gate when the build turns it on, else the boot scene.

@@ -10,6 +10,7 @@
 //
 // "Characters/NPC_PLAYERSIDE" is a computer-steered fighter on the player's side (its layers and
 // opponent are the player's), for computer-against-computer fights such as the balance run.
+//
 // The skill objects the fighters spawn are registered apart (skills::RegisterSkillTemplates).
 //
 // The rig is built under BODY when the fighter is initialised, from its power level's data.

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "../fighter/FighterTestSupport.h"
+#include "app/GameSetup.h"
 #include "battle/BattleCamera.h"
 #include "battle/BattleMenu.h"
 #include "battle/MapInfo.h"
@@ -13,7 +14,6 @@
 #include "engine/render/SpriteRenderer.h"
 #include "framework/CanvasManager.h"
 #include "skills/CameraShake.h"
-#include "skills/SkillTemplates.h"
 
 namespace battletest {
 
@@ -30,11 +30,7 @@ struct ScreenFight {
 
 inline ScreenFight BuildScreenFight(const std::string& playerLevel, const std::string& npcLevel) {
     ScreenFight w;
-    for (const char* layer : {"MAP", "WALL", "PLAYER", "NPC"}) eng::Layers::Register(layer);
-    framework::InstallRigCipher();
-    fighter::CharacterInfo::RegisterLoader();
-    skills::RegisterSkillTemplates();
-    fighter::FighterTemplates::Register();
+    app::RegisterFightContent();
     battle::RegisterArenas();
     core::GameData::I().SetCurrentGameMode(core::GameMode::VERSUS);
     w.bm = eng::SceneObject::Create("BattleManager")->Add<battle::BattleManager>();

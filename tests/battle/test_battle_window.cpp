@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "../TestEngine.h"
 #include "../fighter/FighterTestSupport.h"
 #include "ScreenFight.h"
 #include "battle/BattleCamera.h"
@@ -27,14 +28,14 @@ using battletest::ScreenFight;
 TEST(BattleWindow, IntroFightAndKnockOut) {
     if (!testing_support::HasDisplay()) GTEST_SKIP() << "no display";
     std::string dir = testing_support::ShotFolder("KICLASH_BATTLE_SHOTS", "kiclash-battle");
-    std::string data = testing_support::MakeTempDir();
-    eng::EngineConfig cfg = testing_support::WindowConfig("A fight on the battle screen", data);
+    eng::EngineConfig cfg = testing_support::WindowConfig("A fight on the battle screen");
     // Frames: set-up on 1-2, the intro from 3, the fight from 63, the knock-out on 183.
     const std::string intro = dir + "/battle_intro.png", mid = dir + "/battle_mid.png", ko = dir + "/battle_ko.png",
                       win = dir + "/battle_win.png";
     cfg.screenshots = {{3 + 14, intro}, {63 + 150, mid}, {243 + 22, ko}, {243 + 90 + 30, win}};
     {
-        eng::Engine engine(cfg);
+        testing_support::TestEngine te(testing_support::AsConfigured{}, cfg);
+        eng::Engine& engine = *te;
         if (engine.IsHeadless()) GTEST_SKIP() << "no window";
         engine.Frame();
         ScreenFight w = BuildScreenFight("tovi_0", "mara_0");
@@ -84,8 +85,6 @@ TEST(BattleWindow, IntroFightAndKnockOut) {
         EXPECT_EQ(menu->OpenedPopup(), "Popup/WinPopup");
     }
     for (const std::string& shot : {intro, mid, ko, win}) EXPECT_TRUE(std::filesystem::exists(shot)) << shot;
-    std::error_code ec;
-    std::filesystem::remove_all(data, ec);
 }
 
 // The player presses ULTIMATE with a full energy bar: the scene darkens, the ultimate portrait
@@ -93,12 +92,12 @@ TEST(BattleWindow, IntroFightAndKnockOut) {
 TEST(BattleWindow, UltimateFromTheButton) {
     if (!testing_support::HasDisplay()) GTEST_SKIP() << "no display";
     std::string dir = testing_support::ShotFolder("KICLASH_BATTLE_SHOTS", "kiclash-battle");
-    std::string data = testing_support::MakeTempDir();
-    eng::EngineConfig cfg = testing_support::WindowConfig("An ultimate on the battle screen", data);
+    eng::EngineConfig cfg = testing_support::WindowConfig("An ultimate on the battle screen");
     const std::string windUp = dir + "/battle_ultimate_windup.png", strike = dir + "/battle_ultimate_strike.png";
     cfg.screenshots = {{12 + 20, windUp}, {12 + 75, strike}};
     {
-        eng::Engine engine(cfg);
+        testing_support::TestEngine te(testing_support::AsConfigured{}, cfg);
+        eng::Engine& engine = *te;
         if (engine.IsHeadless()) GTEST_SKIP() << "no window";
         engine.Frame();
         ScreenFight w = BuildScreenFight("ayla_0", "mara_0");
@@ -125,6 +124,4 @@ TEST(BattleWindow, UltimateFromTheButton) {
         eng::SkeletonData::SetDecipher(nullptr);
     }
     for (const std::string& shot : {windUp, strike}) EXPECT_TRUE(std::filesystem::exists(shot)) << shot;
-    std::error_code ec;
-    std::filesystem::remove_all(data, ec);
 }

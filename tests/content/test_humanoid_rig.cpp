@@ -298,19 +298,17 @@ TEST(HumanoidRigShowcase, DrawsTheRosterAndFilmStrips) {
     const char* keep = std::getenv("KICLASH_SHOWCASE_DIR");
     std::string dir = keep && *keep ? std::string(keep) : MakeTempDir("kiclash-showcase");
     std::filesystem::create_directories(dir);
-    std::string data = MakeTempDir();
 
     auto shots = ShowcaseShots();
     eng::EngineConfig cfg;
     cfg.headless = false;
     cfg.followWindowFocus = false;  // other tests share the display
-    cfg.dataFolder = data;
-    cfg.assetsFolder = testing_support::AssetsDir();
     cfg.screenWidth = 1600;
     cfg.screenHeight = 1000;
     cfg.windowTitle = "Humanoid rig showcase";
     for (size_t i = 0; i < shots.size(); ++i) cfg.screenshots.push_back({uint64_t(3 + 3 * i), dir + "/" + shots[i].file});
-    eng::Engine engine(cfg);
+    testing_support::TestEngine te(testing_support::AsConfigured{}, cfg);
+    eng::Engine& engine = *te;
     if (engine.IsHeadless()) GTEST_SKIP() << "no window";
 
     engine.Frame();  // the first frame opens the start scene
@@ -367,5 +365,4 @@ TEST(HumanoidRigShowcase, DrawsTheRosterAndFilmStrips) {
         if (!keep) std::filesystem::remove(path);
     }
     if (!keep) std::filesystem::remove_all(dir);
-    std::filesystem::remove_all(data);
 }

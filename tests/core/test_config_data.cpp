@@ -1,5 +1,5 @@
 // Configuration tables: loading, stat derivation, grouping, failures and the shipped data.
-#include "TestPaths.h"
+#include "TestEngine.h"
 #include <gtest/gtest.h>
 
 #include <utility>
@@ -49,23 +49,16 @@ void WriteFile(const fs::path& p, const std::string& text) {
     std::ofstream(p) << text;
 }
 
-struct TestEngine {
-    fs::path data;
-    std::unique_ptr<eng::Engine> engine;
-    explicit TestEngine(const std::string& assets = testing_support::AssetsDir()) {
-        data = UniqueDir("data");
-        eng::EngineConfig cfg;
-        cfg.headless = true;
-        cfg.fixedDelta = 1.0 / 30;
-        cfg.dataFolder = data.string();
-        cfg.assetsFolder = assets;
-        engine = std::make_unique<eng::Engine>(cfg);
+// The shared test engine on the given assets, with the game set up.
+struct GameEngine : testing_support::TestEngine {
+    explicit GameEngine(const std::string& assets = testing_support::AssetsDir())
+        : TestEngine(1.0 / 30, WithAssets(assets)) {
         app::SetupGame(*engine);
     }
-    ~TestEngine() {
-        engine.reset();
-        std::error_code ec;
-        fs::remove_all(data, ec);
+    static eng::EngineConfig WithAssets(const std::string& assets) {
+        eng::EngineConfig cfg;
+        cfg.assetsFolder = assets;
+        return cfg;
     }
 };
 
@@ -92,7 +85,7 @@ ConfigFighterRecord Fighter(int id, const std::string& levels, CurrencyType type
 }  // namespace
 
 TEST(ConfigData, ShippedTablesLoadInOneFrameAndPassTheCheck) {
-    TestEngine te;
+    GameEngine te;
     eng::LogCapture log;
     int ready = 0;
     std::string failure;
@@ -142,7 +135,7 @@ TEST(ConfigData, ShippedTablesLoadInOneFrameAndPassTheCheck) {
 }
 
 TEST(ConfigData, StatDerivationEdgeCases) {
-    TestEngine te;
+    GameEngine te;
     AddFighterData("a", 1000, 300, 100.5f);
     AddFighterData("b", 1500, 200, 101.5f);
     AddFighterData("c", 2000, 400, 160.0f);
@@ -164,7 +157,7 @@ TEST(ConfigData, StatDerivationEdgeCases) {
 }
 
 TEST(ConfigData, SortKeysAndCardColours) {
-    TestEngine te;
+    GameEngine te;
     GlobalInfo& info = *GlobalInfo::I();
     struct Case {
         CurrencyType type;
@@ -213,7 +206,7 @@ TEST(ConfigData, GroupingByPriceTypeSortsByPrice) {
     WriteFile(assets / "CharacterInfo/x.json",
               R"({"maxHP":900,"TotalDamage":200,"maxKI":100,"isFemale":false,"skinConfigs":"x","uiIdleAnim":"i"})");
     {
-        TestEngine te(assets.string());
+        GameEngine te(assets.string());
         // The load groups the fighters before it stops at the missing AI table.
         Manager().Init({});
         const auto& groups = ConfigDataManager::fightertypeList();
@@ -262,7 +255,7 @@ TEST(ConfigData, MissingOrWrongTablesFailVisiblyInsteadOfHanging) {
         if (!c.battleMap.empty()) WriteFile(assets / "DataTable/ConfigBattleMap.json", c.battleMap);
         if (!c.fighter.empty()) WriteFile(assets / "DataTable/ConfigFighter.json", c.fighter);
         {
-            TestEngine te(assets.string());
+            GameEngine te(assets.string());
             eng::LogCapture log;
             int ready = 0;
             std::string failure;
@@ -281,7 +274,7 @@ TEST(ConfigData, MissingOrWrongTablesFailVisiblyInsteadOfHanging) {
 }
 
 TEST(ConfigData, InitDuringALoadJoinsIt) {
-    TestEngine te;
+    GameEngine te;
     int first = 0, joined = 0, reads = 0;
     // The stat reader runs in the middle of the load: a second Init there must join, not reload.
     auto previous = ConfigFighterRecord::GetStatReader();
@@ -298,7 +291,7 @@ TEST(ConfigData, InitDuringALoadJoinsIt) {
 }
 
 TEST(ConfigData, ValidatorNamesTheBadRowAndField) {
-    TestEngine te;
+    GameEngine te;
     Manager().Init({});
     ASSERT_TRUE(Manager().InitDone());
     GlobalInfo& info = *GlobalInfo::I();
@@ -363,7 +356,7 @@ TEST(ConfigData, ValidatorNamesTheBadRowAndField) {
 }
 
 TEST(ConfigData, ShippedStoryAndAIRules) {
-    TestEngine te;
+    GameEngine te;
     Manager().Init({});
     ASSERT_TRUE(Manager().InitDone());
     GlobalInfo& info = *GlobalInfo::I();
@@ -394,7 +387,7 @@ TEST(ConfigData, BonusKiAndPaths) {
 }
 
 TEST(ConfigData, StoryMapSwitch) {
-    TestEngine te;
+    GameEngine te;
     GlobalInfo& info = *GlobalInfo::I();
     EXPECT_EQ(GlobalInfo::UIMenuStoryMode(), "StoryModeMenu");
     EXPECT_EQ(info.GetConfigStoryMode(), info._ConfigStoryMode.Get());
@@ -408,7 +401,7 @@ TEST(ConfigData, StoryMapSwitch) {
 }
 
 TEST(ConfigData, GlobalPicturesLooksAndTheFrameworkConfiguration) {
-    TestEngine te;
+    GameEngine te;
     const GlobalInfo& info = *GlobalInfo::I();
     struct List {
         const char* name;

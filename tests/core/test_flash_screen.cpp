@@ -72,17 +72,11 @@ TEST(FlashScreen, OpensFirstIsFreedOnCloseAndGivesWayToTheMainMenu) {
 TEST(FlashScreenWindow, Screenshot) {
     const char* d = std::getenv("DISPLAY");
     if (!d || !*d) GTEST_SKIP() << "no display";
-    std::string dir = testing_support::MakeTempDir("kiclash-splash");
-    eng::EngineConfig cfg;
-    cfg.headless = false;
-    cfg.followWindowFocus = false;  // other tests share the display
+    eng::EngineConfig cfg = testing_support::WindowConfig("Splash screen");
     cfg.fixedDelta = 1.0 / 30;
-    cfg.dataFolder = dir;
-    cfg.assetsFolder = testing_support::AssetsDir();
-    cfg.screenWidth = 1280;
-    cfg.screenHeight = 720;
     {
-        eng::Engine engine(cfg);
+        testing_support::TestEngine te(testing_support::AsConfigured{}, cfg);
+        eng::Engine& engine = *te;
         if (engine.IsHeadless()) GTEST_SKIP() << "no display";
         core::RegisterFlashScreen();
         ASSERT_NE(CanvasManager::Init("UI/", "FlashScreen"), nullptr);
@@ -92,6 +86,4 @@ TEST(FlashScreenWindow, Screenshot) {
         std::filesystem::create_directories(shots);
         EXPECT_TRUE(engine.GetWindow()->SaveScreenshot(shots + "/flash_screen.png"));
     }
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
 }

@@ -30,10 +30,10 @@ void SendFocusLost(eng::Engine& engine) {
 TEST(WindowFocus, LostFocusReachesTheGameOnlyWhenFollowed) {
     if (!testing_support::HasDisplay()) GTEST_SKIP() << "no display";
     for (bool follow : {true, false}) {
-        std::string data = testing_support::MakeTempDir();
-        eng::EngineConfig cfg = testing_support::WindowConfig("Focus", data);
+        eng::EngineConfig cfg = testing_support::WindowConfig("Focus");
         cfg.followWindowFocus = follow;
-        eng::Engine engine(cfg);
+        testing_support::TestEngine te(testing_support::AsConfigured{}, cfg);
+        eng::Engine& engine = *te;
         if (engine.IsHeadless()) GTEST_SKIP() << "no window";
         engine.Frame();
         auto& in = engine.GetRuntime().input;
@@ -47,7 +47,5 @@ TEST(WindowFocus, LostFocusReachesTheGameOnlyWhenFollowed) {
         if (!follow) {
             EXPECT_TRUE(eng::App::HasFocus());
         }
-        std::error_code ec;
-        std::filesystem::remove_all(data, ec);
     }
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "app/GameSetup.h"
 #include "engine/render/Camera2D.h"
 // A fight on the test arena: the layers, the rig cipher, the fighter data loader and the
 // fighter templates installed; a battle manager with its two sides; fighters built from the
@@ -19,7 +20,6 @@
 #include "fighter/NpcControl.h"
 #include "fighter/PlayerControl.h"
 #include "framework/RigCipher.h"
-#include "skills/SkillTemplates.h"
 
 namespace fightertest {
 
@@ -53,11 +53,7 @@ inline eng::EngineConfig FightConfig() {
 // Installs what a fight needs in the running engine (after its first frame) and builds the
 // test arena and the battle manager.
 inline battle::BattleManager* SetUpFightWorld() {
-    for (const char* layer : {"MAP", "WALL", "PLAYER", "NPC"}) eng::Layers::Register(layer);
-    framework::InstallRigCipher();
-    fighter::CharacterInfo::RegisterLoader();
-    skills::RegisterSkillTemplates();
-    fighter::FighterTemplates::Register();
+    app::RegisterFightContent();
     battle::TestArena::Build();
     return eng::SceneObject::Create("BattleManager")->Add<battle::BattleManager>();
 }

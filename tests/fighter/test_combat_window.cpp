@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "../TestEngine.h"
 #include "FighterTestSupport.h"
 #include "engine/platform/Engine.h"
 #include "engine/render/Camera2D.h"
@@ -15,13 +16,13 @@
 TEST(CombatWindow, AComboLandsAndAGuardHolds) {
     if (!testing_support::HasDisplay()) GTEST_SKIP() << "no display";
     std::string dir = testing_support::ShotFolder("KICLASH_FIGHTER_SHOTS", "kiclash-combat");
-    std::string data = testing_support::MakeTempDir();
-    eng::EngineConfig cfg = testing_support::WindowConfig("Combo and guard on the test arena", data);
+    eng::EngineConfig cfg = testing_support::WindowConfig("Combo and guard on the test arena");
     const std::string combo = dir + "/combat_combo.png", guard = dir + "/combat_guard.png";
     // Frame numbers: the fight starts at frame 2; see the script below.
     cfg.screenshots = {{2 + 10 + 17, combo}, {2 + 10 + 90 + 6, guard}};
     {
-        eng::Engine engine(cfg);
+        testing_support::TestEngine te(testing_support::AsConfigured{}, cfg);
+        eng::Engine& engine = *te;
         if (engine.IsHeadless()) GTEST_SKIP() << "no window";
         engine.Frame();
         battle::BattleManager* bm = fightertest::SetUpFightWorld();
@@ -65,6 +66,4 @@ TEST(CombatWindow, AComboLandsAndAGuardHolds) {
         eng::SkeletonData::SetDecipher(nullptr);
     }
     for (const auto& shot : {combo, guard}) EXPECT_TRUE(std::filesystem::exists(shot)) << shot;
-    std::error_code ec;
-    std::filesystem::remove_all(data, ec);
 }

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "../TestEngine.h"
 #include "FighterTestSupport.h"
 #include "engine/platform/Engine.h"
 #include "engine/render/Camera2D.h"
@@ -15,13 +16,13 @@
 TEST(FightersWindow, StandWalkAndJumpOnTheTestArena) {
     if (!testing_support::HasDisplay()) GTEST_SKIP() << "no display";
     std::string dir = testing_support::ShotFolder("KICLASH_FIGHTER_SHOTS", "kiclash-fighters");
-    std::string data = testing_support::MakeTempDir();
-    eng::EngineConfig cfg = testing_support::WindowConfig("Fighters on the test arena", data);
+    eng::EngineConfig cfg = testing_support::WindowConfig("Fighters on the test arena");
     const std::string stand = dir + "/fighters_stand.png", walk = dir + "/fighters_walk.png",
                       jump = dir + "/fighters_jump.png";
     cfg.screenshots = {{12, stand}, {40, walk}, {50, jump}};
     {
-        eng::Engine engine(cfg);
+        testing_support::TestEngine te(testing_support::AsConfigured{}, cfg);
+        eng::Engine& engine = *te;
         if (engine.IsHeadless()) GTEST_SKIP() << "no window";
         engine.Frame();
         battle::BattleManager* bm = fightertest::SetUpFightWorld();
@@ -52,6 +53,4 @@ TEST(FightersWindow, StandWalkAndJumpOnTheTestArena) {
         eng::SkeletonData::SetDecipher(nullptr);
     }
     for (const auto& shot : {stand, walk, jump}) EXPECT_TRUE(std::filesystem::exists(shot)) << shot;
-    std::error_code ec;
-    std::filesystem::remove_all(data, ec);
 }

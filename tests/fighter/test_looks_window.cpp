@@ -50,15 +50,15 @@ float Match(eng::Color added, eng::Color c) {
 TEST(LooksWindow, APoweredUpFighterGlowsAndEveryShotFliesInItsOwnColours) {
     if (!testing_support::HasDisplay()) GTEST_SKIP() << "no display";
     std::string dir = testing_support::ShotFolder("KICLASH_FIGHTER_SHOTS", "kiclash-looks");
-    std::string data = testing_support::MakeTempDir();
-    eng::EngineConfig cfg = testing_support::WindowConfig("Looks on the test arena", data);
+    eng::EngineConfig cfg = testing_support::WindowConfig("Looks on the test arena");
     const std::string charge = dir + "/looks_charge.png", shots = dir + "/looks_shots.png";
     constexpr uint64_t kChargeFrame = 60, kShotFrame = 100;
     cfg.screenshots = {{kChargeFrame, charge}, {kShotFrame, shots}};
     eng::Vec2 shotAt[2];
     eng::Color ki[2];
     {
-        eng::Engine engine(cfg);
+        testing_support::TestEngine te(testing_support::AsConfigured{}, cfg);
+        eng::Engine& engine = *te;
         if (engine.IsHeadless()) GTEST_SKIP() << "no window";
         engine.Frame();
         battle::BattleManager* bm = fightertest::SetUpFightWorld();
@@ -133,6 +133,4 @@ TEST(LooksWindow, APoweredUpFighterGlowsAndEveryShotFliesInItsOwnColours) {
                                                                  << shotAt[i].y;
     }
     SDL_FreeSurface(img);
-    std::error_code ec;
-    std::filesystem::remove_all(data, ec);
 }

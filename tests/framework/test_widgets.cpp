@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "../ui/UiTestSupport.h"
+#include "../engine/UiTestSupport.h"
 #include "engine/core/App.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"

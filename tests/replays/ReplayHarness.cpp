@@ -10,6 +10,7 @@
 
 #include "../TestEngine.h"
 #include "../fighter/FighterTestSupport.h"
+#include "app/GameSetup.h"
 #include "battle/MapInfo.h"
 #include "battle/arenas/Arenas.h"
 #include "core/ConfigAI.h"
@@ -18,7 +19,6 @@
 #include "engine/core/Assets.h"
 #include "fighter/AIControl.h"
 #include "fighter/AllStates.h"
-#include "skills/SkillTemplates.h"
 
 namespace replay {
 
@@ -285,11 +285,7 @@ Result Play(const Recording& rec) {
     profile.SetDifficulty(mode, core::GameDifficult(rec.difficulty));
     profile.Data().MatchCount = rec.matches;
 
-    for (const char* layer : {"MAP", "WALL", "PLAYER", "NPC"}) eng::Layers::Register(layer);
-    framework::InstallRigCipher();
-    fighter::CharacterInfo::RegisterLoader();
-    skills::RegisterSkillTemplates();
-    fighter::FighterTemplates::Register();
+    app::RegisterFightContent();
     core::ConfigDataManager::RegisterLoaders();
 
     float playerX = -rec.distance / 2, npcX = rec.distance / 2;

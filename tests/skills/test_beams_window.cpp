@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "../TestEngine.h"
 #include "../battle/ScreenFight.h"
 #include "battle/BeamStruggleCue.h"
 #include "engine/platform/Engine.h"
@@ -16,8 +17,7 @@
 TEST(BeamsWindow, TheTappingPlayerWinsTheClashOnTheBattleScreen) {
     if (!testing_support::HasDisplay()) GTEST_SKIP() << "no display";
     std::string dir = testing_support::ShotFolder("KICLASH_BEAM_SHOTS", "kiclash-beams");
-    std::string data = testing_support::MakeTempDir();
-    eng::EngineConfig cfg = testing_support::WindowConfig("Beam clash", data);
+    eng::EngineConfig cfg = testing_support::WindowConfig("Beam clash");
     cfg.fixedStep = 1.0 / 45;
     constexpr int kStart = 8;
     std::vector<std::string> shots;
@@ -26,7 +26,8 @@ TEST(BeamsWindow, TheTappingPlayerWinsTheClashOnTheBattleScreen) {
         cfg.screenshots.push_back({uint64_t(kStart + at), shots.back()});
     }
     {
-        eng::Engine engine(cfg);
+        testing_support::TestEngine te(testing_support::AsConfigured{}, cfg);
+        eng::Engine& engine = *te;
         if (engine.IsHeadless()) GTEST_SKIP() << "no window";
         engine.Frame();
         battletest::ScreenFight w = battletest::BuildScreenFight("rasmus_0", "suri_0");
@@ -65,6 +66,4 @@ TEST(BeamsWindow, TheTappingPlayerWinsTheClashOnTheBattleScreen) {
         eng::SkeletonData::SetDecipher(nullptr);
     }
     for (const auto& shot : shots) EXPECT_TRUE(std::filesystem::exists(shot)) << shot;
-    std::error_code ec;
-    std::filesystem::remove_all(data, ec);
 }

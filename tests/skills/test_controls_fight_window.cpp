@@ -45,12 +45,12 @@ bool Released() {
 TEST(ControlFightWindow, SupersAndUltimatesPlayOnARealArena) {
     if (!testing_support::HasDisplay()) GTEST_SKIP() << "no display";
     std::string dir = testing_support::ShotFolder("KICLASH_CONTROL_SHOTS", "kiclash-controls");
-    std::string data = testing_support::MakeTempDir();
-    eng::EngineConfig cfg = testing_support::WindowConfig("Moves in a fight", data);
+    eng::EngineConfig cfg = testing_support::WindowConfig("Moves in a fight");
     std::vector<std::string> shots;
     bool ok = true;
     {
-        eng::Engine engine(cfg);
+        testing_support::TestEngine te(testing_support::AsConfigured{}, cfg);
+        eng::Engine& engine = *te;
         if (engine.IsHeadless()) GTEST_SKIP() << "no window";
         app::SetupGame(engine);
         app::LoadBootScene();
@@ -116,6 +116,4 @@ TEST(ControlFightWindow, SupersAndUltimatesPlayOnARealArena) {
     }
     EXPECT_TRUE(ok);
     for (const auto& shot : shots) EXPECT_TRUE(std::filesystem::exists(shot)) << shot;
-    std::error_code ec;
-    std::filesystem::remove_all(data, ec);
 }

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "../TestEngine.h"
 #include "../fighter/FighterTestSupport.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/platform/Engine.h"
@@ -30,8 +31,7 @@ TEST_P(ControlWindow, TheMoveLandsAndTheFighterStandsAgain) {
     const Move move = GetParam();
     const std::string name = NameOf(move);
     std::string dir = testing_support::ShotFolder("KICLASH_CONTROL_SHOTS", "kiclash-controls");
-    std::string data = testing_support::MakeTempDir();
-    eng::EngineConfig cfg = testing_support::WindowConfig("Move " + name, data);
+    eng::EngineConfig cfg = testing_support::WindowConfig("Move " + name);
     cfg.fixedStep = 1.0 / 45;
     constexpr int kStart = 8;
     std::vector<std::string> shots;
@@ -42,7 +42,8 @@ TEST_P(ControlWindow, TheMoveLandsAndTheFighterStandsAgain) {
         cfg.screenshots.push_back({uint64_t(kStart + at), shots.back()});
     }
     {
-        eng::Engine engine(cfg);
+        testing_support::TestEngine te(testing_support::AsConfigured{}, cfg);
+        eng::Engine& engine = *te;
         if (engine.IsHeadless()) GTEST_SKIP() << "no window";
         engine.Frame();
         fightertest::UltimatePlayable playable;
@@ -76,8 +77,6 @@ TEST_P(ControlWindow, TheMoveLandsAndTheFighterStandsAgain) {
         eng::SkeletonData::SetDecipher(nullptr);
     }
     for (const auto& shot : shots) EXPECT_TRUE(std::filesystem::exists(shot)) << shot;
-    std::error_code ec;
-    std::filesystem::remove_all(data, ec);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, ControlWindow,

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "../TestEngine.h"
 #include "../fighter/FighterTestSupport.h"
 #include "engine/platform/Engine.h"
 #include "engine/render/Camera2D.h"
@@ -14,14 +15,14 @@
 TEST(SkillsWindow, ChargeAuraKiBlastAndImpact) {
     if (!testing_support::HasDisplay()) GTEST_SKIP() << "no display";
     std::string dir = testing_support::ShotFolder("KICLASH_SKILL_SHOTS", "kiclash-skills");
-    std::string data = testing_support::MakeTempDir();
-    eng::EngineConfig cfg = testing_support::WindowConfig("Skills on the test arena", data);
+    eng::EngineConfig cfg = testing_support::WindowConfig("Skills on the test arena");
     cfg.fixedStep = 1.0 / 45;
     const std::string aura = dir + "/skills_charge_aura.png", flight = dir + "/skills_ki_blast.png",
                       impact = dir + "/skills_impact.png";
     cfg.screenshots = {{40, aura}, {63, flight}, {70, impact}};
     {
-        eng::Engine engine(cfg);
+        testing_support::TestEngine te(testing_support::AsConfigured{}, cfg);
+        eng::Engine& engine = *te;
         if (engine.IsHeadless()) GTEST_SKIP() << "no window";
         engine.Frame();
         battle::BattleManager* bm = fightertest::SetUpFightWorld();
@@ -53,6 +54,4 @@ TEST(SkillsWindow, ChargeAuraKiBlastAndImpact) {
         eng::SkeletonData::SetDecipher(nullptr);
     }
     for (const auto& shot : {aura, flight, impact}) EXPECT_TRUE(std::filesystem::exists(shot)) << shot;
-    std::error_code ec;
-    std::filesystem::remove_all(data, ec);
 }

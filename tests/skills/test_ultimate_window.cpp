@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 
+#include "../TestEngine.h"
 #include "../fighter/FighterTestSupport.h"
 #include "engine/platform/Engine.h"
 #include "engine/core/Runtime.h"
@@ -60,8 +61,7 @@ TEST_P(UltimateWindow, TheFinisherLandsAndTheFighterStandsAgain) {
     if (!testing_support::HasDisplay()) GTEST_SKIP() << "no display";
     const std::string name = GetParam();
     std::string dir = testing_support::ShotFolder("KICLASH_ULTIMATE_SHOTS", "kiclash-ultimates");
-    std::string data = testing_support::MakeTempDir();
-    eng::EngineConfig cfg = testing_support::WindowConfig("Ultimate " + name, data);
+    eng::EngineConfig cfg = testing_support::WindowConfig("Ultimate " + name);
     cfg.fixedStep = 1.0 / 45;
     constexpr int kStart = 8;
     std::vector<std::string> shots;
@@ -70,7 +70,8 @@ TEST_P(UltimateWindow, TheFinisherLandsAndTheFighterStandsAgain) {
         cfg.screenshots.push_back({uint64_t(kStart + at), shots.back()});
     }
     {
-        eng::Engine engine(cfg);
+        testing_support::TestEngine te(testing_support::AsConfigured{}, cfg);
+        eng::Engine& engine = *te;
         if (engine.IsHeadless()) GTEST_SKIP() << "no window";
         engine.Frame();
         battle::BattleManager* bm = fightertest::SetUpFightWorld();
@@ -100,8 +101,6 @@ TEST_P(UltimateWindow, TheFinisherLandsAndTheFighterStandsAgain) {
         eng::SkeletonData::SetDecipher(nullptr);
     }
     for (const auto& shot : shots) EXPECT_TRUE(std::filesystem::exists(shot)) << shot;
-    std::error_code ec;
-    std::filesystem::remove_all(data, ec);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, UltimateWindow,

@@ -11,6 +11,7 @@
 #include <memory>
 #include <sstream>
 
+#include "app/GameSetup.h"
 #include "battle/BattleManager.h"
 #include "battle/MapInfo.h"
 #include "battle/arenas/Arenas.h"
@@ -28,7 +29,6 @@
 #include "fighter/FighterTemplates.h"
 #include "fighter/NpcControl.h"
 #include "framework/RigCipher.h"
-#include "skills/SkillTemplates.h"
 
 namespace balance {
 
@@ -189,11 +189,7 @@ FightResult PlayFight(const FightSetup& setup, const std::string& assetsDir) {
         profile.SetDifficulty(core::GameMode::VERSUS, core::GameDifficult::MEDIUM);
         profile.Data().MatchCount = 10;  // past the first matches' weakened opponents
 
-        for (const char* layer : {"MAP", "WALL", "PLAYER", "NPC"}) eng::Layers::Register(layer);
-        framework::InstallRigCipher();
-        fighter::CharacterInfo::RegisterLoader();
-        skills::RegisterSkillTemplates();
-        fighter::FighterTemplates::Register();
+        app::RegisterFightContent();
         core::ConfigDataManager::RegisterLoaders();
         battle::RegisterArenas();
         // The tables, loaded and checked as at start-up (the opponents' decisions read them).

@@ -27,6 +27,7 @@ void SceneObject::SetLayerRecursive(int layer) {
 void SceneObject::SetActive(bool active) {
     if (mActiveSelf == active) return;
     mActiveSelf = active;
+    ++sActivationSerial;
     Runtime::Current().Objects().RefreshActive(*this);
 }
 

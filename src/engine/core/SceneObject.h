@@ -43,6 +43,8 @@ public:
     bool ActiveInHierarchy() const { return mActiveInHierarchy; }
     // Runs the enable and disable hooks of the affected components synchronously.
     void SetActive(bool active);
+    // Grows with every SetActive that changes an object (the interface's layout compares it).
+    static uint64_t ActivationSerial() { return sActivationSerial; }
 
     Transform& GetTransform() const { return *mTransform; }
     Scene* GetScene() const { return mScene; }
@@ -144,6 +146,7 @@ private:
     std::unique_ptr<Transform> mTransform;
     PooledVector<std::unique_ptr<Component>> mComponents;
     uint32_t mComponentsVersion = 0;
+    static inline uint64_t sActivationSerial = 0;
 };
 
 // Deferred, idempotent destruction at the end of the frame.

@@ -1,5 +1,6 @@
 #include "engine/input/TouchControls.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Runtime.h"
@@ -37,6 +38,20 @@ TouchControls& TouchControls::Get() {
     return tc;
 }
 
+TouchControls* TouchControls::Find() {
+    Runtime* rt = Runtime::CurrentOrNull();
+    return rt ? rt->FindSlot<TouchControls>() : nullptr;
+}
+
+void TouchControls::AddControl(TouchButton* b) {
+    if (std::find(mTouchButtons.begin(), mTouchButtons.end(), b) == mTouchButtons.end()) mTouchButtons.push_back(b);
+}
+void TouchControls::RemoveControl(TouchButton* b) { std::erase(mTouchButtons, b); }
+void TouchControls::AddControl(TouchJoystick* j) {
+    if (std::find(mJoysticks.begin(), mJoysticks.end(), j) == mJoysticks.end()) mJoysticks.push_back(j);
+}
+void TouchControls::RemoveControl(TouchJoystick* j) { std::erase(mJoysticks, j); }
+
 int TouchControls::Index(std::string_view name) const {
     for (size_t i = 0; i < kButtons.size(); ++i)
         if (name == kButtons[i]) return int(i);
@@ -63,21 +78,25 @@ bool TouchControls::BackPressed() const {
 
 void TouchControls::Update() {
     InputState& in = Runtime::Current().input;
-    std::vector<TouchButton*>& touchButtons = mTouchButtons;
-    touchButtons.clear();
+    SceneObject* panel = mPanel.Get();
+    const Transform* panelT = panel ? &panel->GetTransform() : nullptr;
+    auto onPanel = [panelT](const Component* c) { return panelT && c->GetTransform().IsChildOf(panelT); };
     TouchJoystick* stick = nullptr;
-    if (SceneObject* p = mPanel.Get()) {
-        p->GetAllInChildren<TouchButton>(touchButtons);
-        stick = p->GetInChildren<TouchJoystick>();
-    }
-    for (auto* b : touchButtons) b->Track();
+    for (TouchJoystick* j : mJoysticks)
+        if (onPanel(j)) {
+            stick = j;
+            break;
+        }
+    // By index: tracking may release a button, which stays registered.
+    for (size_t i = 0; i < mTouchButtons.size(); ++i)
+        if (onPanel(mTouchButtons[i])) mTouchButtons[i]->Track();
     if (stick) stick->Track();
 
     for (size_t i = 0; i < kButtons.size(); ++i) {
         const char* name = kButtons[i];
         bool held = in.ButtonHeld(name) || in.ButtonPressed(name);
-        for (auto* b : touchButtons)
-            if (b->button == name && b->Held()) held = true;
+        for (const TouchButton* b : mTouchButtons)
+            if (b->Held() && b->button == name && onPanel(b)) held = true;
         for (auto& k : kBinds)
             if (std::string_view(k.button) == name) {
                 held = held || in.KeyHeld(k.key);
@@ -225,7 +244,12 @@ void TouchJoystick::Reset() {
         if (auto* rt = RectTransform::Of(*s); rt && mRestKnown) rt->SetAnchoredPosition(mRestPos);
 }
 
-void TouchJoystick::OnDisable() { Reset(); }
+void TouchJoystick::OnEnable() { TouchControls::Get().AddControl(this); }
+
+void TouchJoystick::OnDisable() {
+    Reset();
+    if (TouchControls* tc = TouchControls::Find()) tc->RemoveControl(this);
+}
 
 // ---- on-screen buttons ----
 void TouchButton::OnPointerDown(const PointerEvent& e) {
@@ -248,6 +272,11 @@ void TouchButton::Track() {
     if (!p) OnPointerUp({});
 }
 
-void TouchButton::OnDisable() { OnPointerUp({}); }
+void TouchButton::OnEnable() { TouchControls::Get().AddControl(this); }
+
+void TouchButton::OnDisable() {
+    OnPointerUp({});
+    if (TouchControls* tc = TouchControls::Find()) tc->RemoveControl(this);
+}
 
 }  // namespace eng

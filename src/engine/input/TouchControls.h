@@ -36,6 +36,7 @@ namespace eng {
 class RectTransform;
 class Image;
 class TouchButton;
+class TouchJoystick;
 
 class TouchControls {
 public:
@@ -66,6 +67,15 @@ public:
     // One model step (the Input hook).
     void Update();
 
+    // On-screen controls say when they come and go, so nobody searches the panel every frame;
+    // those under the current panel count.
+    void AddControl(TouchButton* b);
+    void RemoveControl(TouchButton* b);
+    void AddControl(TouchJoystick* j);
+    void RemoveControl(TouchJoystick* j);
+    // The controls of the current engine, when it has any.
+    static TouchControls* Find();
+
 private:
     struct ButtonState {
         bool held = false, pressed = false, released = false;
@@ -75,7 +85,8 @@ private:
     std::array<ButtonState, kButtons.size()> mButtons{};
     Vec2 mStick;
     Ref<SceneObject> mPanel;
-    std::vector<TouchButton*> mTouchButtons;  // refilled every frame, kept to avoid allocating
+    std::vector<TouchButton*> mTouchButtons;  // the enabled ones, in the order they came
+    std::vector<TouchJoystick*> mJoysticks;
 };
 
 // The on-screen stick: a press in its region puts the stick under the finger, and the finger's
@@ -89,6 +100,7 @@ public:
     bool Active() const { return mPointer >= 0; }
     void OnPointerDown(const PointerEvent& e) override;
     void Track();  // follows the pointer (called by TouchControls::Update)
+    void OnEnable() override;
     void OnDisable() override;
 
 private:
@@ -106,6 +118,7 @@ public:
     bool Held() const { return mPointer >= 0; }
     void OnPointerDown(const PointerEvent& e) override;
     void OnPointerUp(const PointerEvent& e) override;
+    void OnEnable() override;
     void OnDisable() override;
     void Track();
 

@@ -44,6 +44,10 @@ void Canvas::OnAwake() {
     Fit();
 }
 
+// A canvas shown or hidden changes what the interface lays out.
+void Canvas::OnEnable() { RectTransform::LayoutChanged(); }
+void Canvas::OnDisable() { RectTransform::LayoutChanged(); }
+
 void Canvas::OnDestroyed() {
     if (mListed) UISystem::Get().RemoveCanvas(this);
     mListed = false;

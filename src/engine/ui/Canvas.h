@@ -25,6 +25,8 @@ public:
     static Canvas* Create(const std::string& name, int sortOrder = 0);
 
     void OnAwake() override;
+    void OnEnable() override;
+    void OnDisable() override;
     void OnDestroyed() override;
     ~Canvas() override;
 

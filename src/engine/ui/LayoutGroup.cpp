@@ -39,6 +39,11 @@ void Fit(LayoutGroup& g, float w, float h) {
 }
 }  // namespace
 
+void LayoutGroup::OnEnable() { RectTransform::LayoutChanged(); }
+void LayoutGroup::OnDisable() { RectTransform::LayoutChanged(); }
+void LayoutIgnore::OnAwake() { RectTransform::LayoutChanged(); }
+void LayoutIgnore::OnDestroyed() { RectTransform::LayoutChanged(); }
+
 void HorizontalLayoutGroup::ApplyLayout() {
     auto* self = RectTransform::Of(Owner());
     if (!self) return;

@@ -22,6 +22,9 @@ public:
     // Resize the container along the axes to the children's extent.
     bool fitWidth = false, fitHeight = false;
     virtual void ApplyLayout() = 0;
+    // A group coming or going asks for a new layout.
+    void OnEnable() override;
+    void OnDisable() override;
 };
 
 class HorizontalLayoutGroup : public LayoutGroup {
@@ -43,6 +46,10 @@ public:
 };
 
 // Excluded from layout (decorations inside a laid-out container).
-class LayoutIgnore : public Component {};
+class LayoutIgnore : public Component {
+public:
+    void OnAwake() override;
+    void OnDestroyed() override;
+};
 
 }  // namespace eng

@@ -40,6 +40,7 @@ void RectTransform::SetAnchoredPosition(Vec2 v) {
     if (!(v == mAnchoredPos)) {
         mAnchoredPos = v;
         mSyncedEpoch = 0;
+        ++sLayoutStamp;
     }
     Sync();
 }
@@ -137,6 +138,7 @@ const RectTransform::Parts& RectTransform::UiParts() const {
 
 void RectTransform::OnChanged() {
     if (mSyncing) return;
+    ++sLayoutStamp;
     Vec3 lp = LocalPosition();
     // A scale, rotation or sibling change leaves the place where it was, which may still be the
     // one of a parent rectangle that has changed since (the layout has not caught up): only a

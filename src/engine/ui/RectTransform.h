@@ -77,6 +77,13 @@ public:
     RectTransform* AsRect() override { return this; }
     const RectTransform* AsRect() const override { return this; }
 
+    // Grows with every change that can move or resize a rectangle or change what a layout group
+    // places: values, moves, reparents, destroyed rectangles, layout groups coming and going.
+    // The interface lays out again only when it moved (or objects were shown or hidden).
+    static uint64_t LayoutStamp() { return sLayoutStamp; }
+    static void LayoutChanged() { ++sLayoutStamp; }
+    ~RectTransform() override { ++sLayoutStamp; }
+
     // What the interface passes look for on this object, found again only when its components
     // change. Entries may be disabled; none is being destroyed.
     struct Parts {
@@ -89,18 +96,26 @@ public:
 
 protected:
     void OnChanged() override;
-    void OnReparented() override { ++sRectEpoch; }
+    void OnReparented() override {
+        ++sRectEpoch;
+        ++sLayoutStamp;
+    }
 
 private:
     Rect ParentRect() const;
     Vec2 LocalPivotPosition() const;
     // A size-giving value of this rectangle changed: every resolved rectangle below may differ.
-    void Resized() { ++sRectEpoch; mSyncedEpoch = 0; }
+    void Resized() {
+        ++sRectEpoch;
+        ++sLayoutStamp;
+        mSyncedEpoch = 0;
+    }
     Vec2 mAnchorMin{0.5f, 0.5f}, mAnchorMax{0.5f, 0.5f}, mPivot{0.5f, 0.5f};
     Vec2 mAnchoredPos{0, 0}, mSizeDelta{100, 100};
     // Grows with every change of any rectangle's size-giving values or of the hierarchy; the
     // resolved rectangle and the synced place are kept for the epoch they were made in.
     static inline uint64_t sRectEpoch = 1;
+    static inline uint64_t sLayoutStamp = 1;
     mutable Rect mRect;
     mutable uint64_t mRectEpoch = 0;
     mutable uint64_t mSyncedEpoch = 0;

@@ -35,7 +35,7 @@ void UISystem::Hook() {
     // Pointers are routed over an up-to-date layout; a frame without pointer events needs neither.
     rt.AddHook(Phase::Input, [this] {
         if (!mEvents.HasWork()) return;
-        UpdateLayout();
+        if (!LayoutCurrent()) UpdateLayout();
         mEvents.Route();
     }, HookOrder::InterfaceEvents);
     rt.AddHook(Phase::LateFrame, [this] { UpdateLayout(); }, HookOrder::InterfaceLayout);
@@ -59,9 +59,13 @@ TextMeasurer& UISystem::Measurer() {
 
 void UISystem::AddCanvas(Canvas* c) {
     if (std::find(mCanvases.begin(), mCanvases.end(), c) == mCanvases.end()) mCanvases.push_back(c);
+    RectTransform::LayoutChanged();
 }
 
-void UISystem::RemoveCanvas(Canvas* c) { mCanvases.erase(std::remove(mCanvases.begin(), mCanvases.end(), c), mCanvases.end()); }
+void UISystem::RemoveCanvas(Canvas* c) {
+    mCanvases.erase(std::remove(mCanvases.begin(), mCanvases.end(), c), mCanvases.end());
+    RectTransform::LayoutChanged();
+}
 
 const std::vector<Canvas*>& UISystem::DrawnCanvases() const {
     mDrawn.clear();
@@ -159,6 +163,15 @@ void UISystem::UpdateLayout() {
         LayoutTree(c->GetTransform());
         SyncTree(c->GetTransform());
     }
+    mLaidOut = true;
+    mLaidStamp = RectTransform::LayoutStamp();
+    mLaidActivation = SceneObject::ActivationSerial();
+    mLaidScreen = ScreenSize();
+}
+
+bool UISystem::LayoutCurrent() const {
+    return mLaidOut && mLaidStamp == RectTransform::LayoutStamp() &&
+           mLaidActivation == SceneObject::ActivationSerial() && mLaidScreen == ScreenSize();
 }
 
 void UISystem::CollectInto(std::vector<Item>& out) const {
@@ -176,7 +189,8 @@ void UISystem::Render() {
     Window* w = Window::Current();
     if (!w) return;
     ++mRenderSerial;
-    UpdateLayout();
+    // Laid out in the late frame; again only when something changed after it.
+    if (!LayoutCurrent()) UpdateLayout();
     Vec2 s = ScreenSize();
     if (!mPainter) mPainter = std::make_unique<Painter>(w->Renderer(), int(s.x), int(s.y));
     Painter& p = *mPainter;

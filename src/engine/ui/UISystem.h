@@ -1,8 +1,9 @@
 #pragma once
 // The interface of one engine: canvases, the layout pass, the draw list, pointer routing, the
-// text measurer and the text texture cache. Hooks: Input (order -10) lays out and routes pointers,
-// LateFrame (order 100) lays out again after the game's changes, Render (order 100) draws over
-// the world.
+// text measurer and the text texture cache. Hooks: Input (order -10) routes pointers (laying out
+// first when something changed since the last layout), LateFrame (order 100) lays out after the
+// game's changes, Render (order 100) draws over the world (laying out again only when something
+// changed after the late frame).
 #include <memory>
 #include <string>
 #include <string_view>
@@ -40,6 +41,11 @@ public:
     void CollectInto(std::vector<Item>& out) const;
     // Canvas sizes, layout groups and rectangles brought up to date.
     void UpdateLayout();
+    // Whether nothing that the layout depends on changed since it last ran (no rectangle value,
+    // move, reparent or destroyed rectangle, no layout group or canvas coming or going, no
+    // object shown or hidden, the same screen). Plain fields of a layout group changed after
+    // the late-frame layout are laid out the next frame.
+    bool LayoutCurrent() const;
     // Canvases say when they come and go, so nobody searches the scene for them.
     void AddCanvas(Canvas* c);
     void RemoveCanvas(Canvas* c);
@@ -73,6 +79,10 @@ private:
     mutable std::vector<Canvas*> mDrawn;
     std::vector<Item> mItems;  // drawing's and pointer routing's buffer
     std::unique_ptr<Painter> mPainter;  // kept, with its buffers, from frame to frame
+    // What the last layout saw: the rectangles' stamp, the activation serial and the screen.
+    bool mLaidOut = false;
+    uint64_t mLaidStamp = 0, mLaidActivation = 0;
+    Vec2 mLaidScreen;
     EventSystem mEvents;
     std::shared_ptr<TextMeasurer> mMeasurer;
     std::unordered_map<std::string, TextTex> mTextCache;

@@ -19,6 +19,9 @@
 #include "engine/ui/Graphic.h"
 #include "engine/core/Runtime.h"
 #include "engine/ui/UIBuilder.h"
+#include "engine/ui/LayoutGroup.h"
+#include "engine/core/Routine.h"
+#include "engine/core/SceneObject.h"
 
 namespace {
 
@@ -50,6 +53,29 @@ bool HaveDisplay() {
     const char* d = std::getenv("DISPLAY");
     return d && *d;
 }
+
+// A column that counts its layouts.
+class CountedColumn : public eng::VerticalLayoutGroup {
+public:
+    int layouts = 0;
+    void ApplyLayout() override {
+        ++layouts;
+        VerticalLayoutGroup::ApplyLayout();
+    }
+};
+
+// Grows a rectangle at the end of the frame, after the late-frame layout.
+class GrowAtEndOfFrame : public eng::Component {
+public:
+    eng::RectTransform* target = nullptr;
+    void Grow() { StartRoutine(Run()); }
+
+private:
+    eng::Routine Run() {
+        co_await eng::EndOfFrame{};
+        target->SetSizeDelta({100, 100});
+    }
+};
 
 }  // namespace
 
@@ -132,4 +158,40 @@ TEST(UiWindow, AudioOpensOrFallsBackWithoutStopping) {
         "tracks":[{"wave":"sine","notes":"C4:64"}]})"), 32, true);
     EXPECT_FALSE(early->Prepare());
     early.reset();
+}
+
+// The window lays out once a frame (the late frame's pass); the draw pass lays out again only
+// when something changed after it, so what is drawn is always laid out.
+TEST(UiWindow, LaysOutOnceAFrameAndAgainOnlyAfterALateChange) {
+    if (!HaveDisplay()) GTEST_SKIP() << "no display";
+    uitest::EngineHolder eng(false, 640, 360);
+    if (eng->IsHeadless()) GTEST_SKIP() << "no display";
+    eng::Canvas* canvas = eng::Canvas::Create("C");
+    auto* column = eng::RectTransform::Create("Column", &canvas->GetTransform());
+    column->SetSizeDelta({200, 400});
+    auto* counted = column->Object().Add<CountedColumn>();
+    auto* first = eng::RectTransform::Create("First", column);
+    first->SetSizeDelta({100, 40});
+    auto* second = eng::RectTransform::Create("Second", column);
+    second->SetSizeDelta({100, 40});
+    auto* grower = column->Object().Add<GrowAtEndOfFrame>();
+    grower->target = first;
+    eng->Frames(3);
+    EXPECT_NEAR(second->AnchoredPosition().y, -40 - 20, 1e-3);  // under the first, pivot centred
+
+    counted->layouts = 0;
+    eng->Frames(10);
+    EXPECT_EQ(counted->layouts, 10);
+
+    grower->Grow();
+    counted->layouts = 0;
+    eng->Frame();  // grows after the late frame: laid out again before drawing
+    EXPECT_EQ(counted->layouts, 2);
+    EXPECT_NEAR(second->AnchoredPosition().y, -100 - 20, 1e-3);
+    counted->layouts = 0;
+    eng->Frame();
+    EXPECT_EQ(counted->layouts, 1);
+
+    second->Object().SetActive(false);  // shown and hidden objects count as changes too
+    EXPECT_FALSE(eng::UISystem::Get().LayoutCurrent());
 }
