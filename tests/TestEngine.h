@@ -46,10 +46,16 @@ inline eng::EngineConfig WindowConfig(const std::string& title, const std::strin
 }
 
 // Asks the test engine for the configuration as given (a window, when it asks for one).
-struct AsConfigured {};
+struct AsConfigured {
+    // The data folder outlives the engine, for a save that later engines start on; whoever made
+    // the folder removes it.
+    bool keepFolder = false;
+    // An empty device id stays empty: the engine takes the one stored in its data folder.
+    bool storedDeviceId = false;
+};
 
 // The engine of every test: its data folder (a fresh temporary one unless the configuration
-// names one) goes with it, the shipped assets and a fixed device id unless given.
+// names one) goes with it unless kept, the shipped assets and a fixed device id unless given.
 struct TestEngine {
     std::string dataDir;
     std::unique_ptr<eng::Engine> engine;
@@ -60,24 +66,31 @@ struct TestEngine {
         cfg.fixedDelta = fixedDelta;
         Start(std::move(cfg));
     }
-    // A window test's engine (WindowConfig); headless when no display opens, which the test
-    // checks with IsHeadless() and skips on.
-    TestEngine(AsConfigured, eng::EngineConfig cfg) { Start(std::move(cfg)); }
+    // The configuration as given: a window test's engine (WindowConfig), headless when no display
+    // opens, which the test checks with IsHeadless() and skips on; or one start on a kept save.
+    TestEngine(AsConfigured as, eng::EngineConfig cfg) : mKeepFolder(as.keepFolder) {
+        Start(std::move(cfg), as.storedDeviceId);
+    }
     ~TestEngine() {
         engine.reset();
+        if (mKeepFolder) return;
         std::error_code ec;
         std::filesystem::remove_all(dataDir, ec);
     }
-    eng::Engine* operator->() { return engine.get(); }
-    eng::Engine& operator*() { return *engine; }
+    TestEngine(const TestEngine&) = delete;
+    TestEngine& operator=(const TestEngine&) = delete;
+    eng::Engine* operator->() const { return engine.get(); }
+    eng::Engine& operator*() const { return *engine; }
     eng::Runtime& rt() { return engine->GetRuntime(); }
 
 private:
-    void Start(eng::EngineConfig cfg) {
+    bool mKeepFolder = false;
+
+    void Start(eng::EngineConfig cfg, bool storedDeviceId = false) {
         dataDir = cfg.dataFolder.empty() ? MakeTempDir() : cfg.dataFolder;
         cfg.dataFolder = dataDir;
         if (cfg.assetsFolder.empty()) cfg.assetsFolder = testing_support::AssetsDir();
-        if (cfg.deviceId.empty()) cfg.deviceId = "0123456789abcdef0123456789abcdef";
+        if (cfg.deviceId.empty() && !storedDeviceId) cfg.deviceId = "0123456789abcdef0123456789abcdef";
         engine = std::make_unique<eng::Engine>(cfg);
     }
 };

@@ -7,23 +7,12 @@
 #include <filesystem>
 #include <string>
 
-#include "../TestEngine.h"
-#include "../fighter/FighterTestSupport.h"
-#include "ScreenFight.h"
-#include "battle/BattleCamera.h"
+#include "WindowDuel.h"
 #include "battle/BattleMenu.h"
-#include "battle/MapInfo.h"
-#include "battle/arenas/Arenas.h"
-#include "core/Enums.h"
-#include "core/GameData.h"
 #include "engine/platform/Engine.h"
-#include "engine/render/Camera2D.h"
-#include "engine/render/SpriteRenderer.h"
-#include "framework/CanvasManager.h"
-#include "skills/CameraShake.h"
 
-using battletest::BuildScreenFight;
-using battletest::ScreenFight;
+using battletest::DuelArena;
+using battletest::WindowDuel;
 
 TEST(BattleWindow, IntroFightAndKnockOut) {
     if (!testing_support::HasDisplay()) GTEST_SKIP() << "no display";
@@ -34,20 +23,14 @@ TEST(BattleWindow, IntroFightAndKnockOut) {
                       win = dir + "/battle_win.png";
     cfg.screenshots = {{3 + 14, intro}, {63 + 150, mid}, {243 + 22, ko}, {243 + 90 + 30, win}};
     {
-        testing_support::TestEngine te(testing_support::AsConfigured{}, cfg);
-        eng::Engine& engine = *te;
-        if (engine.IsHeadless()) GTEST_SKIP() << "no window";
-        engine.Frame();
-        ScreenFight w = BuildScreenFight("tovi_0", "mara_0");
-        ASSERT_TRUE(w.map && w.menu && w.player && w.npc);
-        auto* bm = w.bm;
-        auto* map = w.map;
+        WindowDuel w(cfg, {.arena = DuelArena::Battle, .player = {"tovi_0"}, .npc = {"mara_0"}});
+        if (w.Headless()) GTEST_SKIP() << "no window";
+        ASSERT_TRUE(w);
+        eng::Engine& engine = w.engine;
         auto* camObj = w.camObj;
         auto* menu = w.menu;
         auto* player = w.player;
         auto* npc = w.npc;
-        (void)bm;
-        (void)map;
         menu->P1.name = "TOVI BRAND";
         menu->P2.name = "MARA QUILL";
         menu->SetKIP1(35, 100);
@@ -96,14 +79,11 @@ TEST(BattleWindow, UltimateFromTheButton) {
     const std::string windUp = dir + "/battle_ultimate_windup.png", strike = dir + "/battle_ultimate_strike.png";
     cfg.screenshots = {{12 + 20, windUp}, {12 + 75, strike}};
     {
-        testing_support::TestEngine te(testing_support::AsConfigured{}, cfg);
-        eng::Engine& engine = *te;
-        if (engine.IsHeadless()) GTEST_SKIP() << "no window";
-        engine.Frame();
-        ScreenFight w = BuildScreenFight("ayla_0", "mara_0");
-        ASSERT_TRUE(w.map && w.menu && w.player && w.npc);
-        w.player->StartFight();
-        w.npc->StartFight();
+        WindowDuel w(cfg, {.arena = DuelArena::Battle, .player = {"ayla_0"}, .npc = {"mara_0"}});
+        if (w.Headless()) GTEST_SKIP() << "no window";
+        ASSERT_TRUE(w);
+        eng::Engine& engine = w.engine;
+        w.StartBoth();
         engine.Frames(10);
         w.player->KI(w.player->maxKI());
         const int32_t hp = w.npc->HP();
@@ -121,7 +101,6 @@ TEST(BattleWindow, UltimateFromTheButton) {
         EXPECT_LE(w.npc->HP(), hp - 100);
         engine.Frames(30);
         EXPECT_LT(w.black->color.a, 0.05f) << "the darkening is lifted";
-        eng::SkeletonData::SetDecipher(nullptr);
     }
     for (const std::string& shot : {windUp, strike}) EXPECT_TRUE(std::filesystem::exists(shot)) << shot;
 }

@@ -72,18 +72,6 @@ T* SpawnFighter(battle::BattleManager* bm, const std::string& templatePath, floa
     return f;
 }
 
-// The usual pair of a windowed test: the player's fighter at playerX, the computer's at npcX.
-struct Duel {
-    fighter::PlayerControl* player = nullptr;
-    fighter::NpcControl* npc = nullptr;
-    explicit operator bool() const { return player && npc; }
-};
-inline Duel SpawnDuel(battle::BattleManager* bm, float playerX, float npcX, const std::string& playerLevel = "tovi_0",
-                      const std::string& npcLevel = "ayla_0") {
-    return {SpawnFighter<fighter::PlayerControl>(bm, "Characters/PLAYER", playerX, true, {playerLevel}),
-            SpawnFighter<fighter::NpcControl>(bm, "Characters/NPC", npcX, false, {npcLevel})};
-}
-
 struct Fight {
     testing_support::TestEngine te{1.0 / 45, FightConfig()};
     battle::BattleManager* bm = nullptr;

@@ -7,8 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "../TestEngine.h"
-#include "FighterTestSupport.h"
+#include "../battle/WindowDuel.h"
 #include "engine/platform/Engine.h"
 #include "engine/render/Camera2D.h"
 #include "fighter/AllStates.h"
@@ -21,21 +20,16 @@ TEST(CombatWindow, AComboLandsAndAGuardHolds) {
     // Frame numbers: the fight starts at frame 2; see the script below.
     cfg.screenshots = {{2 + 10 + 17, combo}, {2 + 10 + 90 + 6, guard}};
     {
-        testing_support::TestEngine te(testing_support::AsConfigured{}, cfg);
-        eng::Engine& engine = *te;
-        if (engine.IsHeadless()) GTEST_SKIP() << "no window";
-        engine.Frame();
-        battle::BattleManager* bm = fightertest::SetUpFightWorld();
-        fightertest::MakeTestCamera(40, 30, 0x6fa8d8, 0xe8d8b0);
-
-        const fightertest::Duel duel = fightertest::SpawnDuel(bm, -12, 10);
-        ASSERT_TRUE(duel);
-        auto* player = duel.player;
-        auto* npc = duel.npc;
+        battletest::WindowDuel d(cfg, {.npc = {"ayla_0"}, .playerX = -12, .npcX = 10});
+        if (d.Headless()) GTEST_SKIP() << "no window";
+        ASSERT_TRUE(d);
+        eng::Engine& engine = d.engine;
+        auto* bm = d.bm;
+        auto* player = d.player;
+        auto* npc = d.npc;
         npc->maxHP = 100000;
         npc->HP(100000);
-        player->StartFight();
-        npc->StartFight();
+        d.StartBoth();
         engine.Frame();
 
         auto& in = engine.GetRuntime().input;
@@ -63,7 +57,6 @@ TEST(CombatWindow, AComboLandsAndAGuardHolds) {
         EXPECT_EQ(npc->HP(), guarded);
         EXPECT_EQ(npc->stateID(), fighter::StateID::BlockStateID);
         EXPECT_GT(bm->Battle_Enemy_Defend, 0);
-        eng::SkeletonData::SetDecipher(nullptr);
     }
     for (const auto& shot : {combo, guard}) EXPECT_TRUE(std::filesystem::exists(shot)) << shot;
 }

@@ -7,8 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "../TestEngine.h"
-#include "FighterTestSupport.h"
+#include "../battle/WindowDuel.h"
 #include "engine/platform/Engine.h"
 #include "engine/render/Camera2D.h"
 #include "fighter/FighterPhysicController.h"
@@ -21,19 +20,12 @@ TEST(FightersWindow, StandWalkAndJumpOnTheTestArena) {
                       jump = dir + "/fighters_jump.png";
     cfg.screenshots = {{12, stand}, {40, walk}, {50, jump}};
     {
-        testing_support::TestEngine te(testing_support::AsConfigured{}, cfg);
-        eng::Engine& engine = *te;
-        if (engine.IsHeadless()) GTEST_SKIP() << "no window";
-        engine.Frame();
-        battle::BattleManager* bm = fightertest::SetUpFightWorld();
-        fightertest::MakeTestCamera(45, 32, 0x6fa8d8, 0xe8d8b0);
-
-        const fightertest::Duel duel = fightertest::SpawnDuel(bm, -45, 45);
-        ASSERT_TRUE(duel);
-        auto* player = duel.player;
-        auto* npc = duel.npc;
-        player->StartFight();
-        npc->StartFight();
+        battletest::WindowDuel d(cfg, {.npc = {"ayla_0"}, .sky = {.size = 45, .y = 32}});
+        if (d.Headless()) GTEST_SKIP() << "no window";
+        ASSERT_TRUE(d);
+        eng::Engine& engine = d.engine;
+        auto* player = d.player;
+        d.StartBoth();
 
         auto& in = engine.GetRuntime().input;
         engine.Frames(12);  // standing
@@ -50,7 +42,6 @@ TEST(FightersWindow, StandWalkAndJumpOnTheTestArena) {
         EXPECT_GT(player->GetTransform().Position().y, 20);
         engine.Frames(30);
         EXPECT_TRUE(player->physicHandler->IsGrounded());
-        eng::SkeletonData::SetDecipher(nullptr);
     }
     for (const auto& shot : {stand, walk, jump}) EXPECT_TRUE(std::filesystem::exists(shot)) << shot;
 }

@@ -11,7 +11,7 @@
 #include <string>
 #include <utility>
 
-#include "FighterTestSupport.h"
+#include "../battle/WindowDuel.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Engine.h"
 #include "engine/render/Camera2D.h"
@@ -57,19 +57,16 @@ TEST(LooksWindow, APoweredUpFighterGlowsAndEveryShotFliesInItsOwnColours) {
     eng::Vec2 shotAt[2];
     eng::Color ki[2];
     {
-        testing_support::TestEngine te(testing_support::AsConfigured{}, cfg);
-        eng::Engine& engine = *te;
-        if (engine.IsHeadless()) GTEST_SKIP() << "no window";
-        engine.Frame();
-        battle::BattleManager* bm = fightertest::SetUpFightWorld();
-        auto* cam = fightertest::MakeTestCamera(40, 30, 0x6fa8d8, 0xe8d8b0)->Get<eng::Camera2D>();
-        auto* vela = fightertest::SpawnFighter<fighter::PlayerControl>(bm, "Characters/PLAYER", -30, true,
-                                                                      {"vela_0", "vela_1", "vela_2"});
-        auto* zorath =
-            fightertest::SpawnFighter<fighter::NpcControl>(bm, "Characters/NPC", 30, false, {"zorath_0"}, 19);
-        ASSERT_TRUE(vela && zorath);
-        vela->StartFight();
-        zorath->StartFight();
+        battletest::WindowDuel d(
+            cfg,
+            {.player = {"vela_0", "vela_1", "vela_2"}, .npc = {"zorath_0"}, .npcId = 19, .playerX = -30, .npcX = 30});
+        if (d.Headless()) GTEST_SKIP() << "no window";
+        ASSERT_TRUE(d);
+        eng::Engine& engine = d.engine;
+        auto* cam = d.camObj->Get<eng::Camera2D>();
+        auto* vela = d.player;
+        auto* zorath = d.npc;
+        d.StartBoth();
         ASSERT_TRUE(vela->PowerUpLevel());
         ASSERT_TRUE(vela->PowerUpLevel());
         engine.Frame();
@@ -118,7 +115,6 @@ TEST(LooksWindow, APoweredUpFighterGlowsAndEveryShotFliesInItsOwnColours) {
             const eng::Vec3 p = shot[i]->GetTransform().Position();
             shotAt[i] = cam->WorldToScreen({p.x, p.y});
         }
-        eng::SkeletonData::SetDecipher(nullptr);
     }
     for (const auto& path : {charge, shots}) ASSERT_TRUE(std::filesystem::exists(path)) << path;
     // Above each shot's white core its glow shows: the light it adds to the sky there is nearer

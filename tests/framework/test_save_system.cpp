@@ -522,9 +522,8 @@ RunResult StartOnce(const std::string& dir, const std::string& deviceId,
               const std::function<void(std::vector<std::unique_ptr<FakeModule>>&)>& play) {
     eng::EngineConfig cfg;
     cfg.dataFolder = dir;
-    cfg.assetsFolder = testing_support::AssetsDir();
     cfg.deviceId = deviceId;
-    eng::Engine engine(cfg);
+    testing_support::TestEngine engine(testing_support::AsConfigured{.keepFolder = true, .storedDeviceId = true}, cfg);
     std::vector<std::string> events;
     std::vector<std::unique_ptr<FakeModule>> modules;
     for (const std::string& name : kGameOrder) {

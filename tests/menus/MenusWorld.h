@@ -36,19 +36,11 @@ inline void RegisterRecordingScreen(const std::string& id) {
 inline RecordingScreen* Recorded(const std::string& id) { return profile_test::Screen(id); }
 
 struct World {
-    std::string dataDir = testing_support::MakeTempDir("kiclash-menus");
     std::shared_ptr<eng::ManualClock> clock = std::make_shared<eng::ManualClock>(1773144000000LL);  // 2026-03-10 12:00 UTC
-    std::unique_ptr<eng::Engine> engine;
+    testing_support::TestEngine engine;
 
-    explicit World(bool window = false, int width = 1280, int height = 720) {
-        eng::EngineConfig cfg = testing_support::WindowConfig("menus", dataDir);
-        cfg.headless = !window;
-        cfg.fixedDelta = 1.0 / 30;
-        cfg.screenWidth = width;
-        cfg.screenHeight = height;
-        cfg.clock = clock;
-        cfg.deviceId = "0123456789abcdef0123456789abcdef";
-        engine = std::make_unique<eng::Engine>(cfg);
+    explicit World(bool window = false, int width = 1280, int height = 720)
+        : engine(testing_support::AsConfigured{}, Config(window, width, height, clock)) {
         app::SetupGame(*engine);
         framework::CanvasManager::Create();
         core::GlobalInfo::I();
@@ -58,18 +50,24 @@ struct World {
         effect = menus::EffectMoneyJumps::Create();
         core::GlobalInfo::isActiveBackButton = true;
     }
-    ~World() {
-        core::GlobalInfo::isActiveBackButton = true;
-        engine.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dataDir, ec);
-    }
+    ~World() { core::GlobalInfo::isActiveBackButton = true; }
     bool Headless() const { return engine->IsHeadless(); }
     void Frames(int n) { engine->Frames(n); }
     void Seconds(double s) { engine->Frames(int(s * 30 + 0.5)); }
     core::GameData& Profile() { return core::GameData::I(); }
 
     menus::EffectMoneyJumps* effect = nullptr;
+
+private:
+    static eng::EngineConfig Config(bool window, int width, int height, std::shared_ptr<eng::Clock> clock) {
+        eng::EngineConfig cfg = testing_support::WindowConfig("menus");
+        cfg.headless = !window;
+        cfg.fixedDelta = 1.0 / 30;
+        cfg.screenWidth = width;
+        cfg.screenHeight = height;
+        cfg.clock = std::move(clock);
+        return cfg;
+    }
 };
 
 // An advert source whose rewarded videos are there (or not) and end watched (or not) at once.

@@ -39,7 +39,6 @@ inline eng::EngineConfig Config(bool window, const std::string& dir, std::shared
     cfg.headless = !window;
     cfg.fixedDelta = 1.0 / 30;
     cfg.clock = std::move(clock);
-    cfg.deviceId = "0123456789abcdef0123456789abcdef";
     return cfg;
 }
 
@@ -56,13 +55,12 @@ inline const std::string& ReturningSaveDir() {
     static const Folder dir{[] {
         const std::string made = testing_support::MakeTempDir("kiclash-modes-save");
         auto clock = std::make_shared<eng::ManualClock>(kStartMs);
-        auto engine = std::make_unique<eng::Engine>(Config(false, made, clock));
+        testing_support::TestEngine engine(testing_support::AsConfigured{.keepFolder = true}, Config(false, made, clock));
         app::SetupGame(*engine);
         app::LoadBootScene();
         engine->RunUntil([] { return menus::MainMenu::HasVisitMainMenu(); }, 600);
         core::GameData::I().SetLastSelectFighter({0});
         framework::SaveGameManager::I().Save(true, true, true);
-        engine.reset();
         return made;
     }()};
     return dir.path;
@@ -87,20 +85,22 @@ public:
     }
 };
 
+// A fresh folder holding a copy of the returning player's save.
+inline std::string CopyOfReturningSave() {
+    const std::string dir = testing_support::MakeTempDir("kiclash-modes");
+    for (const auto& entry : fs::directory_iterator(ReturningSaveDir()))
+        fs::copy(entry.path(), fs::path(dir) / entry.path().filename(), fs::copy_options::recursive);
+    return dir;
+}
+
 struct Game {
-    std::string dataDir = testing_support::MakeTempDir("kiclash-modes");
     std::shared_ptr<eng::ManualClock> clock = std::make_shared<eng::ManualClock>(kStartMs);
-    std::unique_ptr<eng::Engine> engine;
+    testing_support::TestEngine engine;  // on a copy of the returning player's save, removed with it
     FakeAds* ads = nullptr;
 
     // `fakeAds`: a video network that always delivers stands in for the advert facade.
-    explicit Game(bool window = false, bool fakeAds = false, int width = 1280, int height = 720) {
-        for (const auto& entry : fs::directory_iterator(ReturningSaveDir()))
-            fs::copy(entry.path(), fs::path(dataDir) / entry.path().filename(), fs::copy_options::recursive);
-        eng::EngineConfig cfg = Config(window, dataDir, clock);
-        cfg.screenWidth = width;
-        cfg.screenHeight = height;
-        engine = std::make_unique<eng::Engine>(cfg);
+    explicit Game(bool window = false, bool fakeAds = false, int width = 1280, int height = 720)
+        : engine(testing_support::AsConfigured{}, SizedConfig(window, width, height, clock)) {
         app::SetupGame(*engine);
         if (fakeAds) {
             eng::SceneObject* obj = eng::SceneObject::Create("FakeAds");
@@ -113,17 +113,20 @@ struct Game {
         EXPECT_TRUE(Until([] { return CanvasManager::IsSpecificUIShown("MainMenu") != nullptr; }, 20));
         Frames(2);
     }
-    ~Game() {
-        engine.reset();
-        std::error_code ec;
-        fs::remove_all(dataDir, ec);
-    }
     bool Headless() const { return engine->IsHeadless(); }
     void Frames(int n) { engine->Frames(n); }
     bool Until(const std::function<bool()>& cond, double seconds) { return engine->RunUntil(cond, int(seconds * 30)); }
     core::GameData& Profile() { return core::GameData::I(); }
     core::GameManager* Manager() { return core::GameManager::I(); }
     static bool Shown(std::string_view id) { return CanvasManager::IsSpecificUIShown(id) != nullptr; }
+
+private:
+    static eng::EngineConfig SizedConfig(bool window, int width, int height, std::shared_ptr<eng::Clock> clock) {
+        eng::EngineConfig cfg = Config(window, CopyOfReturningSave(), std::move(clock));
+        cfg.screenWidth = width;
+        cfg.screenHeight = height;
+        return cfg;
+    }
 };
 
 inline bool Visible(const eng::Button* b) { return b && b->Owner().ActiveInHierarchy(); }

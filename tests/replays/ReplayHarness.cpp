@@ -48,7 +48,7 @@ std::optional<int> DifficultyFromName(const std::string& n) {
 }
 
 bool IsNumberFact(const std::string& f) {
-    return f == "player_hp" || f == "npc_hp" || f == "player_ki" || f == "npc_ki" || f == "player_dead" ||
+    return f == "player_hp" || f == "npc_hp" || f == "player_hp_lost" || f == "npc_hp_lost" || f == "player_ki" || f == "npc_ki" || f == "player_dead" ||
            f == "npc_dead" || f == "distance" || f == "battle_end_count" || f == "end_frame" ||
            f == "player_ultimates" || f == "npc_ultimates";
 }
@@ -137,6 +137,8 @@ struct World {
     double Number(const std::string& fact) const {
         if (fact == "player_hp") return player->HP();
         if (fact == "npc_hp") return npc->HP();
+        if (fact == "player_hp_lost") return player->maxHP - player->HP();
+        if (fact == "npc_hp_lost") return npc->maxHP - npc->HP();
         if (fact == "player_ki") return player->KI();
         if (fact == "npc_ki") return npc->KI();
         if (fact == "player_dead") return player->isDead() ? 1 : 0;

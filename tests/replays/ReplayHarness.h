@@ -22,8 +22,9 @@
 //   # expect 900 npc_hp < 500     a fact at frame 900 (checked after that frame)
 //   # expect end battle_end_count == 1     a fact once the run is over
 //
-// Facts: player_hp, npc_hp, player_ki, npc_ki, player_dead, npc_dead, distance, battle_end_count,
-// end_frame (the frame of the first battle end, 0 when none), player_ultimates and npc_ultimates
+// Facts: player_hp, npc_hp, player_hp_lost and npc_hp_lost (full hit points minus the hit points
+// left: they keep their meaning when a fighter's hit points are re-tuned), player_ki, npc_ki,
+// player_dead, npc_dead, distance, battle_end_count, end_frame (the frame of the first battle end, 0 when none), player_ultimates and npc_ultimates
 // (entries into the ultimate state so far) compare as numbers; player_state,
 // npc_state, winner (PLAYER, NPC or NONE) and winner_state compare as names (== or !=). State
 // names: NULL IDLE MOVE BLOCK CHARGE DASH ATK SUPER KI_SHOT COUNTER ULTIMATE HIT HIT_HARD

@@ -7,8 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "../TestEngine.h"
-#include "../battle/ScreenFight.h"
+#include "../battle/WindowDuel.h"
 #include "battle/BeamStruggleCue.h"
 #include "engine/platform/Engine.h"
 #include "fighter/AllStates.h"
@@ -26,16 +25,14 @@ TEST(BeamsWindow, TheTappingPlayerWinsTheClashOnTheBattleScreen) {
         cfg.screenshots.push_back({uint64_t(kStart + at), shots.back()});
     }
     {
-        testing_support::TestEngine te(testing_support::AsConfigured{}, cfg);
-        eng::Engine& engine = *te;
-        if (engine.IsHeadless()) GTEST_SKIP() << "no window";
-        engine.Frame();
-        battletest::ScreenFight w = battletest::BuildScreenFight("rasmus_0", "suri_0");
-        ASSERT_TRUE(w.map && w.menu && w.player && w.npc);
+        battletest::WindowDuel w(cfg,
+                                 {.arena = battletest::DuelArena::Battle, .player = {"rasmus_0"}, .npc = {"suri_0"}});
+        if (w.Headless()) GTEST_SKIP() << "no window";
+        ASSERT_TRUE(w);
+        eng::Engine& engine = w.engine;
         w.menu->P1.name = "RASMUS KELL";
         w.menu->P2.name = "SURI VANCE";
-        w.player->StartFight();
-        w.npc->StartFight();
+        w.StartBoth();
         w.menu->ShowPauseButton(true);
         engine.Frames(kStart - 2);
         w.player->KI(w.player->maxKI());
@@ -63,7 +60,6 @@ TEST(BeamsWindow, TheTappingPlayerWinsTheClashOnTheBattleScreen) {
         EXPECT_TRUE(cued) << "the screen asked for taps";
         EXPECT_TRUE(ended);
         EXPECT_LT(w.npc->HP(), hp - 100) << "the finisher landed";
-        eng::SkeletonData::SetDecipher(nullptr);
     }
     for (const auto& shot : shots) EXPECT_TRUE(std::filesystem::exists(shot)) << shot;
 }

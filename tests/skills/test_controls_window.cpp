@@ -6,8 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "../TestEngine.h"
-#include "../fighter/FighterTestSupport.h"
+#include "../battle/WindowDuel.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/platform/Engine.h"
 #include "fighter/AllStates.h"
@@ -42,17 +41,13 @@ TEST_P(ControlWindow, TheMoveLandsAndTheFighterStandsAgain) {
         cfg.screenshots.push_back({uint64_t(kStart + at), shots.back()});
     }
     {
-        testing_support::TestEngine te(testing_support::AsConfigured{}, cfg);
-        eng::Engine& engine = *te;
-        if (engine.IsHeadless()) GTEST_SKIP() << "no window";
-        engine.Frame();
-        fightertest::UltimatePlayable playable;
-        battle::BattleManager* bm = fightertest::SetUpFightWorld();
-        fightertest::MakeTestCamera(42, 30, 0x1d2448, 0x7a5c7e);
-        const fightertest::Duel duel = fightertest::SpawnDuel(bm, -60, 40, move.level, "mara_0");
+        battletest::WindowDuel duel(cfg,
+                                    {.player = {move.level}, .playerX = -60, .npcX = 40, .sky = battletest::kNightSky});
+        if (duel.Headless()) GTEST_SKIP() << "no window";
         ASSERT_TRUE(duel);
-        duel.player->StartFight();
-        duel.npc->StartFight();
+        eng::Engine& engine = duel.engine;
+        fightertest::UltimatePlayable playable;
+        duel.StartBoth();
         engine.Frames(kStart - 1);
         const int32_t hp = duel.npc->HP();
         fighter::BasicState* state = move.ultimate ? static_cast<fighter::BasicState*>(duel.player->ultimateSkillState.get())
@@ -74,7 +69,6 @@ TEST_P(ControlWindow, TheMoveLandsAndTheFighterStandsAgain) {
         EXPECT_EQ(duel.player->stateID(), fighter::StateID::IdleStateID) << name;
         EXPECT_LE(duel.npc->HP(), hp - move.minDamage) << name << " did not land";
         EXPECT_TRUE(duel.player->bodyCollider->Enabled()) << name;
-        eng::SkeletonData::SetDecipher(nullptr);
     }
     for (const auto& shot : shots) EXPECT_TRUE(std::filesystem::exists(shot)) << shot;
 }

@@ -6,8 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "../TestEngine.h"
-#include "../fighter/FighterTestSupport.h"
+#include "../battle/WindowDuel.h"
 #include "engine/platform/Engine.h"
 #include "engine/render/Camera2D.h"
 #include "fighter/AllStates.h"
@@ -21,18 +20,13 @@ TEST(SkillsWindow, ChargeAuraKiBlastAndImpact) {
                       impact = dir + "/skills_impact.png";
     cfg.screenshots = {{40, aura}, {63, flight}, {70, impact}};
     {
-        testing_support::TestEngine te(testing_support::AsConfigured{}, cfg);
-        eng::Engine& engine = *te;
-        if (engine.IsHeadless()) GTEST_SKIP() << "no window";
-        engine.Frame();
-        battle::BattleManager* bm = fightertest::SetUpFightWorld();
-        fightertest::MakeTestCamera(40, 30, 0x27305a, 0x8a6f8f);
-        const fightertest::Duel duel = fightertest::SpawnDuel(bm, -45, 45);
-        ASSERT_TRUE(duel);
-        auto* player = duel.player;
-        auto* npc = duel.npc;
-        player->StartFight();
-        npc->StartFight();
+        battletest::WindowDuel d(cfg, {.npc = {"ayla_0"}, .sky = {.top = 0x27305a, .bottom = 0x8a6f8f}});
+        if (d.Headless()) GTEST_SKIP() << "no window";
+        ASSERT_TRUE(d);
+        eng::Engine& engine = d.engine;
+        auto* player = d.player;
+        auto* npc = d.npc;
+        d.StartBoth();
         engine.Frames(5);
         player->KI(0);
         auto& in = engine.GetRuntime().input;
@@ -51,7 +45,6 @@ TEST(SkillsWindow, ChargeAuraKiBlastAndImpact) {
         player->ChangeState(player->normalSkillState.get());
         engine.Frames(40);  // the shot flies and hits
         EXPECT_LT(npc->HP(), npc->maxHP);
-        eng::SkeletonData::SetDecipher(nullptr);
     }
     for (const auto& shot : {aura, flight, impact}) EXPECT_TRUE(std::filesystem::exists(shot)) << shot;
 }

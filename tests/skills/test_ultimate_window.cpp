@@ -9,11 +9,10 @@
 #include <set>
 #include <string>
 
-#include "../TestEngine.h"
-#include "../fighter/FighterTestSupport.h"
-#include "engine/platform/Engine.h"
+#include "../battle/WindowDuel.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
+#include "engine/platform/Engine.h"
 #include "fighter/AllStates.h"
 #include "skills/AreaBlasts.h"
 #include "skills/BlastCarriers.h"
@@ -70,16 +69,11 @@ TEST_P(UltimateWindow, TheFinisherLandsAndTheFighterStandsAgain) {
         cfg.screenshots.push_back({uint64_t(kStart + at), shots.back()});
     }
     {
-        testing_support::TestEngine te(testing_support::AsConfigured{}, cfg);
-        eng::Engine& engine = *te;
-        if (engine.IsHeadless()) GTEST_SKIP() << "no window";
-        engine.Frame();
-        battle::BattleManager* bm = fightertest::SetUpFightWorld();
-        fightertest::MakeTestCamera(42, 30, 0x1d2448, 0x7a5c7e);
-        const fightertest::Duel duel = fightertest::SpawnDuel(bm, -45, 45, name + "_0", "mara_0");
+        battletest::WindowDuel duel(cfg, {.player = {name + "_0"}, .sky = battletest::kNightSky});
+        if (duel.Headless()) GTEST_SKIP() << "no window";
         ASSERT_TRUE(duel);
-        duel.player->StartFight();
-        duel.npc->StartFight();
+        eng::Engine& engine = duel.engine;
+        duel.StartBoth();
         engine.Frames(kStart - 1);
         duel.player->KI(duel.player->maxKI());
         const int32_t hp = duel.npc->HP();
@@ -98,7 +92,6 @@ TEST_P(UltimateWindow, TheFinisherLandsAndTheFighterStandsAgain) {
         EXPECT_TRUE(ended) << name << " is still in its ultimate";
         EXPECT_EQ(duel.player->stateID(), fighter::StateID::IdleStateID);
         EXPECT_LE(duel.npc->HP(), hp - 100) << name << "'s finisher did not land";
-        eng::SkeletonData::SetDecipher(nullptr);
     }
     for (const auto& shot : shots) EXPECT_TRUE(std::filesystem::exists(shot)) << shot;
 }

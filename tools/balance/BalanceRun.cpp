@@ -260,6 +260,8 @@ Matrix RunMatrix(const Options& options, const std::vector<Fighter>& fighters, i
     Matrix m;
     m.fighters = fighters;
     m.aiRow = aiRow;
+    m.level = options.level;
+    m.fightsPerPair = options.fightsPerPair;
     const size_t n = fighters.size();
     m.wins.assign(n, std::vector<int>(n, 0));
     m.fights.assign(n, std::vector<int>(n, 0));

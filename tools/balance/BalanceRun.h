@@ -52,6 +52,8 @@ struct Matrix {
     // wins[a][b]: fights fighter a won against fighter b (a on either side); fights[a][b] played.
     std::vector<std::vector<int>> wins, fights;
     int aiRow = -1;
+    int level = 0;             // the power level both sides started at
+    int fightsPerPair = 0;     // fights of each ordered pair
     int unfinished = 0;        // fights without a knock-out (each also named in `errors`)
     double longestSeconds = 0;  // the longest fight
     std::vector<std::string> errors;

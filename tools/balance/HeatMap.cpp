@@ -89,7 +89,8 @@ bool WriteHeatMap(const Matrix& m, const std::string& pngPath, std::string& erro
 
     const Rgb ink{34, 32, 46}, grid{255, 255, 255}, self{120, 118, 130};
     Fill(img, 0, 0, width, height, {250, 249, 245});
-    Text(img, bold, fmt::format("Win rates, AI row {} (row fighter against column fighter)", m.aiRow), 10, 16, ink);
+    Text(img, bold, fmt::format("Win rates at power level {}, AI row {}, {} fights per ordered pair (row fighter against column fighter)",
+                                m.level, m.aiRow, m.fightsPerPair), 10, 16, ink);
     for (int a = 0; a < n; ++a) {
         const double overall = m.WinRate(size_t(a));
         const Rgb label = overall < 0.4 || overall > 0.6 ? Rgb{190, 30, 45} : ink;
