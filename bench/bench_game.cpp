@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -171,7 +172,22 @@ void TimeFrames(benchmark::State& state, Game& g) {
         bench::gTrace = false;
     }
     const uint64_t before = bench::Allocations(), drawsBefore = eng::SubmittedDrawCalls();
-    for (auto _ : state) step();
+    // Frames that allocate at all, and the most one frame allocates (the events: an ultimate, a
+    // power-up, a new round).
+    uint64_t allocatingFrames = 0, most = 0;
+    const bool perFrame = std::getenv("KICLASH_BENCH_FRAMES") != nullptr;
+    for (auto _ : state) {
+        const uint64_t at = bench::Allocations();
+        step();
+        const uint64_t made = bench::Allocations() - at;
+        if (made) {
+            ++allocatingFrames;
+            if (perFrame) std::fprintf(stderr, "frame %d: %llu\n", frame, (unsigned long long)made);
+        }
+        most = std::max(most, made);
+    }
+    state.counters["alloc_frames"] = double(allocatingFrames) / double(state.iterations());
+    state.counters["max_allocs"] = double(most);
     state.counters["allocs/frame"] = double(bench::Allocations() - before) / double(state.iterations());
     state.counters["draws/frame"] = double(eng::SubmittedDrawCalls() - drawsBefore) / double(state.iterations());
     state.counters["objects"] = double(g.engine->GetRuntime().Objects().LiveObjectCount());

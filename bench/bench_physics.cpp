@@ -45,7 +45,7 @@ void BM_BoxCasts100Against200Colliders(benchmark::State& state) {
         }
     }
     engine->Frame();
-    std::vector<eng::RaycastHit2D> hits;
+    eng::RaycastHits hits;
     hits.reserve(64);
     const int mask = (1 << 8) | (1 << 9) | (1 << 10);
     size_t found = 0;

@@ -285,6 +285,9 @@ private:
 
     static inline int sCharacterOrder = 1;
     eng::Ref<eng::SceneObject> mAnimatorHolder;
+    // The landed blow's copy of its hit entry, kept from blow to blow (its strings keep their room).
+    HitData mLandedHit;
+    bool mLandingHit = false;
 };
 
 }  // namespace fighter

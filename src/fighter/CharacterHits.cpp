@@ -80,7 +80,19 @@ void BaseCharacter::hitOpponent(eng::Vec3 position) {
                         HitDataIndexNameText(currentHitDataIndex));
         return;
     }
-    const HitData hit = *entry;
+    // A copy: what the blow sets off may change the hit table. It goes to a buffer kept between
+    // blows, so a blow copies no strings; a blow landed while another is handled takes its own.
+    HitData nestedCopy;
+    const bool nested = mLandingHit;
+    HitData& slot = nested ? nestedCopy : mLandedHit;
+    slot = *entry;
+    const HitData& hit = slot;
+    mLandingHit = true;
+    struct LandingScope {
+        bool& flag;
+        bool was;
+        ~LandingScope() { flag = was; }
+    } landingScope{mLandingHit, nested};
     if (comboBlow) CountComboBlow();
 
     const bool countered = op->canCounterAtk && op->stateID() == StateID::CounterStateID && hit.canCounter;

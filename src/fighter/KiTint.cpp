@@ -15,17 +15,17 @@ using eng::SpriteRenderer;
 
 namespace {
 void TintOne(eng::SceneObject& o, Color c) {
-    for (SpriteRenderer* s : o.GetAll<SpriteRenderer>()) s->color = Color(c.r, c.g, c.b, s->color.a);
+    o.ForEach<SpriteRenderer>([&](SpriteRenderer& s) { s.color = Color(c.r, c.g, c.b, s.color.a); });
     // A rig keeps some of its white-hot centre.
     const Color light = Color::Lerp(c, Color::White(), 0.35f);
-    for (eng::RigRenderer* r : o.GetAll<eng::RigRenderer>()) r->color = Color(light.r, light.g, light.b, r->color.a);
-    for (ParticleEmitter* p : o.GetAll<ParticleEmitter>()) {
-        p->startColor = Color(c.r, c.g, c.b, p->startColor.a);
-        if (p->startColor2.a > 0) {
+    o.ForEach<eng::RigRenderer>([&](eng::RigRenderer& r) { r.color = Color(light.r, light.g, light.b, r.color.a); });
+    o.ForEach<ParticleEmitter>([&](ParticleEmitter& p) {
+        p.startColor = Color(c.r, c.g, c.b, p.startColor.a);
+        if (p.startColor2.a > 0) {
             const Color w = Color::Lerp(c, Color::White(), 0.5f);
-            p->startColor2 = Color(w.r, w.g, w.b, p->startColor2.a);
+            p.startColor2 = Color(w.r, w.g, w.b, p.startColor2.a);
         }
-    }
+    });
 }
 }  // namespace
 

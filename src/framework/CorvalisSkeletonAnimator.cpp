@@ -107,18 +107,25 @@ void CorvalisSkeletonAnimator::Play(const std::string& animationName, bool loop,
     eng::Rig* rig = mAnimator.Get();
     if (!rig || !rig->State()) return;
     Hook();
-    eng::AnimationState* state = rig->State();
+    PlayHooked(*rig, animationName, loop);
+}
+
+// After Hook(): the name is read before any handler runs (ending the old entry runs them), so it
+// may be one of the mapped names, which a handler can drop by swapping the rig's data.
+void CorvalisSkeletonAnimator::PlayHooked(eng::Rig& rig, const std::string& animationName, bool loop) {
+    eng::AnimationState* state = rig.State();
+    if (!state) return;
     eng::TrackEntry* current = state->GetCurrent(0);
     if (current && !current->IsEmptyAnimation() && current->AnimationName() == animationName && current->loop == loop)
         return;
-    if (!rig->Data()->FindAnimation(std::string_view(animationName))) {
+    if (!rig.Data()->FindAnimation(std::string_view(animationName))) {
         state->ClearTracks();
         return;
     }
     state->SetAnimation(0, std::string_view(animationName), loop);
 }
 
-void CorvalisSkeletonAnimator::Play(uint32_t animationId, bool loop, bool force) {
+void CorvalisSkeletonAnimator::Play(uint32_t animationId, bool loop, bool /*force*/) {
     eng::Rig* rig = mAnimator.Get();
     if (!rig || !rig->State()) return;
     Hook();
@@ -127,8 +134,7 @@ void CorvalisSkeletonAnimator::Play(uint32_t animationId, bool loop, bool force)
         rig->State()->ClearTracks();
         return;
     }
-    std::string name = it->second;  // a handler may swap the rig's data while the name is in use
-    Play(name, loop, force);
+    PlayHooked(*rig, it->second, loop);
 }
 
 void CorvalisSkeletonAnimator::SetupAttachments(eng::SceneObject& object, const std::vector<std::string>& configs) {

@@ -56,6 +56,7 @@ private:
     // Connects to the rig's current animation state (again after the rig got new data) and
     // refreshes the hash map when the rig's data changed.
     void Hook();
+    void PlayHooked(eng::Rig& rig, const std::string& animationName, bool loop);
     void Unhook();
     void ApplyTimeScale();
 

@@ -257,7 +257,7 @@ void AdvertCard::FillPoster(int index) {
     if (mTagline) mTagline->SetText(poster.tagline);
     eng::SceneObject* art = mArt.Get();
     if (!art) return;
-    const std::vector<eng::Transform*> old = art->GetTransform().Children();
+    const auto old = art->GetTransform().Children();
     for (eng::Transform* child : old) eng::Destroy(&child->Object());
     Node picture = Node::Wrap(art);
     Node holder = picture.Child("Look" + std::to_string(index)).Stretch();

@@ -74,7 +74,7 @@ void KillSelf::CheckHit() {
     eng::CircleCollider2D* c = hitCollider.Get();
     if (!c) return;
     eng::Physics2D::CircleCastAll(c->Bounds().center, CurrentRadius(), {1, 0}, 1, targetMask, mHits);
-    const std::vector<eng::RaycastHit2D> hits = mHits;
+    const eng::RaycastHits hits = mHits;
     for (const eng::RaycastHit2D& h : hits) {
         const SortedHit s = SortHit(*this, h);
         if (s.kind == HitKind::KiBlast) {
@@ -130,7 +130,7 @@ void ExplosionSkill::CheckHit() {
     const eng::Vec3 p = GetTransform().Position();
     // The circle's radius is the collider's world width: its diameter.
     eng::Physics2D::CircleCastAll({p.x, p.y}, c->Bounds().size.x, {1, 0}, 1, targetMask, mHits);
-    const std::vector<eng::RaycastHit2D> hits = mHits;
+    const eng::RaycastHits hits = mHits;
     for (const eng::RaycastHit2D& h : hits) {
         const SortedHit s = SortHit(*this, h);
         if (s.kind == HitKind::KiBlast) {
@@ -218,7 +218,7 @@ void DelayMultiHitSkill::CheckHit(int id) {
     if (!c || !me) return;
     const eng::Bounds2D b = c->Bounds();
     eng::Physics2D::BoxCastAll(b.center, b.size, c->GetTransform().EulerZ(), {0, 0}, 0, targetMask, mHits);
-    const std::vector<eng::RaycastHit2D> hits = mHits;
+    const eng::RaycastHits hits = mHits;
     const bool last = id == int(HitCheckTime.size()) - 1;
     const core::SoundIndex soundA = IsPlaySoundHitFinal  ? core::SoundIndex::HIT_SKILL_FINAL
                                     : IsPlaySoundHitCombo ? core::SoundIndex::HIT_1
@@ -310,7 +310,7 @@ void StarDustSkill::CheckHit() {
     if (!c) return;
     const eng::Bounds2D b = c->Bounds();
     eng::Physics2D::BoxCastAll(b.center, b.size, c->GetTransform().EulerZ(), {0, 0}, 0, targetMask, mHits);
-    const std::vector<eng::RaycastHit2D> hits = mHits;
+    const eng::RaycastHits hits = mHits;
     if (hits.empty()) currentSpeed = moveSpeed;
     for (const eng::RaycastHit2D& h : hits) {
         const SortedHit s = SortHit(*this, h);

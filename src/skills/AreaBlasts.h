@@ -55,7 +55,7 @@ public:
     float CurrentRadius() const;
 
 private:
-    std::vector<eng::RaycastHit2D> mHits;
+    eng::RaycastHits mHits;
 };
 
 class ExplosionSkill : public BaseSkill {
@@ -74,7 +74,7 @@ public:
     void CheckHit();
 
 private:
-    std::vector<eng::RaycastHit2D> mHits;
+    eng::RaycastHits mHits;
 };
 
 class DelayMultiHitSkill : public BaseSkill {
@@ -108,7 +108,7 @@ public:
 
 private:
     void Prepare();
-    std::vector<eng::RaycastHit2D> mHits;
+    eng::RaycastHits mHits;
     bool mPrepared = false;
 };
 
@@ -136,7 +136,7 @@ public:
     void ForceEndSKill();
 
 private:
-    std::vector<eng::RaycastHit2D> mHits;
+    eng::RaycastHits mHits;
     bool mOffViewRemovalSet = false;
 };
 

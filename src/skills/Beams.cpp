@@ -79,7 +79,7 @@ bool BeamBase::CanHitOppenent() {
     const eng::Vec3 d = Direction();
     const eng::Vec3 c = StartPosition() + d * (kLineReach / 2);
     const float angle = startPoint ? startPoint->GetTransform().EulerZ() : GetTransform().EulerZ();
-    std::vector<eng::RaycastHit2D> hits;
+    eng::RaycastHits hits;
     eng::Physics2D::BoxCastAll({c.x, c.y}, {kLineReach, height}, angle, {0, 0}, 0, targetMask, hits);
     for (const eng::RaycastHit2D& h : hits) {
         eng::Collider2D* col = h.collider.Get();
@@ -198,7 +198,7 @@ void WaveBeam::CheckHit() {
     const float length = (e - s).Length();
     eng::Physics2D::BoxCastAll({mid.x, mid.y}, {length, height}, startPoint->GetTransform().EulerZ(), {0, 0}, 0,
                                targetMask, mHits);
-    const std::vector<eng::RaycastHit2D> hits = mHits;
+    const eng::RaycastHits hits = mHits;
     bool pressing = false;
     for (const eng::RaycastHit2D& h : hits) {
         const SortedHit sorted = SortHit(*this, h);
@@ -319,7 +319,7 @@ void WaveBeamNew::CheckHit() {
     if (!box) return;
     const eng::Bounds2D b = box->Bounds();
     eng::Physics2D::BoxCastAll(b.center, b.size, box->GetTransform().EulerZ(), {0, 0}, 0, targetMask, mHits);
-    const std::vector<eng::RaycastHit2D> hits = mHits;
+    const eng::RaycastHits hits = mHits;
     const eng::Vec2 from = startPointCollider->Bounds().center;
     bool touching = false;
     for (const eng::RaycastHit2D& h : hits) {

@@ -79,7 +79,7 @@ protected:
     void EndIfPastTheView();
     void ShowClash(bool on);
 
-    std::vector<eng::RaycastHit2D> mHits;
+    eng::RaycastHits mHits;
     // A fighter was in the band at this frame's test.
     bool mFighterInBand = false;
     bool mRefused = false;

@@ -46,7 +46,7 @@ public:
 protected:
     // The fighters whose hit boxes this frame's box cast finds.
     std::vector<fighter::BaseCharacter*> FightersTouched();
-    std::vector<eng::RaycastHit2D> mHits;
+    eng::RaycastHits mHits;
     int mExplosions = 0;
 };
 

@@ -76,7 +76,7 @@ public:
     fighter::HitData* hitNormal() const;
 
 private:
-    std::vector<eng::RaycastHit2D> mHits;
+    eng::RaycastHits mHits;
 };
 
 class CatchRope : public BaseSkill {

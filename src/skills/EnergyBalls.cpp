@@ -74,7 +74,7 @@ void BallBase::CheckHit() {
         NoteFighter(nullptr);
         return;
     }
-    const std::vector<eng::RaycastHit2D> hits = mHits;
+    const eng::RaycastHits hits = mHits;
     for (const eng::RaycastHit2D& h : hits) {
         const SortedHit s = SortHit(*this, h);
         if (s.kind == HitKind::Skip) continue;
@@ -265,7 +265,7 @@ void EnergyGlobeControl::CheckHit(bool bigHit) {
     if (!c) return;
     const eng::Bounds2D b = c->Bounds();
     eng::Physics2D::BoxCastAll(b.center, b.size, c->GetTransform().EulerZ(), {0, 0}, 0, targetMask, mHits);
-    const std::vector<eng::RaycastHit2D> hits = mHits;
+    const eng::RaycastHits hits = mHits;
     for (const eng::RaycastHit2D& h : hits) {
         const SortedHit s = SortHit(*this, h);
         if (s.kind == HitKind::KiBlast) {

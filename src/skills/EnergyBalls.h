@@ -64,7 +64,7 @@ protected:
     void TakeEntries(fighter::BaseCharacter* ownerCharacter);
     void Move();
     void CheckHit();
-    std::vector<eng::RaycastHit2D> mHits;
+    eng::RaycastHits mHits;
 };
 
 class Nova : public BallBase {
@@ -133,7 +133,7 @@ public:
     bool Landed() const { return mLanded; }
 
 private:
-    std::vector<eng::RaycastHit2D> mHits;
+    eng::RaycastHits mHits;
     bool mLanded = false;
     float mGroundY = 0;
 };

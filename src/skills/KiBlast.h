@@ -29,7 +29,7 @@ public:
 
 private:
     bool mEnded = false;
-    std::vector<eng::RaycastHit2D> mHits;
+    eng::RaycastHits mHits;
 };
 
 // The owner of the skill object carrying this collider, if any.

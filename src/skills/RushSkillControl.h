@@ -118,7 +118,7 @@ private:
     bool mBodyOff = false;
     eng::Connection mCompletion = 0;
     eng::Ref<eng::Component> mCompletionSource;
-    std::vector<eng::RaycastHit2D> mHits;
+    eng::RaycastHits mHits;
 };
 
 struct RunAndHitSettings : RushSettings {

@@ -50,7 +50,7 @@ void SkillNormalKi::CheckHit() {
     const float angle = body ? body->GetTransform().EulerZ() : 0;
     eng::Physics2D::BoxCastAll(b.center, b.size, angle, {0, 0}, 0, targetMask, raycastHit);
     // The list can change while hits are dealt (effects spawn): walk a copy of it.
-    const std::vector<eng::RaycastHit2D> hits = raycastHit;
+    const eng::RaycastHits hits = raycastHit;
     for (size_t i = 0; i < hits.size(); ++i) {
         eng::Collider2D* c = hits[i].collider.Get();
         if (!c) continue;

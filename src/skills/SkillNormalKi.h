@@ -28,7 +28,7 @@ public:
     bool isCheckHit = false;
     fighter::HitData hitNormalMove;
     eng::Ref<eng::Collider2D> collider2D;
-    std::vector<eng::RaycastHit2D> raycastHit;
+    eng::RaycastHits raycastHit;
     eng::Ref<fighter::BaseCharacter> _owner;
 
     void OnAwake() override { thisTrans = &GetTransform(); }

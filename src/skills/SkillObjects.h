@@ -46,7 +46,7 @@ public:
 
 private:
     void Dive();
-    std::vector<eng::RaycastHit2D> mHits;
+    eng::RaycastHits mHits;
     eng::Vec3 mPeak;
     float mDiveStart = -1;
 };
@@ -72,7 +72,7 @@ public:
 
 private:
     void SpawnHitFx(eng::Vec2 point);
-    std::vector<eng::RaycastHit2D> mHits;
+    eng::RaycastHits mHits;
 };
 
 // The look of a ghost: a see-through copy of its owner's rig (skin and attachments as the owner

@@ -69,7 +69,7 @@ public:
     core::SoundIndex hitSoundHard = core::SoundIndex::HIT_SKILL_FINAL;
     // The object's hit shape (set on the template) and the results of its last hit test.
     eng::Ref<eng::Collider2D> collider2D;
-    std::vector<eng::RaycastHit2D> raycastHit;
+    eng::RaycastHits raycastHit;
 
     void OnAwake() override { thisTrans = &GetTransform(); }
 

@@ -73,7 +73,7 @@ eng::Transform* SpawnPrefabsHitFX::SpawnHitFXAt(fighter::BaseCharacter* owner, c
 }
 
 eng::Transform* SpawnPrefabsHitFX::SpawnHitFX(fighter::BaseCharacter* owner, const fighter::HitData& hitData,
-                                              const std::vector<eng::RaycastHit2D>& raycastHit, size_t index,
+                                              const eng::RaycastHits& raycastHit, size_t index,
                                               float amplitude, float duration, core::SoundIndex sound,
                                               bool isHitParentEnemy, bool isRotationHitFx, bool isPlaySound) {
     const eng::Vec2 point = index < raycastHit.size() ? raycastHit[index].point : eng::Vec2{};

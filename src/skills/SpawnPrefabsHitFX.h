@@ -23,7 +23,7 @@ using fighter::Projectile;
 
 struct SpawnPrefabsHitFX {
     static eng::Transform* SpawnHitFX(fighter::BaseCharacter* owner, const fighter::HitData& hitData,
-                                      const std::vector<eng::RaycastHit2D>& raycastHit, size_t index, float amplitude,
+                                      const eng::RaycastHits& raycastHit, size_t index, float amplitude,
                                       float duration, core::SoundIndex sound, bool isHitParentEnemy,
                                       bool isRotationHitFx, bool isPlaySound);
     // The same placed at a point (the hit point of a single cast).

@@ -86,7 +86,7 @@ private:
     bool mTimeScaleSet = false;
     eng::Connection mCompletion = 0;
     eng::Ref<eng::Component> mCompletionSource;
-    std::vector<eng::RaycastHit2D> mHits;
+    eng::RaycastHits mHits;
 };
 
 // The step list both time controllers walk.
@@ -108,7 +108,7 @@ protected:
     const eng::RaycastHit2D* RayToOpponent(float length);
     void SwitchBody(bool on);
 
-    std::vector<eng::RaycastHit2D> mHits;
+    eng::RaycastHits mHits;
     bool mBodyOff = false;
 
 private:

@@ -47,7 +47,7 @@ public:
     core::SoundIndex startSound = core::SoundIndex::START_SKILL;
     core::SoundIndex hitSoundNormal = core::SoundIndex::HIT_SKILL;
     core::SoundIndex hitSoundHard = core::SoundIndex::HIT_SKILL_FINAL;
-    std::vector<eng::RaycastHit2D> raycastHit;
+    eng::RaycastHits raycastHit;
 
     void StartSkill(fighter::BaseCharacter* ownerCharacter) override;
     void OnFrame() override;

@@ -38,7 +38,7 @@ public:
 
 private:
     void CheckHit();
-    std::vector<eng::RaycastHit2D> mHits;
+    eng::RaycastHits mHits;
     bool mBurst = false;
 };
 

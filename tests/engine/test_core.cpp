@@ -1,6 +1,9 @@
 // The engine's object model, frame order, destruction, routines, scenes and templates.
 #include <gtest/gtest.h>
+#include <malloc.h>
 
+#include <bit>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -11,6 +14,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Signal.h"
+#include "engine/core/SmallBlocks.h"
 #include "engine/core/Time.h"
 
 using namespace eng;
@@ -83,6 +87,46 @@ TEST(FrameOrder, ThreeFramesWithCreationAndEnablingInDifferentPhases) {
     ASSERT_NE(late, nullptr);
 }
 
+namespace {
+// Frame hooks of one's own, inherited, or none at all (a class that only starts).
+class OwnFrame : public Component {
+public:
+    explicit OwnFrame(std::string tag) : mTag(std::move(tag)) {}
+    void OnFrame() override { Record(mTag + ".frame"); }
+    void OnLateFrame() override {
+        Component::OnLateFrame();  // the empty default, called from an override of its own
+        Record(mTag + ".late");
+    }
+
+private:
+    std::string mTag;
+};
+class InheritsFrame : public OwnFrame {
+public:
+    using OwnFrame::OwnFrame;
+};
+class StartOnly : public Component {
+public:
+    void OnStart() override { Record("S.start"); }
+};
+}  // namespace
+
+// The frame phases skip components without a hook of their own; everyone else runs in order.
+TEST(FrameOrder, HooksRunForOwnAndInheritedOverridesInOrder) {
+    TestEngine te;
+    LogScope log;
+    SceneObject* o = SceneObject::Create("o");
+    o->Add<StartOnly>();
+    o->Add<OwnFrame>("A");
+    o->CreateChild("c")->Add<InheritsFrame>("B");
+    o->Add<StartOnly>();
+    o->Add<OwnFrame>("C");
+    te->Frame();
+    log.entries.clear();
+    te->Frame();
+    EXPECT_EQ(log.entries, (std::vector<std::string>{"A.frame", "B.frame", "C.frame", "A.late", "B.late", "C.late"}));
+}
+
 TEST(FrameOrder, FixedDeltaInsideFixedStepAndTimeScale) {
     TestEngine te(0.05);
     struct Probe : Component {
@@ -128,6 +172,66 @@ TEST(Destroy, DeferredToTheFlushAndRefsEmptyAfterwards) {
         if (e.find("disable") != std::string::npos || e.find("destroyed") != std::string::npos) hooks.push_back(e);
     EXPECT_EQ(hooks, (std::vector<std::string>{"2:R.disable", "2:K.disable", "2:R.destroyed", "2:K.destroyed"}));
     EXPECT_EQ(te.rt().Objects().LiveObjectCount(), 0u);
+}
+
+// Effects are built where destroyed ones were (their memory is recycled): whatever still names the
+// old object sees it gone, and the new one is a new object, whether or not it got the same memory.
+TEST(Destroy, AnObjectBuiltInTheMemoryOfADestroyedOneIsANewObject) {
+    TestEngine te;
+    LogScope log;
+    SceneObject* old = SceneObject::Create("spark");
+    old->CreateChild("glow")->Add<Recorder>("G");
+    Ref<SceneObject> oldRef(old);
+    Ref<Recorder> oldComp(old->GetTransform().Child(0)->Object().Get<Recorder>());
+    const uint64_t oldId = old->Id();
+    te->Frame();
+    Destroy(old);
+    te->Frame();
+    ASSERT_FALSE(oldRef);
+    SceneObject* fresh = SceneObject::Create("spark");
+    auto* comp = fresh->CreateChild("glow")->Add<Recorder>("N");
+    Ref<SceneObject> freshRef(fresh);
+    Ref<Recorder> freshComp(comp);
+    EXPECT_FALSE(oldRef);
+    EXPECT_FALSE(oldComp);
+    EXPECT_TRUE(freshRef && freshComp);
+    EXPECT_FALSE(oldRef == freshRef);
+    EXPECT_GT(fresh->Id(), oldId);
+    // A Ref copied from the stale one stays empty too.
+    Ref<Component> copied(oldComp);
+    EXPECT_FALSE(copied);
+    log.entries.clear();
+    te->Frame();
+    // Only the new component's hooks run.
+    bool started = false;
+    for (const std::string& e : log.entries) {
+        EXPECT_EQ(e.find(":G."), std::string::npos) << e;
+        started = started || e.find(":N.start") != std::string::npos;
+    }
+    EXPECT_TRUE(started);
+}
+
+// A recycled block always holds the largest request of its size class, small or large.
+TEST(SmallBlocks, ARecycledBlockFitsEveryRequestOfItsClass) {
+    using namespace eng::detail;
+    for (std::size_t bytes : {1u, 64u, 65u, 1000u, 1024u, 1025u, 2048u, 3000u, 48000u, 65536u, 70000u}) {
+        void* a = AllocateSmallBlock(bytes);
+        ASSERT_NE(a, nullptr);
+        EXPECT_GE(malloc_usable_size(a), bytes) << bytes;
+        std::memset(a, 0xab, bytes);
+        FreeSmallBlock(a, bytes);
+        // The largest request of the same class (the next power of two above 1 KiB) gets a block
+        // that holds it, be it the one just freed or a new one.
+        std::size_t top = bytes <= 1024 ? (bytes + 63) / 64 * 64 : std::bit_ceil(bytes);
+        void* b = AllocateSmallBlock(top);
+        EXPECT_GE(malloc_usable_size(b), top) << bytes;
+        FreeSmallBlock(b, top);
+    }
+    // Vectors on the blocks keep their contents through growth.
+    PooledVector<int> v;
+    for (int i = 0; i < 20000; ++i) v.push_back(i);
+    EXPECT_EQ(v[19999], 19999);
+    EXPECT_EQ(v[1234], 1234);
 }
 
 TEST(Destroy, ComponentAloneAndTimedDestroysEarliestWins) {

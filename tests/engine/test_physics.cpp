@@ -247,7 +247,7 @@ TEST_F(QueryTest, KeptBoundsFollowEveryKindOfChange) {
 }
 
 TEST_F(QueryTest, CallerBuffersAreReusedWithoutGrowing) {
-    std::vector<RaycastHit2D> hits;
+    RaycastHits hits;
     hits.reserve(8);
     const void* data = hits.data();
     for (int i = 0; i < 3; ++i) {

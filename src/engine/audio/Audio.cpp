@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <map>
 #include <thread>
 #include <atomic>
@@ -84,27 +85,69 @@ bool AudioClip::Prepare() {
 }
 
 // ---- null backend ----
+// A voice id is its slot (low 16 bits) and the slot's use count; an ended voice's slot is taken by
+// a later one, so a whole fight's sounds neither grow the list nor allocate, and an old id finds
+// nothing once its slot moved on.
+namespace {
+constexpr int kSlotBits = 16;
+constexpr int kSlotMask = (1 << kSlotBits) - 1;
+constexpr int kMaxUses = (1 << (31 - kSlotBits)) - 1;
+}  // namespace
+
+template <class... A>
+void NullAudioBackend::Record(const char* format, const A&... args) {
+    if (mLog.size() < kLogLines) {
+        mLog.emplace_back();
+    } else {
+        std::rotate(mLog.begin(), mLog.begin() + 1, mLog.end());
+        mLog.back().clear();
+    }
+    fmt::format_to(std::back_inserter(mLog.back()), fmt::runtime(format), args...);
+}
+
+const NullAudioBackend::Voice* NullAudioBackend::Find(int voice) const {
+    if (voice < 0) return nullptr;
+    const size_t slot = size_t(voice & kSlotMask);
+    if (slot >= mVoices.size() || mVoices[slot].uses != (voice >> kSlotBits)) return nullptr;
+    return &mVoices[slot];
+}
+
 int NullAudioBackend::Start(AudioClip& clip, float volume, float pitch, bool loop) {
-    mVoices.push_back({clip.name, clip.Length(), volume, pitch, 0, loop});
-    mLog.push_back(fmt::format("start {} v={:.2f} p={:.2f} loop={}", clip.name, volume, pitch, loop ? 1 : 0));
-    return int(mVoices.size() - 1);
+    size_t slot = 0;
+    while (slot < mVoices.size() && mVoices[slot].live) ++slot;
+    if (slot == mVoices.size()) {
+        if (slot > size_t(kSlotMask)) slot = 0;  // more live voices than ids: the first slot is reused
+        else mVoices.emplace_back();
+    }
+    Voice& v = mVoices[slot];
+    v.clip.assign(clip.name);
+    v.length = clip.Length();
+    v.volume = volume;
+    v.pitch = pitch;
+    v.time = 0;
+    v.loop = loop;
+    v.paused = false;
+    v.live = true;
+    v.uses = v.uses >= kMaxUses ? 1 : v.uses + 1;
+    Record("start {} v={:.2f} p={:.2f} loop={}", clip.name, volume, pitch, loop ? 1 : 0);
+    return int(slot) | (v.uses << kSlotBits);
 }
 void NullAudioBackend::Stop(int v) {
     if (auto* x = const_cast<Voice*>(Find(v)); x && x->live) {
         x->live = false;
-        mLog.push_back(fmt::format("stop {}", v));
+        Record("stop {}", v);
     }
 }
 void NullAudioBackend::Pause(int v) {
     if (auto* x = const_cast<Voice*>(Find(v)); x && x->live && !x->paused) {
         x->paused = true;
-        mLog.push_back(fmt::format("pause {}", v));
+        Record("pause {}", v);
     }
 }
 void NullAudioBackend::Resume(int v) {
     if (auto* x = const_cast<Voice*>(Find(v)); x && x->live && x->paused) {
         x->paused = false;
-        mLog.push_back(fmt::format("resume {}", v));
+        Record("resume {}", v);
     }
 }
 void NullAudioBackend::SetVolume(int v, float volume) {

@@ -36,7 +36,10 @@ public:
         std::string clip;
         float length, volume, pitch, time = 0;
         bool loop, paused = false, live = true;
+        int uses = 0;  // how many voices this slot has held
     };
+    // The log keeps the latest lines only.
+    static constexpr size_t kLogLines = 128;
     const char* Name() const override { return "null"; }
     int Start(AudioClip& clip, float volume, float pitch, bool loop) override;
     void Stop(int voice) override;
@@ -46,9 +49,13 @@ public:
     bool Playing(int voice) const override;
     void Update(float dt) override;
     const std::vector<std::string>& Log() const { return mLog; }
-    const Voice* Find(int voice) const { return voice >= 0 && size_t(voice) < mVoices.size() ? &mVoices[size_t(voice)] : nullptr; }
+    // The voice with that id; null when unknown or when its slot went to a later voice.
+    const Voice* Find(int voice) const;
 
 private:
+    // Appends a line, reusing the oldest line's room once the log is full.
+    template <class... A>
+    void Record(const char* format, const A&... args);
     std::vector<Voice> mVoices;
     std::vector<std::string> mLog;
 };

@@ -101,10 +101,16 @@ void ObjectTable::RefreshActive(SceneObject& obj) {
             mRoutines.StopAllOf(c);
         }
     }
-    // Children follow (a copy: a hook may reparent).
-    auto children = obj.mTransform->mChildren;
-    for (Transform* t : children)
+    // Children follow, from a copy (a hook may reparent) on a stack shared with the nested calls:
+    // each appends its own children after the caller's and takes them off before it returns.
+    const size_t from = mActiveScratch.size();
+    mActiveScratch.insert(mActiveScratch.end(), obj.mTransform->mChildren.begin(), obj.mTransform->mChildren.end());
+    const size_t to = mActiveScratch.size();
+    for (size_t i = from; i < to; ++i) {
+        Transform* t = mActiveScratch[i];
         if (t->mParent == obj.mTransform.get()) RefreshActive(t->Object());
+    }
+    mActiveScratch.resize(from);
 }
 
 void ObjectTable::RequestDestroy(SceneObject* obj) {
@@ -142,11 +148,15 @@ void ObjectTable::CollectTree(SceneObject* obj, std::vector<SceneObject*>& out) 
 void ObjectTable::FlushDestroys() {
     if (mFlushing) return;
     mFlushing = true;
-    std::vector<SceneObject*> doomed;
+    // The lists and scratch buffers are members that keep their capacity from flush to flush;
+    // destroy hooks may ask for more destruction, which goes to the emptied request lists.
+    std::vector<SceneObject*>& doomed = mFlushDoomed;
+    doomed.clear();
     while (!mDestroyObjects.empty() || !mDestroyComponents.empty()) {
         // Components destroyed on their own.
-        auto comps = std::move(mDestroyComponents);
-        mDestroyComponents.clear();
+        std::vector<Component*>& comps = mFlushComponents;
+        comps.clear();
+        comps.swap(mDestroyComponents);
         for (Component* c : comps) {
             if (!c->IsAlive()) continue;
             DeactivateComponent(c);
@@ -165,12 +175,15 @@ void ObjectTable::FlushDestroys() {
                     break;
                 }
         }
+        comps.clear();
         // Whole objects with their descendants.
-        auto objs = std::move(mDestroyObjects);
-        mDestroyObjects.clear();
+        std::vector<SceneObject*>& objs = mFlushObjects;
+        objs.clear();
+        objs.swap(mDestroyObjects);
         for (SceneObject* o : objs) {
             if (!o->IsAlive()) continue;
-            std::vector<SceneObject*> tree;
+            std::vector<SceneObject*>& tree = mFlushTree;
+            tree.clear();
             CollectTree(o, tree);
             for (SceneObject* t : tree) {
                 t->mDestroyRequested = true;
@@ -200,6 +213,7 @@ void ObjectTable::FlushDestroys() {
                 doomed.push_back(t);
             }
         }
+        objs.clear();
     }
     if (!doomed.empty()) {
         // Free the memory: drop dead components from the lists, then the objects.
@@ -212,6 +226,7 @@ void ObjectTable::FlushDestroys() {
         mObjects.erase(std::remove_if(mObjects.begin(), mObjects.end(),
                                       [](const std::unique_ptr<SceneObject>& o) { return !o->IsAlive(); }),
                        mObjects.end());
+        doomed.clear();
     }
     mFlushing = false;
 }
@@ -252,13 +267,38 @@ void ObjectTable::RunStarts() {
     mPendingStart.resize(keep);
 }
 
+namespace {
+// Most components have none of the frame hooks; calling the empty default (after looking at the
+// object's activity) for each of them was most of a quiet frame. g++ gives the function a member
+// pointer calls: the frame hooks skip the components whose function is the empty default.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpmf-conversions"
+using HookFn = void (*)(Component*);
+HookFn DefaultHook(void (Component::*hook)()) {
+    if (hook == &Component::OnFixedStep) return (HookFn)(&Component::OnFixedStep);
+    if (hook == &Component::OnFrame) return (HookFn)(&Component::OnFrame);
+    if (hook == &Component::OnLateFrame) return (HookFn)(&Component::OnLateFrame);
+    return nullptr;
+}
+bool HasOwnHook(Component* c, void (Component::*hook)(), HookFn none) { return !none || (HookFn)(c->*hook) != none; }
+#pragma GCC diagnostic pop
+#else
+using HookFn = void*;
+HookFn DefaultHook(void (Component::*)()) { return nullptr; }
+bool HasOwnHook(Component*, void (Component::*)(), HookFn) { return true; }
+#endif
+}  // namespace
+
 // A hook runs for started components that were not enabled during this very phase; the list is
 // read by index up to its length at the start, so components added by a hook wait for the next.
 void ObjectTable::RunComponentHook(void (Component::*hook)()) {
+    const HookFn none = DefaultHook(hook);
     size_t n = mComponents.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = mComponents[i];
-        if (c->mStarted && c->mEnabledPhase != mPhaseSerial && c->IsActiveAndEnabled()) (c->*hook)();
+        if (c->mStarted && c->mEnabledPhase != mPhaseSerial && HasOwnHook(c, hook, none) && c->IsActiveAndEnabled())
+            (c->*hook)();
     }
 }
 

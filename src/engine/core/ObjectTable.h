@@ -85,6 +85,10 @@ private:
     std::vector<Component*> mDestroyComponents;
     std::vector<TimedDestroy> mTimedDestroys;
     bool mFlushing = false;
+    // Scratch kept between frames: the flush's lists and the activation walk's child stack.
+    std::vector<Component*> mFlushComponents;
+    std::vector<SceneObject*> mFlushObjects, mFlushTree, mFlushDoomed;
+    std::vector<Transform*> mActiveScratch;
 };
 
 }  // namespace eng

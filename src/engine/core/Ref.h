@@ -5,14 +5,17 @@
 #include <memory>
 #include <type_traits>
 
+#include "engine/core/SmallBlocks.h"
+
 namespace eng {
 
 struct LifeToken {
     bool alive = true;
 };
 
-// Base of everything a Ref can point at: scene objects, components and assets.
-class Object {
+// Base of everything a Ref can point at: scene objects, components and assets. Their memory and
+// their life tokens come from the recycled blocks (effects are built and destroyed all fight long).
+class Object : public detail::RecycledBlocks {
 public:
     Object();
     virtual ~Object();

@@ -16,7 +16,8 @@ namespace {
 uint64_t gObjectSerial = 0;
 }
 
-Object::Object() : mId(++gObjectSerial), mLife(std::make_shared<LifeToken>()) {}
+Object::Object()
+    : mId(++gObjectSerial), mLife(std::allocate_shared<LifeToken>(detail::SmallBlockAllocator<LifeToken>{})) {}
 Object::~Object() { mLife->alive = false; }
 
 Runtime& Runtime::Current() {

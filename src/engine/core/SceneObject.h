@@ -72,6 +72,13 @@ public:
                 if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
         return out;
     }
+    // Calls fn for each of its components that is a T, in order, without building a list.
+    template <class T, class F>
+    void ForEach(F&& fn) const {
+        for (auto& c : mComponents)
+            if (!c->mDestroyRequested)
+                if (auto* t = dynamic_cast<T*>(c.get())) fn(*t);
+    }
     // Self first, then children depth-first in sibling order.
     template <class T>
     T* GetInChildren(bool includeInactive = false) const {
@@ -99,7 +106,7 @@ public:
             if (T* c = t->Object().template Get<T>()) return c;
         return nullptr;
     }
-    const std::vector<std::unique_ptr<Component>>& Components() const { return mComponents; }
+    const PooledVector<std::unique_ptr<Component>>& Components() const { return mComponents; }
     // Changes whenever a component is added, asked to be destroyed or removed (caches of what an
     // object holds compare it).
     uint32_t ComponentsVersion() const { return mComponentsVersion; }
@@ -137,7 +144,7 @@ private:
     bool mDestroyRequested = false;
     Scene* mScene = nullptr;
     std::unique_ptr<Transform> mTransform;
-    std::vector<std::unique_ptr<Component>> mComponents;
+    PooledVector<std::unique_ptr<Component>> mComponents;
     uint32_t mComponentsVersion = 0;
     static inline uint64_t sActivationSerial = 0;
 };

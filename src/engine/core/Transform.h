@@ -6,13 +6,14 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/core/SmallBlocks.h"
 
 namespace eng {
 
 class RectTransform;
 class SceneObject;
 
-class Transform {
+class Transform : public detail::RecycledBlocks {
 public:
     explicit Transform(SceneObject* owner) : mOwner(owner) {}
     virtual ~Transform() = default;
@@ -58,7 +59,7 @@ public:
     Transform* Parent() const { return mParent; }
     // keepWorld keeps the world position, rotation and (approximately) scale.
     void SetParent(Transform* parent, bool keepWorld = true);
-    const std::vector<Transform*>& Children() const { return mChildren; }
+    const PooledVector<Transform*>& Children() const { return mChildren; }
     size_t ChildCount() const { return mChildren.size(); }
     Transform* Child(size_t i) const { return i < mChildren.size() ? mChildren[i] : nullptr; }
     // A direct child by exact name.
@@ -92,7 +93,7 @@ private:
     friend class SceneObject;
     friend class ObjectTable;
     Transform* mParent = nullptr;
-    std::vector<Transform*> mChildren;
+    PooledVector<Transform*> mChildren;
     Vec3 mLocalPos;
     Quat mLocalRot;
     Vec3 mLocalScale{1, 1, 1};

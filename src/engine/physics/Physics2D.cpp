@@ -132,7 +132,7 @@ bool FiniteReach(const Cast& q) { return q.overlapOnly() || !std::isinf(q.distan
     return true;
 }
 
-size_t RunAll(const Cast& q, int mask, std::vector<RaycastHit2D>& out) {
+size_t RunAll(const Cast& q, int mask, RaycastHits& out) {
     out.clear();
     Runtime* rt = Runtime::CurrentOrNull();
     if (!rt) return 0;
@@ -204,11 +204,11 @@ std::optional<RaycastHit2D> Physics2D::Raycast(Vec2 o, Vec2 d, float distance, i
     return RunOne(MakeCast(nullptr, o, d, distance), mask);
 }
 std::vector<RaycastHit2D> Physics2D::RaycastAll(Vec2 o, Vec2 d, float distance, int mask) {
-    std::vector<RaycastHit2D> out;
+    RaycastHits out;
     RaycastAll(o, d, distance, mask, out);
-    return out;
+    return std::vector<RaycastHit2D>(out.begin(), out.end());
 }
-size_t Physics2D::RaycastAll(Vec2 o, Vec2 d, float distance, int mask, std::vector<RaycastHit2D>& out) {
+size_t Physics2D::RaycastAll(Vec2 o, Vec2 d, float distance, int mask, RaycastHits& out) {
     return RunAll(MakeCast(nullptr, o, d, distance), mask, out);
 }
 
@@ -217,12 +217,12 @@ std::optional<RaycastHit2D> Physics2D::BoxCast(Vec2 c, Vec2 size, float angle, V
     return RunOne(MakeCast(&s, c, d, distance), mask);
 }
 std::vector<RaycastHit2D> Physics2D::BoxCastAll(Vec2 c, Vec2 size, float angle, Vec2 d, float distance, int mask) {
-    std::vector<RaycastHit2D> out;
+    RaycastHits out;
     BoxCastAll(c, size, angle, d, distance, mask, out);
-    return out;
+    return std::vector<RaycastHit2D>(out.begin(), out.end());
 }
 size_t Physics2D::BoxCastAll(Vec2 c, Vec2 size, float angle, Vec2 d, float distance, int mask,
-                             std::vector<RaycastHit2D>& out) {
+                             RaycastHits& out) {
     WorldShape s = WorldShape::Box(c, size, angle);
     return RunAll(MakeCast(&s, c, d, distance), mask, out);
 }
@@ -232,11 +232,11 @@ std::optional<RaycastHit2D> Physics2D::CircleCast(Vec2 c, float r, Vec2 d, float
     return RunOne(MakeCast(&s, c, d, distance), mask);
 }
 std::vector<RaycastHit2D> Physics2D::CircleCastAll(Vec2 c, float r, Vec2 d, float distance, int mask) {
-    std::vector<RaycastHit2D> out;
+    RaycastHits out;
     CircleCastAll(c, r, d, distance, mask, out);
-    return out;
+    return std::vector<RaycastHit2D>(out.begin(), out.end());
 }
-size_t Physics2D::CircleCastAll(Vec2 c, float r, Vec2 d, float distance, int mask, std::vector<RaycastHit2D>& out) {
+size_t Physics2D::CircleCastAll(Vec2 c, float r, Vec2 d, float distance, int mask, RaycastHits& out) {
     WorldShape s = WorldShape::Circle(c, r);
     return RunAll(MakeCast(&s, c, d, distance), mask, out);
 }

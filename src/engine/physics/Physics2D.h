@@ -38,7 +38,7 @@ public:
                                                int mask = kAll);
     static std::vector<RaycastHit2D> RaycastAll(Vec2 origin, Vec2 direction, float distance = kUnlimited,
                                                 int mask = kAll);
-    static size_t RaycastAll(Vec2 origin, Vec2 direction, float distance, int mask, std::vector<RaycastHit2D>& out);
+    static size_t RaycastAll(Vec2 origin, Vec2 direction, float distance, int mask, RaycastHits& out);
 
     // ---- boxes (size is the full width and height, angle about z in degrees) ----
     static std::optional<RaycastHit2D> BoxCast(Vec2 center, Vec2 size, float angleDeg, Vec2 direction,
@@ -46,7 +46,7 @@ public:
     static std::vector<RaycastHit2D> BoxCastAll(Vec2 center, Vec2 size, float angleDeg, Vec2 direction,
                                                 float distance = kUnlimited, int mask = kAll);
     static size_t BoxCastAll(Vec2 center, Vec2 size, float angleDeg, Vec2 direction, float distance, int mask,
-                             std::vector<RaycastHit2D>& out);
+                             RaycastHits& out);
 
     // ---- circles ----
     static std::optional<RaycastHit2D> CircleCast(Vec2 center, float radius, Vec2 direction,
@@ -54,7 +54,7 @@ public:
     static std::vector<RaycastHit2D> CircleCastAll(Vec2 center, float radius, Vec2 direction,
                                                    float distance = kUnlimited, int mask = kAll);
     static size_t CircleCastAll(Vec2 center, float radius, Vec2 direction, float distance, int mask,
-                                std::vector<RaycastHit2D>& out);
+                                RaycastHits& out);
 
     // ---- overlaps (touching counts; the single forms return the earliest created collider) ----
     static Collider2D* OverlapBox(Vec2 center, Vec2 size, float angleDeg, int mask = kAll);

@@ -28,7 +28,8 @@ class ContactRelay;
 constexpr float kBodyScale = 0.01f;
 
 // What a Box2D fixture stands for.
-struct FixtureTag {
+// One per Box2D fixture, made as bodies and mirrors come and go: recycled memory.
+struct FixtureTag : detail::RecycledBlocks {
     Ref<Collider2D> collider;
     Ref<SceneObject> object;
 };

@@ -23,4 +23,7 @@ struct RaycastHit2D {
     Transform* GetTransform() const;
 };
 
+// The hits a query fills in; kept by the shots and blasts that ask every frame (recycled memory).
+using RaycastHits = PooledVector<RaycastHit2D>;
+
 }  // namespace eng

@@ -5,11 +5,13 @@
 #include <box2d/box2d.h>
 
 #include "engine/core/Math.h"
+#include "engine/core/SmallBlocks.h"
 #include "engine/physics/Bounds2D.h"
 
 namespace eng::physics {
 
-struct WorldShape {
+// Each collider caches one (shots and effects with colliders come and go): recycled memory.
+struct WorldShape : eng::detail::RecycledBlocks {
     enum class Kind : uint8_t { Polygon, Circle, Capsule };
     Kind kind = Kind::Polygon;
     int count = 0;                        // polygon corners; 1 for a circle; 2 for a capsule segment

@@ -11,7 +11,7 @@ namespace eng {
 
 namespace {
 template <class T, class Lerp>
-T EvalKeys(const std::vector<std::pair<float, T>>& keys, float t, T fallback, Lerp lerp) {
+T EvalKeys(const PooledVector<std::pair<float, T>>& keys, float t, T fallback, Lerp lerp) {
     if (keys.empty()) return fallback;
     if (t <= keys.front().first) return keys.front().second;
     for (size_t i = 1; i < keys.size(); ++i)

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/SmallBlocks.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Textures.h"
 
@@ -19,8 +20,8 @@ namespace eng {
 
 // Colour keys and alpha keys over 0..1, evaluated with linear blends.
 struct Gradient {
-    std::vector<std::pair<float, Color>> colorKeys;  // rgb used
-    std::vector<std::pair<float, float>> alphaKeys;
+    PooledVector<std::pair<float, Color>> colorKeys;  // rgb used
+    PooledVector<std::pair<float, float>> alphaKeys;
 
     Color Evaluate(float t) const;
     // From a to b, colour and alpha.
@@ -69,7 +70,7 @@ public:
 
     // Emission.
     float rateOverTime = 10;
-    std::vector<Burst> bursts;
+    PooledVector<Burst> bursts;
 
     // Shape: Point; Circle (radius, outward directions); Cone (around `direction` +- spread/2).
     EmitShape emitShape = EmitShape::Cone;
@@ -95,7 +96,7 @@ public:
     // Playing or still showing particles.
     bool IsAlive() const { return mPlaying || !mParticles.empty(); }
     size_t ParticleCount() const { return mParticles.size(); }
-    const std::vector<Particle>& Particles() const { return mParticles; }
+    const PooledVector<Particle>& Particles() const { return mParticles; }
     void Emit(int count);
     // Advances by delta seconds (before simulationSpeed). OnFrame calls it with the frame time.
     void Simulate(float delta);
@@ -110,7 +111,7 @@ private:
     void Spawn(const Affine2& toSim, float scale);
     Affine2 SimTransform(float* scale) const;  // emitter space (scaled) to simulation space
 
-    std::vector<Particle> mParticles;
+    PooledVector<Particle> mParticles;
     bool mPlaying = false;
     float mTime = 0;
     float mEmitDebt = 0;

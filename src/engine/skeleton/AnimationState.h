@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/SmallBlocks.h"
 #include "engine/core/Signal.h"
 #include "engine/skeleton/Skeleton.h"
 
@@ -22,7 +23,8 @@ namespace eng {
 
 class AnimationState;
 
-class TrackEntry {
+// Entries come and go with every move a fighter makes: their memory is recycled.
+class TrackEntry : public detail::RecycledBlocks {
 public:
     const Animation* GetAnimation() const { return mAnimation; }
     const std::string& AnimationName() const { return mAnimation->name; }
@@ -51,7 +53,7 @@ private:
     bool mCompleted = false;  // a non-looping entry sent its completion
     bool mEnded = false;
     const SkinData* mAttachmentSkin = nullptr;
-    std::vector<int> mAttachmentKeys;  // last applied key per attachment timeline
+    PooledVector<int> mAttachmentKeys;  // last applied key per attachment timeline
 };
 
 class AnimationState {

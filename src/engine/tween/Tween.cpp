@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "engine/core/Runtime.h"
+#include "engine/core/SmallBlocks.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 
@@ -15,6 +16,22 @@ using tween::Node;
 namespace {
 
 constexpr double kEps = 1e-6;
+
+// The tweens of a fight come and go every few frames (a hit's shake, an effect's growth): their
+// nodes, shared values and callables live in recycled blocks. std::function keeps a callable too
+// large for its own buffer with a new-expression, which finds the operator new of this wrapper.
+template <class F>
+struct Recycled : F, detail::RecycledBlocks {
+    explicit Recycled(F f) : F(std::move(f)) {}
+};
+template <class F>
+Recycled<F> Recycle(F f) {
+    return Recycled<F>(std::move(f));
+}
+template <class T, class... A>
+std::shared_ptr<T> Shared(A&&... args) {
+    return std::allocate_shared<T>(detail::SmallBlockAllocator<T>{}, std::forward<A>(args)...);
+}
 
 // The per-engine list of running top-level tweens, advanced in the tween pass.
 class TweenManager {
@@ -30,7 +47,7 @@ public:
     static TweenManager& Get() { return Runtime::Current().Slot<TweenManager>(); }
 
     std::shared_ptr<Node> Add() {
-        auto n = std::make_shared<Node>();
+        auto n = Shared<Node>();
         n->serial = ++mSerial;
         mList.push_back(n);
         return n;
@@ -94,10 +111,10 @@ TweenRef Make(const void* key, Object* life, float duration, std::function<void(
 template <class T>
 TweenRef Between(const void* key, Object* life, float duration, std::function<T()> get, std::function<void(T)> set,
                  T to, T (*lerp)(T, T, float)) {
-    auto from = std::make_shared<T>();
+    auto from = Shared<T>();
     return Make(
-        key, life, duration, [from, get] { *from = get(); },
-        [from, set, to, lerp](float e) { set(lerp(*from, to, e)); });
+        key, life, duration, Recycle([from, get] { *from = get(); }),
+        Recycle([from, set, to, lerp](float e) { set(lerp(*from, to, e)); }));
 }
 
 Vec3 LerpV(Vec3 a, Vec3 b, float t) { return Vec3::Lerp(a, b, t); }
@@ -105,10 +122,10 @@ float LerpF(float a, float b, float t) { return a + (b - a) * t; }
 Color LerpC(Color a, Color b, float t) { return Color::Lerp(a, b, t); }
 
 // Shake offsets at vibrato points per second, decaying when fadeOut; zero at both ends.
-std::shared_ptr<std::vector<Vec3>> ShakePoints(uint64_t seed, float duration, Vec3 strength, int vibrato,
+std::shared_ptr<PooledVector<Vec3>> ShakePoints(uint64_t seed, float duration, Vec3 strength, int vibrato,
                                                float randomness, bool fadeOut) {
     int count = std::max(2, int(std::lround(std::max(vibrato, 1) * std::max(duration, 0.0f))));
-    auto pts = std::make_shared<std::vector<Vec3>>(size_t(count) + 1);
+    auto pts = Shared<PooledVector<Vec3>>(size_t(count) + 1);
     uint32_t s = uint32_t(seed * 2654435761u) | 1u;
     float angle = Random01(s) * 360;
     for (int k = 1; k < count; ++k) {
@@ -122,7 +139,7 @@ std::shared_ptr<std::vector<Vec3>> ShakePoints(uint64_t seed, float duration, Ve
     return pts;
 }
 
-Vec3 ShakeAt(const std::vector<Vec3>& pts, float p) {
+Vec3 ShakeAt(const PooledVector<Vec3>& pts, float p) {
     float f = Clamp01(p) * float(pts.size() - 1);
     size_t i = std::min(size_t(f), pts.size() - 2);
     return Vec3::Lerp(pts[i], pts[i + 1], f - float(i));
@@ -130,12 +147,12 @@ Vec3 ShakeAt(const std::vector<Vec3>& pts, float p) {
 
 TweenRef Shake(Transform& t, float duration, Vec3 strength, int vibrato, float randomness, bool fadeOut,
                std::function<Vec3()> get, std::function<void(Vec3)> set) {
-    auto base = std::make_shared<Vec3>();
+    auto base = Shared<Vec3>();
     auto pts = ShakePoints(TweenManager::Get().List().size() + uint64_t(reinterpret_cast<uintptr_t>(&t)), duration,
                            strength, vibrato, randomness, fadeOut);
     TweenRef r = Make(
-        &t, &t.Object(), duration, [base, get] { *base = get(); },
-        [base, pts, set](float e) { set(*base + (e >= 1 ? Vec3{} : ShakeAt(*pts, e))); });
+        &t, &t.Object(), duration, Recycle([base, get] { *base = get(); }),
+        Recycle([base, pts, set](float e) { set(*base + (e >= 1 ? Vec3{} : ShakeAt(*pts, e))); }));
     r.SetEase(Ease::Linear);
     return r;
 }
@@ -396,17 +413,17 @@ TweenRef Tween::RotateZ(Transform& t, float toDeg, float d) {
 }
 
 TweenRef Tween::Jump(Transform& t, Vec3 to, float power, int jumps, float d) {
-    auto from = std::make_shared<Vec3>();
+    auto from = Shared<Vec3>();
     int n = std::max(jumps, 1);
     return Make(
-        &t, &t.Object(), d, [from, &t] { *from = t.Position(); },
-        [from, &t, to, power, n](float e) {
+        &t, &t.Object(), d, Recycle([from, &t] { *from = t.Position(); }),
+        Recycle([from, &t, to, power, n](float e) {
             Vec3 p = Vec3::Lerp(*from, to, e);
             float f = e * n;
             f -= std::floor(f);
             if (e < 1) p.y += power * 4 * f * (1 - f);
             t.SetPosition(p);
-        });
+        }));
 }
 
 TweenRef Tween::ShakePosition(Transform& t, float d, Vec3 strength, int vibrato, float randomness, bool fadeOut) {
@@ -446,7 +463,8 @@ TweenRef Tween::To(std::function<Color()> get, std::function<void(Color)> set, C
 }
 
 TweenRef Tween::Value(float from, float to, float d, std::function<void(float)> set) {
-    return Make(nullptr, nullptr, d, nullptr, [from, to, set = std::move(set)](float e) { set(from + (to - from) * e); });
+    return Make(nullptr, nullptr, d, nullptr,
+                Recycle([from, to, set = std::move(set)](float e) { set(from + (to - from) * e); }));
 }
 
 TweenRef Tween::DelayedCall(float seconds, std::function<void()> fn) {

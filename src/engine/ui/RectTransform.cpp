@@ -122,9 +122,13 @@ void RectTransform::SyncSelf() const {
 const RectTransform::Parts& RectTransform::UiParts() const {
     const uint32_t version = Object().ComponentsVersion();
     if (!mHasParts || mPartsVersion != version) {
-        mParts.graphics = Object().GetAll<Graphic>();
-        mParts.groups = Object().GetAll<CanvasGroup>();
-        mParts.layouts = Object().GetAll<LayoutGroup>();
+        // Refilled in place: the lists keep their room when components come and go.
+        mParts.graphics.clear();
+        mParts.groups.clear();
+        mParts.layouts.clear();
+        Object().ForEach<Graphic>([this](Graphic& g) { mParts.graphics.push_back(&g); });
+        Object().ForEach<CanvasGroup>([this](CanvasGroup& g) { mParts.groups.push_back(&g); });
+        Object().ForEach<LayoutGroup>([this](LayoutGroup& g) { mParts.layouts.push_back(&g); });
         mParts.mask = Object().Get<RectMask>();
         mPartsVersion = version;
         mHasParts = true;
