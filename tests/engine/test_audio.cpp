@@ -4,6 +4,7 @@
 #include <chrono>
 #include <thread>
 
+#include "TestEngine.h"
 #include "UiTestSupport.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioSource.h"
@@ -176,4 +177,28 @@ TEST(Synth, MakesClipsFromRecipesAndRejectsBadOnes) {
         EXPECT_EQ(eng::Synth::Make(eng::Json::parse(b), &err), nullptr) << b;
         EXPECT_FALSE(err.empty()) << b;
     }
+}
+
+// A window opens its sound device in the background from start-up. When the configured driver
+// cannot open, the dummy driver is tried; the process environment is left as it was (another
+// thread may be reading it while the device opens).
+TEST(Audio, AWindowFallsBackToTheDummyDriverWithoutTouchingTheEnvironment) {
+    struct DriverSetting {
+        const char* before = std::getenv("SDL_AUDIODRIVER");
+        std::string keep = before ? before : "";
+        DriverSetting() { setenv("SDL_AUDIODRIVER", "no-such-driver", 1); }
+        ~DriverSetting() {
+            if (before) setenv("SDL_AUDIODRIVER", keep.c_str(), 1);
+            else unsetenv("SDL_AUDIODRIVER");
+        }
+    } setting;
+    testing_support::TestEngine te(testing_support::AsConfigured{}, testing_support::WindowConfig("audio"));
+    if (te.engine->IsHeadless()) GTEST_SKIP() << "no display";
+    eng::Audio& audio = eng::Audio::Get();
+    te.engine->Frames(2);
+    EXPECT_STREQ(audio.Backend().Name(), "mixer") << "the dummy driver should have opened";
+    EXPECT_EQ(audio.Recorder(), nullptr);
+    ASSERT_NE(std::getenv("SDL_AUDIODRIVER"), nullptr);
+    EXPECT_STREQ(std::getenv("SDL_AUDIODRIVER"), "no-such-driver");
+    EXPECT_GE(audio.PlayOneShot(eng::Audio::Clip("click")), 0);
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <future>
 #include <iterator>
 #include <map>
 #include <thread>
@@ -180,12 +181,11 @@ public:
         };
         if (!tryOpen()) {
             Log::Warn("audio device could not open ({}); trying the dummy driver", SDL_GetError());
-            const char* old = std::getenv("SDL_AUDIODRIVER");
-            std::string keep = old ? old : "";
-            setenv("SDL_AUDIODRIVER", "dummy", 1);
+            // Through SDL's hint rather than the environment: this runs on a worker thread, and
+            // changing the environment while another thread reads it is unsafe.
+            SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
             bool ok = tryOpen();
-            if (old) setenv("SDL_AUDIODRIVER", keep.c_str(), 1);
-            else unsetenv("SDL_AUDIODRIVER");
+            SDL_ResetHint(SDL_HINT_AUDIODRIVER);
             if (!ok) {
                 Log::Warn("audio could not start ({}); playing silently", SDL_GetError());
                 return nullptr;
@@ -337,9 +337,20 @@ private:
 };
 }  // namespace
 
+namespace {
+// A window's sound device is opened on a worker thread as soon as the audio is first reached (at
+// start-up), not when the first sound plays: on a machine without a sound card the real driver is
+// tried and shut down again (which waits for its device watcher) before the dummy one opens, about
+// a tenth of a second that the main menu's first frame must not wait for.
+struct DeviceOpening {
+    std::future<std::unique_ptr<MixerBackend>> backend;
+};
+}  // namespace
+
 Audio::~Audio() {
     mListeners.clear();
     mBackend.reset();
+    // A device still opening is closed with the engine's slots (its future waits for the worker).
 }
 
 Audio& Audio::Get() {
@@ -347,6 +358,7 @@ Audio& Audio::Get() {
     auto& a = rt.Slot<Audio>();
     if (!a.mHooked) {
         a.mHooked = true;
+        if (!rt.app.headless) rt.Slot<DeviceOpening>().backend = std::async(std::launch::async, &MixerBackend::Open);
         rt.AddHook(Phase::EndOfFrame, [&a] { a.Update(); }, HookOrder::Audio);
         rt.AssetFiles().AddLoader("audio/", [](std::string_view path) -> std::unique_ptr<Asset> {
             std::string name(path.substr(6));
@@ -376,7 +388,12 @@ Audio& Audio::Get() {
 
 void Audio::Open() {
     if (mBackend) return;
-    if (!Runtime::Current().app.headless) mBackend = MixerBackend::Open();
+    Runtime& rt = Runtime::Current();
+    if (!rt.app.headless) {
+        DeviceOpening* opening = rt.FindSlot<DeviceOpening>();
+        if (opening && opening->backend.valid()) mBackend = opening->backend.get();
+        else mBackend = MixerBackend::Open();
+    }
     if (!mBackend) mBackend = std::make_unique<NullAudioBackend>();
 }
 
