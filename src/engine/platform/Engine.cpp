@@ -87,6 +87,12 @@ void Engine::Frame() {
     rt.RunEndOfFrame();
 
     // 10. render and pacing
+    if (mWindow && !mWindow->WaitForRenderer()) {
+        Log::Warn("no renderer could start; running headless");
+        mWindow.reset();
+        mConfig.headless = true;
+        rt.app.headless = true;
+    }
     if (mWindow) {
         mWindow->BeginDraw();
         rt.RunHooks(Phase::Render);

@@ -1,6 +1,7 @@
 #include "engine/platform/Window.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -64,16 +65,8 @@ std::unique_ptr<Window> Window::Open(const std::string& title, int width, int he
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
         return nullptr;
     }
-    w->mRenderer = SDL_CreateRenderer(w->mWindow, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
-    if (!w->mRenderer) w->mRenderer = SDL_CreateRenderer(w->mWindow, -1, SDL_RENDERER_SOFTWARE);
-    if (!w->mRenderer) {
-        Log::Warn("renderer could not start: {}", SDL_GetError());
-        SDL_DestroyWindow(w->mWindow);
-        w->mWindow = nullptr;
-        return nullptr;
-    }
-    SDL_SetRenderDrawBlendMode(w->mRenderer, SDL_BLENDMODE_BLEND);
-    SDL_GetRendererOutputSize(w->mRenderer, &w->mWidth, &w->mHeight);
+    // The drawable's size until the renderer reports its own.
+    SDL_GetWindowSizeInPixels(w->mWindow, &w->mWidth, &w->mHeight);
     float ddpi = 0;
     if (SDL_GetDisplayDPI(0, &ddpi, nullptr, nullptr) == 0 && ddpi > 0) w->mDpi = ddpi;
     for (int i = 0; i < SDL_NumJoysticks(); ++i)
@@ -81,14 +74,88 @@ std::unique_ptr<Window> Window::Open(const std::string& title, int width, int he
             w->mController = SDL_GameControllerOpen(i);
             break;
         }
-    SDL_RendererInfo info{};
-    SDL_GetRendererInfo(w->mRenderer, &info);
-    Log::Info("window {}x{} with the \"{}\" renderer", w->mWidth, w->mHeight, info.name ? info.name : "?");
+    // From here until the renderer is taken, the main thread leaves the window and the event
+    // queue alone: the worker may re-create the window for OpenGL.
+    w->mRendererMade = std::async(std::launch::async, &Window::MakeRenderer, w->mWindow);
     sCurrent = w.get();
     return w;
 }
 
+namespace {
+// Draws once, where nobody sees it (the first frame clears the screen), with each drawing state
+// the interface and the arena use: plain and textured triangles, smooth and sharp textures,
+// blended and added. A software OpenGL driver compiles a program for each new state at its
+// first draw, which would otherwise stall the first frames on screen.
+void DrawFirstStates(SDL_Renderer* r) {
+    SDL_Surface* pixels = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* text = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Texture* smooth = pixels ? SDL_CreateTextureFromSurface(r, pixels) : nullptr;
+    SDL_Texture* sharp = text ? SDL_CreateTextureFromSurface(r, text) : nullptr;
+    if (smooth) SDL_SetTextureScaleMode(smooth, SDL_ScaleModeLinear);
+    if (sharp) {
+        SDL_SetTextureColorMod(sharp, 200, 200, 200);
+        SDL_SetTextureAlphaMod(sharp, 128);
+    }
+    const SDL_Vertex tri[3] = {{{0, 0}, {255, 255, 255, 0}, {0, 0}},
+                               {{4, 0}, {255, 255, 255, 0}, {1, 0}},
+                               {{0, 4}, {255, 255, 255, 0}, {0, 1}}};
+    const SDL_Rect clip{0, 0, 64, 64};
+    for (SDL_BlendMode mode : {SDL_BLENDMODE_BLEND, SDL_BLENDMODE_ADD}) {
+        SDL_SetRenderDrawBlendMode(r, mode);
+        SDL_RenderGeometry(r, nullptr, tri, 3, nullptr, 0);
+        for (SDL_Texture* t : {smooth, sharp}) {
+            if (!t) continue;
+            SDL_SetTextureBlendMode(t, mode);
+            SDL_RenderGeometry(r, t, tri, 3, nullptr, 0);
+            SDL_RenderCopy(r, t, nullptr, &clip);
+        }
+    }
+    SDL_RenderSetClipRect(r, &clip);
+    SDL_RenderGeometry(r, smooth, tri, 3, nullptr, 0);
+    SDL_RenderSetClipRect(r, nullptr);
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+    SDL_RenderFlush(r);
+    if (smooth) SDL_DestroyTexture(smooth);
+    if (sharp) SDL_DestroyTexture(sharp);
+    SDL_FreeSurface(pixels);
+    SDL_FreeSurface(text);
+}
+}  // namespace
+
+SDL_Renderer* Window::MakeRenderer(SDL_Window* window) {
+    SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    if (!r) r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!r) {
+        Log::Warn("renderer could not start: {}", SDL_GetError());
+        return nullptr;
+    }
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+    DrawFirstStates(r);
+    // An OpenGL context is current on the thread that made it: let it go here, and the renderer
+    // makes it current on the drawing thread at its first use there.
+    if (SDL_GL_GetCurrentContext()) SDL_GL_MakeCurrent(window, nullptr);
+    return r;
+}
+
+bool Window::TakeRenderer(bool wait) const {
+    if (!mRendererMade.valid()) return mRenderer != nullptr;
+    if (!wait && mRendererMade.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
+    mRenderer = mRendererMade.get();
+    if (!mRenderer) return false;
+    SDL_GetRendererOutputSize(mRenderer, &mWidth, &mHeight);
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(mRenderer, &info);
+    Log::Info("window {}x{} with the \"{}\" renderer", mWidth, mHeight, info.name ? info.name : "?");
+    return true;
+}
+
+SDL_Renderer* Window::Renderer() const {
+    TakeRenderer(true);
+    return mRenderer;
+}
+
 Window::~Window() {
+    TakeRenderer(true);
     for (auto& c : mTextCache) SDL_DestroyTexture(c.texture);
     mTextCache.clear();
     for (auto& [k, f] : mFonts)
@@ -110,6 +177,8 @@ void Window::Rumble(float strength, int milliseconds) {
 }
 
 void Window::PollEvents(Engine& engine, InputState& input) {
+    // The queue is read from the first frame that finds the renderer made (a frame or two).
+    if (!TakeRenderer(false)) return;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
@@ -177,11 +246,13 @@ void Window::PollEvents(Engine& engine, InputState& input) {
 }
 
 void Window::BeginDraw() {
+    if (!Renderer()) return;
     SDL_SetRenderDrawColor(mRenderer, Uint8(mClear.r * 255), Uint8(mClear.g * 255), Uint8(mClear.b * 255), 255);
     SDL_RenderClear(mRenderer);
 }
 
 void Window::Present() {
+    if (!Renderer()) return;
     SDL_RenderPresent(mRenderer);
     // Drop text textures unused for a while.
     ++mUse;
@@ -194,6 +265,7 @@ void Window::Present() {
 }
 
 bool Window::SaveScreenshot(const std::string& path) {
+    if (!Renderer()) return false;
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, mWidth, mHeight, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!s) return false;
     bool ok = SDL_RenderReadPixels(mRenderer, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch) == 0;
@@ -220,7 +292,7 @@ TTF_Font* Window::Font(int pixelSize, bool bold) {
 }
 
 void Window::DrawText(const std::string& text, float x, float y, int pixelSize, Color color, bool bold) {
-    if (text.empty()) return;
+    if (text.empty() || !Renderer()) return;
     std::string key = std::to_string(pixelSize) + (bold ? "b:" : ":") + text;
     CachedText* hit = nullptr;
     for (auto& c : mTextCache)

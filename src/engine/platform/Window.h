@@ -1,6 +1,11 @@
 #pragma once
 // The desktop window on SDL2: an SDL renderer, events mapped to app events and raw input,
 // text through SDL_ttf with DejaVu Sans, screenshots as PNG.
+//
+// The renderer (an OpenGL context, slow to make on a software driver) is made on a worker thread
+// while the game starts on the main thread; everything that draws waits for it, and events are
+// read from the first frame that finds it made.
+#include <future>
 #include <list>
 #include <memory>
 #include <string>
@@ -26,7 +31,10 @@ public:
     static Window* Current() { return sCurrent; }
     ~Window();
 
-    SDL_Renderer* Renderer() const { return mRenderer; }
+    // Waits for the renderer when it is still being made; null when none could start.
+    SDL_Renderer* Renderer() const;
+    // Waits for the renderer; false when none could start (the engine then runs headless).
+    bool WaitForRenderer() const { return Renderer() != nullptr; }
     SDL_Window* Handle() const { return mWindow; }
     int Width() const { return mWidth; }
     int Height() const { return mHeight; }
@@ -51,11 +59,17 @@ public:
 
 private:
     Window() = default;
+    // Makes the renderer and the first drawing states the game uses, then hands the renderer to
+    // whichever thread draws with it.
+    static SDL_Renderer* MakeRenderer(SDL_Window* window);
+    // Takes the renderer once it is made; with wait false only when it already is.
+    bool TakeRenderer(bool wait) const;
     static Window* sCurrent;
     SDL_Window* mWindow = nullptr;
-    SDL_Renderer* mRenderer = nullptr;
+    mutable std::future<SDL_Renderer*> mRendererMade;
+    mutable SDL_Renderer* mRenderer = nullptr;
     SDL_GameController* mController = nullptr;
-    int mWidth = 0, mHeight = 0;
+    mutable int mWidth = 0, mHeight = 0;
     float mDpi = 96;
     Color mClear{0.05f, 0.06f, 0.1f, 1};
     std::unordered_map<int, TTF_Font*> mFonts;
