@@ -7,6 +7,7 @@
 
 #include "core/GlobalArt.h"
 #include "engine/core/Runtime.h"
+#include "engine/ui/PaintAhead.h"
 #include "engine/ui/SdfCanvas.h"
 #include "engine/ui/Theme.h"
 
@@ -35,7 +36,11 @@ float Segment(float x, float y, Vec2 a, Vec2 b, float r) {
 }
 
 // Painted the first time it is drawn: a run that never shows the menu (headless) paints nothing.
-std::unique_ptr<eng::Sprite> Icon(std::function<void(Canvas&)> draw) { return Canvas::Later(128, 128, std::move(draw)); }
+// The drawings use nothing but their own values, so painting them ahead runs on a worker thread.
+std::unique_ptr<eng::Sprite> Later(int w, int h, std::function<void(Canvas&)> draw) {
+    return eng::ui::LaterOffThread(w, h, std::move(draw));
+}
+std::unique_ptr<eng::Sprite> Icon(std::function<void(Canvas&)> draw) { return Later(128, 128, std::move(draw)); }
 
 // An open map scroll with a dotted road to a red cross.
 std::unique_ptr<eng::Sprite> StoryIcon() {
@@ -151,7 +156,7 @@ std::unique_ptr<eng::Sprite> ChestIcon() {
 // The menu's backdrop: a dusk sky with a ki aura where the fighter stands, mountains and a
 // floating plateau.
 std::unique_ptr<eng::Sprite> Backdrop() {
-    return Canvas::Later(480, 270, [](Canvas& p) {
+    return Later(480, 270, [](Canvas& p) {
         const int W = 480, H = 270;
         p.Layer([](float, float) { return -1.0f; }, [](float, float v, float) {
             return v < 0.55f ? Mix(Color::Hex(0x120c3a), Color::Hex(0x5a2a8a), v / 0.55f)
@@ -183,7 +188,7 @@ std::unique_ptr<eng::Sprite> Backdrop() {
 
 // The glowing disc the menu's fighter stands on.
 std::unique_ptr<eng::Sprite> Platform() {
-    return Canvas::Later(256, 96, [](Canvas& p) {
+    return Later(256, 96, [](Canvas& p) {
         auto ellipse = [](float x, float y, float cx, float cy, float rx, float ry) {
             const float dx = (x - cx) / rx, dy = (y - cy) / ry;
             return (std::sqrt(dx * dx + dy * dy) - 1) * std::min(rx, ry);
@@ -198,7 +203,7 @@ std::unique_ptr<eng::Sprite> Platform() {
 
 // A spiky energy burst behind the title.
 std::unique_ptr<eng::Sprite> LogoBurst() {
-    return Canvas::Later(512, 256, [](Canvas& p) {
+    return Later(512, 256, [](Canvas& p) {
         std::vector<Vec2> spikes;
         for (int i = 0; i < 36; ++i) {
             const float a = i * eng::kPi / 18, r = (i % 2) ? 70.0f : (i % 4 ? 124.0f : 108.0f);
@@ -214,7 +219,7 @@ std::unique_ptr<eng::Sprite> LogoBurst() {
 
 // A slanted ribbon with "SOON" room: the mark of a button whose screen comes later.
 std::unique_ptr<eng::Sprite> SoonRibbon() {
-    return Canvas::Later(160, 48, [](Canvas& p) {
+    return Later(160, 48, [](Canvas& p) {
         const std::vector<Vec2> band = {{10, 4}, {156, 4}, {150, 44}, {4, 44}};
         Solid(p, [&](float x, float y) { return Polygon(x, y, band); }, Color::Hex(0x9aa4c0), Color::Hex(0x5a6480),
               Color::Hex(0x1a2030), 3);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/Runtime.h"
+#include "engine/ui/PaintAhead.h"
 #include "engine/ui/SdfCanvas.h"
 #include "engine/ui/Sprite.h"
 #include "menus/MenuArt.h"
@@ -39,22 +40,22 @@ Emblem EmblemOf(const services::PackageInfo& pack) {
     return Emblem::Gift;
 }
 
-// Another sprite composited centred at c (pixels), `size` pixels across, sampled bilinearly.
-void Blit(SdfCanvas& cv, const eng::Sprite* s, Vec2 c, float size) {
-    if (!s || s->Width() <= 0) return;
-    const auto& px = s->Pixels();
-    const float scale = float(s->Width()) / size;
-    const float hw = size / 2, hh = size / 2 * s->Height() / s->Width();
+// Another picture composited centred at c (pixels), `size` pixels across, sampled bilinearly.
+void Blit(SdfCanvas& cv, const eng::ui::PixelsCopy& s, Vec2 c, float size) {
+    if (s.w <= 0 || s.rgba.size() < size_t(s.w) * size_t(s.h) * 4) return;
+    const auto& px = s.rgba;
+    const float scale = float(s.w) / size;
+    const float hw = size / 2, hh = size / 2 * s.h / s.w;
     auto at = [&](int x, int y) -> Color {
-        if (x < 0 || y < 0 || x >= s->Width() || y >= s->Height()) return Color::Clear();
-        const uint8_t* p = &px[(size_t(y) * size_t(s->Width()) + size_t(x)) * 4];
+        if (x < 0 || y < 0 || x >= s.w || y >= s.h) return Color::Clear();
+        const uint8_t* p = &px[(size_t(y) * size_t(s.w) + size_t(x)) * 4];
         const float a = p[3] / 255.0f;
         return Color(p[0] / 255.0f * a, p[1] / 255.0f * a, p[2] / 255.0f * a, a);  // premultiplied
     };
     for (int y = std::max(0, int(c.y - hh)); y < std::min(cv.h, int(c.y + hh) + 1); ++y)
         for (int x = std::max(0, int(c.x - hw)); x < std::min(cv.w, int(c.x + hw) + 1); ++x) {
-            float u = (x + 0.5f - c.x) * scale + s->Width() / 2.0f - 0.5f;
-            float v = (y + 0.5f - c.y) * scale + s->Height() / 2.0f - 0.5f;
+            float u = (x + 0.5f - c.x) * scale + s.w / 2.0f - 0.5f;
+            float v = (y + 0.5f - c.y) * scale + s.h / 2.0f - 0.5f;
             int x0 = int(std::floor(u)), y0 = int(std::floor(v));
             float fx = u - x0, fy = v - y0;
             Color top = Color::Lerp(at(x0, y0), at(x0 + 1, y0), fx);
@@ -90,32 +91,45 @@ void Star(SdfCanvas& cv, Vec2 c, float r, Color light, Color deep) {
     cv.Fill([&](float x, float y) { return eng::ui::Polygon(x, y, glint); }, Color(1, 1, 1, 0.35f));
 }
 
-void Emblems(SdfCanvas& cv, Emblem e, Vec2 c, float size, int32_t amount) {
+// The menu pictures an emblem shows, in the order Emblems reads them.
+std::vector<std::string> EmblemPictures(Emblem e, int32_t amount) {
+    switch (e) {
+        // A small bag or pile for the smaller packs, a chest for the larger.
+        case Emblem::Gold: return {amount > 5000 ? "reward_gold_3" : "reward_gold_2"};
+        case Emblem::Diamond: return {amount > 100 ? "reward_diamond_3" : "reward_diamond_2"};
+        case Emblem::Boosters: return {"booster_hp", "booster_ki", "booster_dmg"};
+        case Emblem::DoubleGold: return {"reward_gold_0"};
+        case Emblem::DoubleDiamond: return {"reward_diamond_0"};
+        case Emblem::Gift: return {"gift_box"};
+        default: return {};
+    }
+}
+
+// `pictures` holds the pixels of EmblemPictures(e, ...).
+void Emblems(SdfCanvas& cv, Emblem e, Vec2 c, float size, const std::vector<eng::ui::PixelsCopy>& pictures) {
+    auto picture = [&](size_t i) -> const eng::ui::PixelsCopy& {
+        static const eng::ui::PixelsCopy kNone;
+        return i < pictures.size() ? pictures[i] : kNone;
+    };
     switch (e) {
         case Emblem::Fighters:
             Star(cv, {c.x - size * 0.3f, c.y + size * 0.12f}, size * 0.2f, Color::Hex(0xFFF1A8), Color::Hex(0xE08A12));
             Star(cv, {c.x + size * 0.3f, c.y + size * 0.12f}, size * 0.2f, Color::Hex(0xFFF1A8), Color::Hex(0xE08A12));
             Star(cv, c, size * 0.34f, Color::Hex(0xFFF6C8), Color::Hex(0xF0A818));
             break;
-        // A small bag or pile for the smaller packs, a chest for the larger.
-        case Emblem::Gold: Blit(cv, MenuSprite(amount > 5000 ? "reward_gold_3" : "reward_gold_2"), c, size * 0.95f); break;
-        case Emblem::Diamond:
-            Blit(cv, MenuSprite(amount > 100 ? "reward_diamond_3" : "reward_diamond_2"), c, size * 0.95f);
-            break;
+        case Emblem::Gold:
+        case Emblem::Diamond: Blit(cv, picture(0), c, size * 0.95f); break;
         case Emblem::Boosters:
-            Blit(cv, MenuSprite("booster_hp"), {c.x - size * 0.26f, c.y + size * 0.1f}, size * 0.5f);
-            Blit(cv, MenuSprite("booster_ki"), {c.x + size * 0.26f, c.y + size * 0.1f}, size * 0.5f);
-            Blit(cv, MenuSprite("booster_dmg"), {c.x, c.y - size * 0.08f}, size * 0.6f);
+            Blit(cv, picture(0), {c.x - size * 0.26f, c.y + size * 0.1f}, size * 0.5f);
+            Blit(cv, picture(1), {c.x + size * 0.26f, c.y + size * 0.1f}, size * 0.5f);
+            Blit(cv, picture(2), {c.x, c.y - size * 0.08f}, size * 0.6f);
             break;
         case Emblem::DoubleGold:
-            Blit(cv, MenuSprite("reward_gold_0"), {c.x - size * 0.18f, c.y}, size * 0.6f);
-            Blit(cv, MenuSprite("reward_gold_0"), {c.x + size * 0.18f, c.y + size * 0.06f}, size * 0.6f);
-            break;
         case Emblem::DoubleDiamond:
-            Blit(cv, MenuSprite("reward_diamond_0"), {c.x - size * 0.18f, c.y}, size * 0.6f);
-            Blit(cv, MenuSprite("reward_diamond_0"), {c.x + size * 0.18f, c.y + size * 0.06f}, size * 0.6f);
+            Blit(cv, picture(0), {c.x - size * 0.18f, c.y}, size * 0.6f);
+            Blit(cv, picture(0), {c.x + size * 0.18f, c.y + size * 0.06f}, size * 0.6f);
             break;
-        case Emblem::Gift: Blit(cv, MenuSprite("gift_box"), c, size * 0.85f); break;
+        case Emblem::Gift: Blit(cv, picture(0), c, size * 0.85f); break;
         case Emblem::NoAds: {
             const float r = size * 0.36f;
             // A screen with a play sign, struck through.
@@ -140,12 +154,15 @@ void Emblems(SdfCanvas& cv, Emblem e, Vec2 c, float size, int32_t amount) {
 }
 
 // The badge: a rounded square in the pack's colour with a gold rim and soft rays. Painted the
-// first time it is drawn, so a run that never shows the packs (headless) paints none.
+// first time it is drawn, so a run that never shows the packs (headless) paints none; painted
+// ahead, on a worker thread (the emblem's pictures are handed over as copies).
 std::unique_ptr<eng::Sprite> Badge(const services::PackageInfo& pack, int w, int h) {
     const Color base = PackColor(pack);
     const Emblem emblem = EmblemOf(pack);
     const int32_t amount = pack.Rewards.empty() ? 0 : pack.Rewards.front()->Amount;
-    return SdfCanvas::Later(w, h, [w, h, base, emblem, amount](SdfCanvas& cv) {
+    std::vector<eng::Sprite*> reads;
+    for (const std::string& name : EmblemPictures(emblem, amount)) reads.push_back(MenuSprite(name));
+    auto draw = [w, h, base, emblem](SdfCanvas& cv, const std::vector<eng::ui::PixelsCopy>& pictures) {
         const Color light = Color::Lerp(base, Color::White(), 0.35f);
         const Color deep = Color::Lerp(base, Color::Black(), 0.45f);
         const float r = std::min(w, h) * 0.12f;
@@ -168,8 +185,9 @@ std::unique_ptr<eng::Sprite> Badge(const services::PackageInfo& pack, int w, int
                      return Color(1, 1, 0.85f, 0.22f * ray * fade);
                  });
         const float size = std::min(w, h) * 0.78f;
-        Emblems(cv, emblem, {cx, cy + std::min(w, h) * 0.02f}, size, amount);
-    });
+        Emblems(cv, emblem, {cx, cy + std::min(w, h) * 0.02f}, size, pictures);
+    };
+    return eng::ui::LaterOffThread(w, h, std::move(draw), 0, std::move(reads));
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "engine/tween/Tween.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/PaintAhead.h"
 #include "engine/ui/Text.h"
 #include "fighter/FighterPortrait.h"
 #include "framework/CanvasManager.h"
@@ -594,6 +595,10 @@ void PromoPackMain::OnAwake() {
         });
     if (NextPackButton) NextPackButton->OnClick.Connect([this] { Step(); });
     mRemainSeconds = core::GlobalInfo::GetRemainSecondsStarterPack();
+    // The banner shows its first pack's picture when it opens: painted ahead in a window when the
+    // menu is made before it is shown.
+    if (const services::PackagePtr& first = mPackageInfoStarter)
+        eng::ui::PaintAhead(PackSprite(first->CustomIcon.empty() ? first->Icon : first->CustomIcon[0]));
 }
 
 void PromoPackMain::Step() {

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "engine/core/SceneObject.h"
 #include "engine/platform/Engine.h"
@@ -22,6 +23,7 @@
 #include "engine/skeleton/Rig.h"
 #include "engine/ui/PaintAhead.h"
 #include "engine/ui/SdfCanvas.h"
+#include "../RealTimeWait.h"
 #include "../TestEngine.h"
 #include "rig_fixtures.h"
 
@@ -296,6 +298,69 @@ TEST(GeneratedSprite, PaintedAheadInAWindowAndNeverHeadless) {
     window->Frames(3);
     for (auto& s : sprites) EXPECT_FALSE(s->IsPaintPending());
     EXPECT_EQ(ui::PaintAheadPending(), 0u);
+}
+
+// Pictures whose drawing may run off the main thread: painted ahead in a window, they are drawn
+// on a worker and come out exactly as drawn on the main thread (headless, or when needed before
+// the worker got to them). A drawing that shows other pictures gets copies of their pixels (an
+// empty one for a picture gone); a picture destroyed while it waits for its worker is dropped.
+TEST(GeneratedSprite, DrawnOffTheMainThreadAsOnIt) {
+    auto shapes = [](ui::SdfCanvas& p) {
+        p.Fill([](float x, float y) { return ui::Circle(x, y, 20, 12, 9); }, Color(1, 0.5f, 0.2f, 0.9f));
+        p.Layer([](float x, float y) { return ui::RoundBox(x, y, 30, 20, 10, 6, 3); },
+                [](float u, float v, float) { return Color(u, v, 1, 0.7f); });
+    };
+    const std::vector<uint8_t> expected = ui::SdfCanvas::Later(48, 32, shapes)->Pixels();
+    auto everywhere = [](ui::SdfCanvas&) { return [](float, float) { return -1.0f; }; };
+    // Paints the whole picture in the colour of the first pixel of the picture it reads (red
+    // when that one is gone), and notes the thread it ran on.
+    auto copyOf = [everywhere](std::thread::id* ranOn) {
+        return [everywhere, ranOn](ui::SdfCanvas& p, const std::vector<ui::PixelsCopy>& read) {
+            *ranOn = std::this_thread::get_id();
+            const ui::PixelsCopy& c = read.at(0);
+            Color col = c.w > 0 ? Color::RGBA8(c.rgba[0], c.rgba[1], c.rgba[2], c.rgba[3]) : Color(1, 0, 0, 1);
+            p.Fill(everywhere(p), col);
+        };
+    };
+    auto green = [everywhere] {
+        return ui::SdfCanvas::Later(4, 4, [everywhere](ui::SdfCanvas& p) { p.Fill(everywhere(p), Color(0, 1, 0, 1)); });
+    };
+    auto firstPixel = [](Sprite& s) {
+        const auto& px = s.Pixels();
+        return std::vector<uint8_t>(px.begin(), px.begin() + 4);
+    };
+    const std::vector<uint8_t> kGreen{0, 255, 0, 255}, kRed{255, 0, 0, 255};
+    {
+        testing_support::TestEngine headless;
+        EXPECT_EQ(ui::LaterOffThread(48, 32, shapes)->Pixels(), expected);
+        std::unique_ptr<Sprite> source = green();
+        std::thread::id ranOn;
+        std::unique_ptr<Sprite> reader = ui::LaterOffThread(8, 8, copyOf(&ranOn), 0, {source.get()});
+        EXPECT_EQ(firstPixel(*reader), kGreen);
+        EXPECT_EQ(ranOn, std::this_thread::get_id());
+    }
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    testing_support::TestEngine window(testing_support::AsConfigured{}, testing_support::WindowConfig("off thread"));
+    if (window->IsHeadless()) GTEST_SKIP() << "no window";
+    std::vector<std::unique_ptr<Sprite>> pictures;
+    for (int i = 0; i < 4; ++i) pictures.push_back(ui::LaterOffThread(48, 32, shapes));
+    std::unique_ptr<Sprite> source = green(), gone = green();
+    std::thread::id ranOn, goneRanOn;
+    std::unique_ptr<Sprite> reader = ui::LaterOffThread(8, 8, copyOf(&ranOn), 0, {source.get()});
+    std::unique_ptr<Sprite> orphan = ui::LaterOffThread(8, 8, copyOf(&goneRanOn), 0, {gone.get()});
+    std::unique_ptr<Sprite> dropped = ui::LaterOffThread(48, 32, shapes);
+    gone.reset();
+    for (auto& s : pictures) ui::PaintAhead(s.get());
+    for (Sprite* s : {reader.get(), orphan.get(), dropped.get()}) ui::PaintAhead(s);
+    dropped.reset();
+    ASSERT_TRUE(testing_support::RunUntilReal(*window, [] { return ui::PaintAheadPending() == 0; }));
+    for (auto& s : pictures) {
+        EXPECT_FALSE(s->IsPaintPending());
+        EXPECT_EQ(s->Pixels(), expected);
+    }
+    EXPECT_EQ(firstPixel(*reader), kGreen);
+    EXPECT_NE(ranOn, std::this_thread::get_id()) << "painted ahead, the drawing runs on a worker";
+    EXPECT_EQ(firstPixel(*orphan), kRed);
 }
 
 TEST_F(RenderTest, WindowedSceneScreenshot) {
