@@ -582,6 +582,11 @@ PromoPackMain* PromoPackMain::Build(const Node& parent, const std::string& name)
     Node next = banner.Child("Next").Anchors({1, 0.5f}).Pos({-4, 0}).Size({80, 110});
     next.ButtonLook("button_blue", ">", 54);
     promo->NextPackButton = next.Get<eng::Button>();
+    // The banner opens on the starter pack: its picture is painted ahead in a window when the menu
+    // is made before it is shown (the banner itself wakes only when the menu opens).
+    services::GameIAP* iap = IAP();
+    if (services::PackagePtr first = iap ? iap->CurrentPackage(services::GameIAP::StarterPack) : nullptr)
+        eng::ui::PaintAhead(PackSprite(first->CustomIcon.empty() ? first->Icon : first->CustomIcon[0]));
     return promo;
 }
 
@@ -595,10 +600,6 @@ void PromoPackMain::OnAwake() {
         });
     if (NextPackButton) NextPackButton->OnClick.Connect([this] { Step(); });
     mRemainSeconds = core::GlobalInfo::GetRemainSecondsStarterPack();
-    // The banner shows its first pack's picture when it opens: painted ahead in a window when the
-    // menu is made before it is shown.
-    if (const services::PackagePtr& first = mPackageInfoStarter)
-        eng::ui::PaintAhead(PackSprite(first->CustomIcon.empty() ? first->Icon : first->CustomIcon[0]));
 }
 
 void PromoPackMain::Step() {
