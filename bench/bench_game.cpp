@@ -17,9 +17,12 @@
 #include "AllocCounter.h"
 #include "app/GameSetup.h"
 #include "battle/BattleManager.h"
+#include "core/ConfigDataManager.h"
 #include "core/GameData.h"
+#include "core/GameManager.h"
 #include "engine/core/App.h"
 #include "engine/core/Log.h"
+#include "engine/core/Phases.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/platform/Engine.h"
@@ -225,26 +228,37 @@ void StartUp(benchmark::State& state, bool windowed) {
         return;
     }
     using Clock = std::chrono::steady_clock;
-    double firstFrameMs = 0, menuMs = 0;
+    double firstFrameMs = 0, menuMs = 0, lateMs = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
         Game g(windowed, windowed ? 0.0 : 1.0 / 30);
+        // When the tables are in (start-up loads them in the first frame's starts; the frame hooks
+        // come right after): the splash's half second runs from there.
+        double tablesMs = -1;
+        eng::Runtime& rt = g.engine->GetRuntime();
+        const eng::Runtime::HookId watch = rt.AddHook(eng::Phase::Frame, [&] {
+            if (tablesMs < 0 && core::ConfigDataManager::IsInstanceValid() && core::ConfigDataManager::I()->InitDone())
+                tablesMs = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+        }, 0);
         g.engine->Frame();
         firstFrameMs += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
         if (!g.engine->RunUntil([] { return menus::MainMenu::HasVisitMainMenu(); }, 30 * 60)) {
             state.SkipWithError("the main menu did not open");
             return;
         }
-        menuMs += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+        const double menuAt = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+        menuMs += menuAt;
+        lateMs += menuAt - (tablesMs + 1000.0 * core::GameManager::kMainMenuDelay);
+        rt.RemoveHook(watch);
         state.PauseTiming();
         g.engine.reset();
         state.ResumeTiming();
     }
     state.counters["first_frame_ms"] = firstFrameMs / double(state.iterations());
     state.counters["menu_ms"] = menuMs / double(state.iterations());
-    // The menu is due half a second after the tables are in (the first frame); the window's figure
-    // is how late it came on screen past that.
-    if (windowed) state.counters["menu_late_ms"] = (menuMs - firstFrameMs) / double(state.iterations()) - 500.0;
+    // The menu is due half a second after the tables are in; the window's figure is how late it
+    // came on screen past that.
+    if (windowed) state.counters["menu_late_ms"] = lateMs / double(state.iterations());
 }
 void BM_StartUpToMenu(benchmark::State& state) { StartUp(state, false); }
 void BM_StartUpToMenuWindow(benchmark::State& state) { StartUp(state, true); }

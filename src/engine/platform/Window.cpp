@@ -81,47 +81,6 @@ std::unique_ptr<Window> Window::Open(const std::string& title, int width, int he
     return w;
 }
 
-namespace {
-// Draws once, where nobody sees it (the first frame clears the screen), with each drawing state
-// the interface and the arena use: plain and textured triangles, smooth and sharp textures,
-// blended and added. A software OpenGL driver compiles a program for each new state at its
-// first draw, which would otherwise stall the first frames on screen.
-void DrawFirstStates(SDL_Renderer* r) {
-    SDL_Surface* pixels = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_RGBA32);
-    SDL_Surface* text = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Texture* smooth = pixels ? SDL_CreateTextureFromSurface(r, pixels) : nullptr;
-    SDL_Texture* sharp = text ? SDL_CreateTextureFromSurface(r, text) : nullptr;
-    if (smooth) SDL_SetTextureScaleMode(smooth, SDL_ScaleModeLinear);
-    if (sharp) {
-        SDL_SetTextureColorMod(sharp, 200, 200, 200);
-        SDL_SetTextureAlphaMod(sharp, 128);
-    }
-    const SDL_Vertex tri[3] = {{{0, 0}, {255, 255, 255, 0}, {0, 0}},
-                               {{4, 0}, {255, 255, 255, 0}, {1, 0}},
-                               {{0, 4}, {255, 255, 255, 0}, {0, 1}}};
-    const SDL_Rect clip{0, 0, 64, 64};
-    for (SDL_BlendMode mode : {SDL_BLENDMODE_BLEND, SDL_BLENDMODE_ADD}) {
-        SDL_SetRenderDrawBlendMode(r, mode);
-        SDL_RenderGeometry(r, nullptr, tri, 3, nullptr, 0);
-        for (SDL_Texture* t : {smooth, sharp}) {
-            if (!t) continue;
-            SDL_SetTextureBlendMode(t, mode);
-            SDL_RenderGeometry(r, t, tri, 3, nullptr, 0);
-            SDL_RenderCopy(r, t, nullptr, &clip);
-        }
-    }
-    SDL_RenderSetClipRect(r, &clip);
-    SDL_RenderGeometry(r, smooth, tri, 3, nullptr, 0);
-    SDL_RenderSetClipRect(r, nullptr);
-    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
-    SDL_RenderFlush(r);
-    if (smooth) SDL_DestroyTexture(smooth);
-    if (sharp) SDL_DestroyTexture(sharp);
-    SDL_FreeSurface(pixels);
-    SDL_FreeSurface(text);
-}
-}  // namespace
-
 SDL_Renderer* Window::MakeRenderer(SDL_Window* window) {
     SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
     if (!r) r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
@@ -130,7 +89,6 @@ SDL_Renderer* Window::MakeRenderer(SDL_Window* window) {
         return nullptr;
     }
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
-    DrawFirstStates(r);
     // An OpenGL context is current on the thread that made it: let it go here, and the renderer
     // makes it current on the drawing thread at its first use there.
     if (SDL_GL_GetCurrentContext()) SDL_GL_MakeCurrent(window, nullptr);

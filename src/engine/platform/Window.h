@@ -59,8 +59,7 @@ public:
 
 private:
     Window() = default;
-    // Makes the renderer and the first drawing states the game uses, then hands the renderer to
-    // whichever thread draws with it.
+    // Makes the renderer, then hands it to whichever thread draws with it.
     static SDL_Renderer* MakeRenderer(SDL_Window* window);
     // Takes the renderer once it is made; with wait false only when it already is.
     bool TakeRenderer(bool wait) const;
