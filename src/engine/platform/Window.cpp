@@ -54,6 +54,7 @@ std::unique_ptr<Window> Window::Open(const std::string& title, int width, int he
         Log::Warn("video could not start: {}", SDL_GetError());
         return nullptr;
     }
+    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
     if (TTF_WasInit() == 0 && TTF_Init() != 0) Log::Warn("fonts could not start: {}", TTF_GetError());
     IMG_Init(IMG_INIT_PNG);
     std::unique_ptr<Window> w(new Window());
@@ -61,13 +62,18 @@ std::unique_ptr<Window> Window::Open(const std::string& title, int width, int he
                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!w->mWindow) {
         Log::Warn("window could not open: {}", SDL_GetError());
-        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
         return nullptr;
     }
     // The drawable's size until the renderer reports its own.
     SDL_GetWindowSizeInPixels(w->mWindow, &w->mWidth, &w->mHeight);
     float ddpi = 0;
     if (SDL_GetDisplayDPI(0, &ddpi, nullptr, nullptr) == 0 && ddpi > 0) w->mDpi = ddpi;
+    for (int i = 0; i < SDL_NumJoysticks(); ++i)
+        if (SDL_IsGameController(i)) {
+            w->mController = SDL_GameControllerOpen(i);
+            break;
+        }
     // From here until the renderer is taken, the main thread leaves the window and the event
     // queue alone: the worker may re-create the window for OpenGL.
     w->mRendererMade = std::async(std::launch::async, &Window::MakeRenderer, w->mWindow);
@@ -106,17 +112,6 @@ SDL_Renderer* Window::Renderer() const {
     return mRenderer;
 }
 
-void Window::OpenControllers() {
-    mControllersOpen = true;
-    // After the first frame: looking for game controllers is no reason to keep the window blank.
-    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
-    for (int i = 0; i < SDL_NumJoysticks(); ++i)
-        if (SDL_IsGameController(i)) {
-            mController = SDL_GameControllerOpen(i);
-            break;
-        }
-}
-
 Window::~Window() {
     TakeRenderer(true);
     for (auto& c : mTextCache) SDL_DestroyTexture(c.texture);
@@ -130,8 +125,7 @@ Window::~Window() {
     if (sCurrent == this) sCurrent = nullptr;
     if (TTF_WasInit()) TTF_Quit();
     IMG_Quit();
-    if (mControllersOpen) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
 }
 
 void Window::Rumble(float strength, int milliseconds) {
@@ -143,7 +137,6 @@ void Window::Rumble(float strength, int milliseconds) {
 void Window::PollEvents(Engine& engine, InputState& input) {
     // The queue is read from the first frame that finds the renderer made (a frame or two).
     if (!TakeRenderer(false)) return;
-    if (!mControllersOpen) OpenControllers();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {

@@ -63,14 +63,11 @@ private:
     static SDL_Renderer* MakeRenderer(SDL_Window* window);
     // Takes the renderer once it is made; with wait false only when it already is.
     bool TakeRenderer(bool wait) const;
-    // The game controller subsystem and the first controller found (from the first events read).
-    void OpenControllers();
     static Window* sCurrent;
     SDL_Window* mWindow = nullptr;
     mutable std::future<SDL_Renderer*> mRendererMade;
     mutable SDL_Renderer* mRenderer = nullptr;
     SDL_GameController* mController = nullptr;
-    bool mControllersOpen = false;
     mutable int mWidth = 0, mHeight = 0;
     float mDpi = 96;
     Color mClear{0.05f, 0.06f, 0.1f, 1};
