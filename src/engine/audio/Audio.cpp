@@ -342,6 +342,9 @@ namespace {
 // start-up), not when the first sound plays: on a machine without a sound card the real driver is
 // tried and shut down again (which waits for its device watcher) before the dummy one opens, about
 // a tenth of a second that the main menu's first frame must not wait for.
+// SDL's subsystem counts are not guarded, so no other thread may start or stop a subsystem while
+// the worker does: the window starts every other one before the engine's runtime exists (this
+// runs from its first frame), and stops them after the runtime, and with it this worker, is gone.
 struct DeviceOpening {
     std::future<std::unique_ptr<MixerBackend>> backend;
 };

@@ -58,8 +58,20 @@ std::unique_ptr<Window> Window::Open(const std::string& title, int width, int he
     if (TTF_WasInit() == 0 && TTF_Init() != 0) Log::Warn("fonts could not start: {}", TTF_GetError());
     IMG_Init(IMG_INIT_PNG);
     std::unique_ptr<Window> w(new Window());
+    // SDL makes a renderer off the main thread only where its windows allow it (X11, which starts
+    // Xlib's threads); phones and other desktops make it here. On X11 the OpenGL renderer (the
+    // default one) is made on a worker thread, in a window made for OpenGL, so that SDL never
+    // re-creates the window there.
+    const char* video = SDL_GetCurrentVideoDriver();
+    const char* wanted = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    const bool onWorker = video && SDL_strcmp(video, "x11") == 0 && (!wanted || !*wanted || SDL_strcasecmp(wanted, "opengl") == 0);
+    const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     w->mWindow = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                                  onWorker ? flags | SDL_WINDOW_OPENGL : flags);
+    // Without OpenGL: an ordinary window, and the renderer made here (the software one, likely).
+    const bool gl = w->mWindow != nullptr && onWorker;
+    if (!w->mWindow && onWorker)
+        w->mWindow = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (!w->mWindow) {
         Log::Warn("window could not open: {}", SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
@@ -74,14 +86,21 @@ std::unique_ptr<Window> Window::Open(const std::string& title, int width, int he
             w->mController = SDL_GameControllerOpen(i);
             break;
         }
-    // From here until the renderer is taken, the main thread leaves the window and the event
-    // queue alone: the worker may re-create the window for OpenGL.
-    w->mRendererMade = std::async(std::launch::async, &Window::MakeRenderer, w->mWindow);
+    if (gl) {
+        // Until the renderer is taken, the main thread leaves the window and the event queue alone.
+        w->mRendererMade = std::async(std::launch::async, &Window::MakeRenderer, w->mWindow, true);
+    } else if (!(w->mRenderer = MakeRenderer(w->mWindow, false))) {
+        SDL_DestroyWindow(w->mWindow);
+        w->mWindow = nullptr;
+        return nullptr;
+    } else {
+        SDL_GetRendererOutputSize(w->mRenderer, &w->mWidth, &w->mHeight);
+    }
     sCurrent = w.get();
     return w;
 }
 
-SDL_Renderer* Window::MakeRenderer(SDL_Window* window) {
+SDL_Renderer* Window::MakeRenderer(SDL_Window* window, bool handOver) {
     SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
     if (!r) r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (!r) {
@@ -89,9 +108,10 @@ SDL_Renderer* Window::MakeRenderer(SDL_Window* window) {
         return nullptr;
     }
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
-    // An OpenGL context is current on the thread that made it: let it go here, and the renderer
-    // makes it current on the drawing thread at its first use there.
-    if (SDL_GL_GetCurrentContext()) SDL_GL_MakeCurrent(window, nullptr);
+    // An OpenGL context is current on the thread that made it: a worker lets it go, and the
+    // renderer makes it current on the drawing thread at its first use there.
+    if (handOver && SDL_GL_GetCurrentContext()) SDL_GL_MakeCurrent(window, nullptr);
+    if (!handOver) LogRenderer(r);
     return r;
 }
 
@@ -101,10 +121,16 @@ bool Window::TakeRenderer(bool wait) const {
     mRenderer = mRendererMade.get();
     if (!mRenderer) return false;
     SDL_GetRendererOutputSize(mRenderer, &mWidth, &mHeight);
-    SDL_RendererInfo info{};
-    SDL_GetRendererInfo(mRenderer, &info);
-    Log::Info("window {}x{} with the \"{}\" renderer", mWidth, mHeight, info.name ? info.name : "?");
+    LogRenderer(mRenderer);
     return true;
+}
+
+void Window::LogRenderer(SDL_Renderer* r) {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(r, &w, &h);
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(r, &info);
+    Log::Info("window {}x{} with the \"{}\" renderer", w, h, info.name ? info.name : "?");
 }
 
 SDL_Renderer* Window::Renderer() const {

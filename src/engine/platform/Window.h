@@ -2,9 +2,9 @@
 // The desktop window on SDL2: an SDL renderer, events mapped to app events and raw input,
 // text through SDL_ttf with DejaVu Sans, screenshots as PNG.
 //
-// The renderer (an OpenGL context, slow to make on a software driver) is made on a worker thread
-// while the game starts on the main thread; everything that draws waits for it, and events are
-// read from the first frame that finds it made.
+// On X11 the renderer (an OpenGL context, slow to make on a software driver) is made on a worker
+// thread while the game starts on the main thread; everything that draws waits for it, and events
+// are read from the first frame that finds it made. Elsewhere it is made when the window opens.
 #include <future>
 #include <list>
 #include <memory>
@@ -59,8 +59,9 @@ public:
 
 private:
     Window() = default;
-    // Makes the renderer, then hands it to whichever thread draws with it.
-    static SDL_Renderer* MakeRenderer(SDL_Window* window);
+    // Makes the renderer; made on a worker (handOver), it is left for the thread that draws.
+    static SDL_Renderer* MakeRenderer(SDL_Window* window, bool handOver);
+    static void LogRenderer(SDL_Renderer* r);
     // Takes the renderer once it is made; with wait false only when it already is.
     bool TakeRenderer(bool wait) const;
     static Window* sCurrent;
