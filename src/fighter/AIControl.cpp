@@ -37,9 +37,9 @@ float AIControl::ClosestReach() {
 }
 
 void AIControl::InitData() {
-    _mTrans = &GetTransform();
-    _currentMap = eng::FindWithTag("MAP");
-    _parent = Owner().GetInParent<NpcControl>();
+    mTrans = &GetTransform();
+    mCurrentMap = eng::FindWithTag("MAP");
+    mParent = Owner().GetInParent<NpcControl>();
     currentTask = TaskIndex::None;
     CancelPendingChange();
 
@@ -68,7 +68,7 @@ void AIControl::InitData() {
         ApplyRow(row);
     } else {
         eng::Log::Error("[AIControl] No computer-opponent row; the opponent will stand still");
-        aiParam = row;
+        mAIParam = row;
         mDelayThink = -1;
         current_Super_skill_rate = 0;
     }
@@ -78,16 +78,16 @@ void AIControl::InitData() {
 void AIControl::SetParam(const core::ConfigAIRecord& row) { ApplyRow(row); }
 
 void AIControl::ApplyRow(const core::ConfigAIRecord& row) {
-    aiParam = row;
+    mAIParam = row;
     const float closest = ClosestReach();
-    if (aiParam.melee_range <= closest) {
+    if (mAIParam.melee_range <= closest) {
         eng::Log::Error("[AIControl] Row {}: melee_range {} can never be reached (fighters stay {} apart); using {}",
                         row.id, row.melee_range, closest, closest + kMeleeReachMargin);
-        aiParam.melee_range = closest + kMeleeReachMargin;
+        mAIParam.melee_range = closest + kMeleeReachMargin;
     }
     mDelayThink = -1;
     // Until the ultimate state plays its move to the end the opponent never chooses it.
-    current_Super_skill_rate = CharacterUltimateSkillState::Playable ? aiParam.super_skill_rate : 0;
+    current_Super_skill_rate = CharacterUltimateSkillState::Playable ? mAIParam.super_skill_rate : 0;
 }
 
 // ---- rolls and measures ------------------------------------------------------------------------
@@ -95,16 +95,16 @@ void AIControl::ApplyRow(const core::ConfigAIRecord& row) {
 bool AIControl::WillActive(int rate) { return eng::Runtime::Current().rng.Range(0, 10000) % 100 < rate; }
 
 float AIControl::GetOpDistance() const {
-    if (!_parent || !_mTrans || !_parent->_opponent) return 0;
-    BaseCharacter* op = _parent->_opponent->CurrentCharacter();
+    if (!mParent || !mTrans || !mParent->_opponent) return 0;
+    BaseCharacter* op = mParent->_opponent->CurrentCharacter();
     if (!op) return 0;
-    return (_mTrans->Position() - op->GetTransform().Position()).Length();
+    return (mTrans->Position() - op->GetTransform().Position()).Length();
 }
 
 TaskIndex AIControl::ChooseMeleeTask() {
     const int r = eng::Runtime::Current().rng.Range(0, 10000) % 100;
-    if (r < aiParam.atk_combo_rate) return TaskIndex::WantToAtk;
-    if (r < aiParam.atk_combo_rate + aiParam.atk_strong_rate) return TaskIndex::WantToStrongAtk;
+    if (r < mAIParam.atk_combo_rate) return TaskIndex::WantToAtk;
+    if (r < mAIParam.atk_combo_rate + mAIParam.atk_strong_rate) return TaskIndex::WantToStrongAtk;
     return TaskIndex::WantToCounter;
 }
 
@@ -114,16 +114,16 @@ eng::Routine AIControl::CRExecuteState(BasicState* nextState, float delay) {
     isChangingState = true;
     co_await eng::WaitSeconds{delay};
     isChangingState = false;
-    if (_parent) _parent->ChangeState(nextState);
+    if (mParent) mParent->ChangeState(nextState);
 }
 
 void AIControl::ExecuteState(BasicState* nextState, float delay) {
     CancelPendingChange();
-    pendingChange = StartRoutine(CRExecuteState(nextState, delay));
+    mPendingChange = StartRoutine(CRExecuteState(nextState, delay));
 }
 
 void AIControl::CancelPendingChange() {
-    StopRoutine(pendingChange);
+    StopRoutine(mPendingChange);
     isChangingState = false;
 }
 
@@ -133,61 +133,61 @@ void AIControl::OnTutorialEnd() {
 }
 
 void AIControl::ForceExecuteState(BasicState* nextState) {
-    if (_parent) _parent->ChangeState(nextState);
+    if (mParent) mParent->ChangeState(nextState);
 }
 
 void AIControl::ForceChangeTask(TaskIndex task) {
     currentTask = task;
-    if (_parent) _parent->ChangeState(_parent->idleState.get());
+    if (mParent) mParent->ChangeState(mParent->idleState.get());
 }
 
 void AIControl::EndCurrentTask() {
     currentTask = TaskIndex::None;
-    if (_parent) _parent->ChangeState(_parent->idleState.get());
+    if (mParent) mParent->ChangeState(mParent->idleState.get());
 }
 
 void AIControl::Act(BasicState* state) {
-    if (aiParam.action_delay > 0) ExecuteState(state, aiParam.action_delay);
+    if (mAIParam.action_delay > 0) ExecuteState(state, mAIParam.action_delay);
     else ForceExecuteState(state);
 }
 
 void AIControl::SetMoveDirection(float x, float y) {
-    if (!_parent) return;
-    if (auto* move = dynamic_cast<NPCMoveState*>(_parent->moveState.get())) move->moveDirection = {x, y};
+    if (!mParent) return;
+    if (auto* move = dynamic_cast<NPCMoveState*>(mParent->moveState.get())) move->moveDirection = {x, y};
 }
 
 // ---- the task choice ---------------------------------------------------------------------------
 
 void AIControl::GetNewTask() {
-    if (!_parent) return;
-    NpcControl& f = *_parent;
+    if (!mParent) return;
+    NpcControl& f = *mParent;
     BaseCharacter* op = f.Opponent();
     const float d = GetOpDistance();
 
     if (f.IsMaxKi() && !f.isMaxPowerLevel()) {
-        if (WillActive(aiParam.transorm_rate) || (op && op->isMaxPowerLevel())) {
+        if (WillActive(mAIParam.transorm_rate) || (op && op->isMaxPowerLevel())) {
             currentTask = TaskIndex::WantToTransform;
             return;
         }
     }
-    if (d > aiParam.melee_range) {
+    if (d > mAIParam.melee_range) {
         // Far away, energy first: an empty pool is always refilled, a part-full one by charge_rate,
         // and a fighter below its last level may head for the power-up.
-        if (f.KI() < kLowEnergy || (f.KI() < kChargeBelow && WillActive(aiParam.charge_rate))) {
+        if (f.KI() < kLowEnergy || (f.KI() < kChargeBelow && WillActive(mAIParam.charge_rate))) {
             currentTask = TaskIndex::WantToChargeEnergy;
             return;
         }
-        if (!f.isMaxPowerLevel() && WillActive(aiParam.transorm_rate)) {
+        if (!f.isMaxPowerLevel() && WillActive(mAIParam.transorm_rate)) {
             currentTask = TaskIndex::WantToTransform;
             return;
         }
     }
-    if (WillActive(aiParam.melee_rate)) {
+    if (WillActive(mAIParam.melee_rate)) {
         currentTask = ChooseMeleeTask();
         return;
     }
-    if (d <= aiParam.melee_range) return;
-    if (WillActive(aiParam.normal_skill_rate)) {
+    if (d <= mAIParam.melee_range) return;
+    if (WillActive(mAIParam.normal_skill_rate)) {
         currentTask = TaskIndex::WantToNormalMove;
         return;
     }
@@ -197,8 +197,8 @@ void AIControl::GetNewTask() {
 // ---- the per-state decisions -------------------------------------------------------------------
 
 void AIControl::IdleStateThinking() {
-    if (!_parent || TutorialRunning() || isChangingState) return;
-    NpcControl& f = *_parent;
+    if (!mParent || TutorialRunning() || isChangingState) return;
+    NpcControl& f = *mParent;
     if (BaseCharacter::isTraining()) return;
     BaseCharacter* op = f.Opponent();
     if (op && op->isDead()) {
@@ -207,7 +207,7 @@ void AIControl::IdleStateThinking() {
     }
     if (currentTask == TaskIndex::None) {
         if (mDelayThink <= 0) {
-            const float maxDelay = aiParam.think_delay;
+            const float maxDelay = mAIParam.think_delay;
             mDelayThink = eng::Runtime::Current().rng.Range(0.3f * maxDelay, maxDelay);
         }
         GetNewTask();
@@ -219,15 +219,15 @@ void AIControl::IdleStateThinking() {
     const float d = GetOpDistance();
     switch (currentTask) {
         case TaskIndex::WantToAtk:
-            if (d < aiParam.melee_range) Act(f.atkComboState[0].get());
+            if (d < mAIParam.melee_range) Act(f.atkComboState[0].get());
             else f.ChangeState(f.moveState.get());
             break;
         case TaskIndex::WantToStrongAtk:
-            if (d < aiParam.strong_atk_range) Act(f.superSkillState.get());
+            if (d < mAIParam.strong_atk_range) Act(f.superSkillState.get());
             else f.ChangeState(f.moveState.get());
             break;
         case TaskIndex::WantToCounter:
-            if (d < aiParam.melee_range) Act(f.counterState.get());
+            if (d < mAIParam.melee_range) Act(f.counterState.get());
             else f.ChangeState(f.moveState.get());
             break;
         case TaskIndex::WantToUltimateMove:
@@ -251,15 +251,15 @@ void AIControl::IdleStateThinking() {
 }
 
 void AIControl::MoveStateThinking() {
-    if (!_parent || TutorialRunning() || isChangingState) return;
-    NpcControl& f = *_parent;
+    if (!mParent || TutorialRunning() || isChangingState) return;
+    NpcControl& f = *mParent;
     const float d = GetOpDistance();
-    if (d < aiParam.melee_range) {
+    if (d < mAIParam.melee_range) {
         SetMoveDirection(0, 0);
         if (currentTask == TaskIndex::WantToCounter) f.ChangeState(f.counterState.get());
         else if (currentTask == TaskIndex::WantToAtk) f.ChangeState(f.atkComboState[0].get());
         else EndCurrentTask();
-    } else if (d < aiParam.strong_atk_range && currentTask == TaskIndex::WantToStrongAtk) {
+    } else if (d < mAIParam.strong_atk_range && currentTask == TaskIndex::WantToStrongAtk) {
         SetMoveDirection(0, 0);
         f.ChangeState(f.superSkillState.get());
     } else {
@@ -269,17 +269,17 @@ void AIControl::MoveStateThinking() {
 }
 
 void AIControl::ChargeEnergyStateThinking(bool isMaxKi) {
-    if (!_parent || TutorialRunning() || isChangingState) return;
+    if (!mParent || TutorialRunning() || isChangingState) return;
     if (isMaxKi) {
         EndCurrentTask();
-    } else if (GetOpDistance() < aiParam.defend_move_range && WillActive(aiParam.melee_rate)) {
+    } else if (GetOpDistance() < mAIParam.defend_move_range && WillActive(mAIParam.melee_rate)) {
         ForceChangeTask(ChooseMeleeTask());
     }
 }
 
 bool AIControl::AtkComboThinking(int comboIndex, bool isHitOp, bool isHitGuard) {
-    if (!_parent || TutorialRunning() || isChangingState) return false;
-    NpcControl& f = *_parent;
+    if (!mParent || TutorialRunning() || isChangingState) return false;
+    NpcControl& f = *mParent;
     if (comboIndex >= 3 || comboIndex < 0) {
         currentTask = TaskIndex::None;
         return false;
@@ -288,9 +288,9 @@ bool AIControl::AtkComboThinking(int comboIndex, bool isHitOp, bool isHitGuard) 
     if (isHitOp) {
         f.ChangeState(next);
     } else if (isHitGuard) {
-        if (WillActive(aiParam.counter_block_rate)) ForceChangeTask(TaskIndex::WantToStrongAtk);
+        if (WillActive(mAIParam.counter_block_rate)) ForceChangeTask(TaskIndex::WantToStrongAtk);
         else ExecuteState(next, 0.05f);
-    } else if (WillActive(aiParam.stop_atk_rate)) {
+    } else if (WillActive(mAIParam.stop_atk_rate)) {
         EndCurrentTask();
     } else {
         ExecuteState(next, 0);
@@ -299,8 +299,8 @@ bool AIControl::AtkComboThinking(int comboIndex, bool isHitOp, bool isHitGuard) 
 }
 
 void AIControl::NormalMoveThinging() {
-    if (!_parent) return;
-    NpcControl& f = *_parent;
+    if (!mParent) return;
+    NpcControl& f = *mParent;
     auto* shot = dynamic_cast<NPCNormalSkillState*>(f.normalSkillState.get());
     if (!TutorialRunning() && shot && shot->CanEnterState() &&
         eng::Runtime::Current().rng.Range(0, 10000) % 100 <= 59) {
@@ -311,13 +311,13 @@ void AIControl::NormalMoveThinging() {
 }
 
 void AIControl::StrongAtkThinging() {
-    if (!_parent || TutorialRunning()) return;
+    if (!mParent || TutorialRunning()) return;
     EndCurrentTask();
 }
 
 void AIControl::CounterThinging() {
-    if (!_parent || TutorialRunning()) return;
-    if (GetOpDistance() < aiParam.melee_range) ForceChangeTask(TaskIndex::WantToAtk);
+    if (!mParent || TutorialRunning()) return;
+    if (GetOpDistance() < mAIParam.melee_range) ForceChangeTask(TaskIndex::WantToAtk);
     else EndCurrentTask();
 }
 

@@ -60,7 +60,7 @@ public:
 
     // Uses `row` as the tuning row from now on (the same checks as a drawn row).
     void SetParam(const core::ConfigAIRecord& row);
-    const core::ConfigAIRecord& Param() const { return aiParam; }
+    const core::ConfigAIRecord& Param() const { return mAIParam; }
     // A melee range that two fighters cannot get under (their capsules touch at this distance)
     // would walk the opponent in place for ever; such a row's range is raised to just above it.
     static float ClosestReach();
@@ -97,7 +97,7 @@ public:
     void StrongAtkThinging();
     void CounterThinging();
 
-    NpcControl* Parent() const { return _parent; }
+    NpcControl* Parent() const { return mParent; }
     TaskIndex currentTask = TaskIndex::None;
     bool isChangingState = false;
     float mDelayThink = -1;
@@ -111,11 +111,11 @@ private:
     void Act(BasicState* state);
     void SetMoveDirection(float x, float y);
 
-    NpcControl* _parent = nullptr;
-    eng::Transform* _mTrans = nullptr;
-    eng::Ref<eng::SceneObject> _currentMap;  // the arena's map object
-    core::ConfigAIRecord aiParam;
-    eng::RoutineHandle pendingChange;
+    NpcControl* mParent = nullptr;
+    eng::Transform* mTrans = nullptr;
+    eng::Ref<eng::SceneObject> mCurrentMap;  // the arena's map object
+    core::ConfigAIRecord mAIParam;
+    eng::RoutineHandle mPendingChange;
     bool mInitialised = false;
 };
 

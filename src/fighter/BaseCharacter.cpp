@@ -107,12 +107,12 @@ void BaseCharacter::Reborn(float percent) {
     if (Fight* fight = Fight::Current()) fight->ClearFightOver();
     if (auto* c = bodyCollider.Get()) c->SetEnabled(true);
     HP(RoundToInt(double(maxHP) * double(percent)));
-    _isDead = false;
+    mIsDead = false;
 }
 
 void BaseCharacter::OnDead() {
     if (auto* c = bodyCollider.Get()) c->SetEnabled(false);
-    _isDead = true;
+    mIsDead = true;
 }
 
 void BaseCharacter::OnWin() {
@@ -128,12 +128,12 @@ void BaseCharacter::OnWin() {
 }
 
 void BaseCharacter::OnPause() {
-    _isPause = true;
+    mIsPause = true;
     if (audioHandle) audioHandle->PauseSound(core::SoundIndex::KI_CHARGE_LOOP);
 }
 
 void BaseCharacter::OnResume() {
-    _isPause = false;
+    mIsPause = false;
     if (audioHandle) audioHandle->ResumeSound(core::SoundIndex::KI_CHARGE_LOOP);
 }
 
@@ -148,7 +148,7 @@ void BaseCharacter::ShowCharacter() {
 }
 
 void BaseCharacter::OnFrame() {
-    if (_isPause || !currentState) return;
+    if (mIsPause || !currentState) return;
     if (inputCtr) inputCtr->UpdateInput();
     OnUpdate();
     currentState->ExcuseState();
@@ -288,7 +288,7 @@ void BaseCharacter::OnAnimationEvent(const std::string& /*eventName*/, const fra
 // ---- state machine --------------------------------------------------------------------------
 
 void BaseCharacter::ChangeState(BasicState* nextState) {
-    if (_isDead || !nextState) return;
+    if (mIsDead || !nextState) return;
     if (currentState) currentState->ExitState();
     const StateID id = nextState->ID();
     const bool isFinal = nextState == deadState.get() || nextState == winState.get();
@@ -356,13 +356,13 @@ void BaseCharacter::LoadStateData() {
 // ---- hit points and energy ------------------------------------------------------------------
 
 void BaseCharacter::HP(int32_t value) {
-    _hp = value;
+    mHP = value;
     if (value <= 0) {
-        if (isTraining()) _hp = maxHP;
+        if (isTraining()) mHP = maxHP;
         else OnDead();
     }
     if (!IsAssist() && BattleInfo && BattleInfo->UpdateHP) {
-        float f = maxHP != 0 ? float(_hp) / float(maxHP) : 0.0f;
+        float f = maxHP != 0 ? float(mHP) / float(maxHP) : 0.0f;
         BattleInfo->UpdateHP(std::clamp(f, 0.0f, 1.0f));
     }
 }

@@ -179,7 +179,7 @@ public:
     // The struck fighter's reaction to one hit-table entry (guard push, counter, light or hard
     // hit, damage). Once the fight's end is decided, hits change nothing.
     virtual void OnGetHit(const HitData& hit, eng::Vec3 position);
-    float damageMultiplier() const { return _damageMultiplier; }
+    float damageMultiplier() const { return mDamageMultiplier; }
     // Slow motion focused on the fighters, then a short black overlay.
     void CriticalHitCameraEffect();
     // Whether the end of this fight has been decided (a knock-out ended the battle).
@@ -205,9 +205,9 @@ public:
     virtual void AlertUltimateSkill() {}
 
     // ---- hit points and energy ----
-    int32_t HP() const { return _hp; }
+    int32_t HP() const { return mHP; }
     void HP(int32_t value);
-    bool isDead() const { return _isDead; }
+    bool isDead() const { return mIsDead; }
     bool IsAssist() const;
     float KI() const;
     void KI(float value);
@@ -240,13 +240,13 @@ public:
     void StopSoundSmooth(core::SoundIndex index);
 
     // ---- flags ----
-    bool IsSpawnJumpFX() const { return isSpawnJumpFX; }
-    void IsSpawnJumpFX(bool v) { isSpawnJumpFX = v; }
-    bool IsTakeShield() const { return isTakeShield; }
-    void IsTakeShield(bool v) { isTakeShield = v; }
-    bool IsAssistUltimateSkillState() const { return isAssistUltimateSkillState; }
-    void IsAssistUltimateSkillState(bool v) { isAssistUltimateSkillState = v; }
-    bool IsPaused() const { return _isPause; }
+    bool IsSpawnJumpFX() const { return mIsSpawnJumpFX; }
+    void IsSpawnJumpFX(bool v) { mIsSpawnJumpFX = v; }
+    bool IsTakeShield() const { return mIsTakeShield; }
+    void IsTakeShield(bool v) { mIsTakeShield = v; }
+    bool IsAssistUltimateSkillState() const { return mIsAssistUltimateSkillState; }
+    void IsAssistUltimateSkillState(bool v) { mIsAssistUltimateSkillState = v; }
+    bool IsPaused() const { return mIsPause; }
     // The rig holders built so far that are still in place (one after any number of power-ups).
     size_t AnimatorHolderCount() const;
 
@@ -262,15 +262,15 @@ protected:
     void CreateStates();
     void LoadStateData();
 
-    float _damageMultiplier = 1;
-    bool _isDead = false;
-    bool _isPause = false;
-    int32_t _hp = 0;
-    float _ki = 0;
+    float mDamageMultiplier = 1;
+    bool mIsDead = false;
+    bool mIsPause = false;
+    int32_t mHP = 0;
+    float mKi = 0;
     bool mCustomAnimFlow = false;
-    bool isSpawnJumpFX = false;
-    bool isTakeShield = false;
-    bool isAssistUltimateSkillState = false;
+    bool mIsSpawnJumpFX = false;
+    bool mIsTakeShield = false;
+    bool mIsAssistUltimateSkillState = false;
     std::vector<BasicState*> mForceStates;  // the top is the back
     // Set on the attacker while a counter's answer reaches it: the answer cannot be countered.
     bool mCounterAnswerIncoming = false;

@@ -4,6 +4,6 @@
 
 namespace fighter {
 
-void CharacterState::StopWalkSound() { _parent->StopSound(core::SoundIndex::WALK); }
+void CharacterState::StopWalkSound() { mParent->StopSound(core::SoundIndex::WALK); }
 
 }  // namespace fighter

@@ -29,12 +29,12 @@ enum class StateID : int32_t {
 
 class BasicState {
 public:
-    explicit BasicState(StateID id) : _stateID(id) {}
+    explicit BasicState(StateID id) : mStateID(id) {}
     virtual ~BasicState() = default;
     BasicState(const BasicState&) = delete;
     BasicState& operator=(const BasicState&) = delete;
 
-    StateID ID() const { return _stateID; }
+    StateID ID() const { return mStateID; }
 
     virtual void LoadData() {}
     virtual void CheckNextState() {}
@@ -45,7 +45,7 @@ public:
     virtual bool CanEnterState() { return true; }
 
 private:
-    StateID _stateID;
+    StateID mStateID;
 };
 
 class NullState : public BasicState {
@@ -56,12 +56,12 @@ public:
 // A state of a particular fighter.
 class CharacterState : public BasicState {
 public:
-    CharacterState(BaseCharacter* parent, StateID id) : BasicState(id), _parent(parent) {}
+    CharacterState(BaseCharacter* parent, StateID id) : BasicState(id), mParent(parent) {}
 
 protected:
     // Every state but null, idle and move silences the walking sound on entry.
     void StopWalkSound();
-    BaseCharacter* _parent;
+    BaseCharacter* mParent;
 };
 
 }  // namespace fighter

@@ -13,20 +13,20 @@ namespace fighter {
 using namespace states;
 
 void CharacterAtkComboState::LoadData() {
-    const CharacterInfo* d = _parent->currentPowerData();
+    const CharacterInfo* d = mParent->currentPowerData();
     if (d && size_t(mStep) < d->atkData.size()) data = d->atkData[size_t(mStep)];
     if (d)
-        for (const HitData& h : d->hitDataList) Announce(*_parent, h.hitFx);
+        for (const HitData& h : d->hitDataList) Announce(*mParent, h.hitFx);
 }
 
 void CharacterAtkComboState::EnterState() {
-    BaseCharacter& f = *_parent;
+    BaseCharacter& f = *mParent;
     StopWalkSound();
-    _runStateTime = 0;
-    _atkSpeed = Grounded(f) ? data.spdMax : 0;
-    _atkDirection = f.GetAtkDirection();
-    _nextState = nullptr;
-    _isHitOP = _isHitBlock = false;
+    mRunStateTime = 0;
+    mAtkSpeed = Grounded(f) ? data.spdMax : 0;
+    mAtkDirection = f.GetAtkDirection();
+    mNextState = nullptr;
+    mIsHitOP = mIsHitBlock = false;
     uint32_t anim = 0;
     switch (mStep) {
         case 1: anim = AnimationIndex::ATK_COMBO_KICK[0]; break;
@@ -42,24 +42,24 @@ void CharacterAtkComboState::EnterState() {
 }
 
 void CharacterAtkComboState::ExcuseState() {
-    BaseCharacter& f = *_parent;
+    BaseCharacter& f = *mParent;
     const float dt = eng::Time::Delta();
-    if (!_isHitOP && !_isHitBlock && _runStateTime < data.moveTime) {
-        MoveBy(f, {_atkDirection.x * _atkSpeed * dt * 0.4f, 0});
-        if (_atkSpeed > 0) _atkSpeed -= data.friction * dt;
-        else _atkSpeed = 0;
+    if (!mIsHitOP && !mIsHitBlock && mRunStateTime < data.moveTime) {
+        MoveBy(f, {mAtkDirection.x * mAtkSpeed * dt * 0.4f, 0});
+        if (mAtkSpeed > 0) mAtkSpeed -= data.friction * dt;
+        else mAtkSpeed = 0;
     } else {
         StopGhost(f);
     }
-    _runStateTime += dt;
+    mRunStateTime += dt;
 }
 
 void CharacterAtkComboState::CheckNextState() {
-    BaseCharacter& f = *_parent;
+    BaseCharacter& f = *mParent;
     const Controller& in = *f.inputCtr;
-    if (_nextState || _runStateTime > data.endTime) {
-        if (_nextState) {
-            if (f.AnimatorNormalizedTime() >= 1) f.ChangeState(_nextState);
+    if (mNextState || mRunStateTime > data.endTime) {
+        if (mNextState) {
+            if (f.AnimatorNormalizedTime() >= 1) f.ChangeState(mNextState);
         } else if (in.moveX != 0 || in.moveY != 0) {
             f.ChangeState(f.moveState.get());
         } else {
@@ -67,29 +67,29 @@ void CharacterAtkComboState::CheckNextState() {
         }
         return;
     }
-    if (_runStateTime <= data.changeTime) return;
+    if (mRunStateTime <= data.changeTime) return;
     if (mStep < 3) {
-        if (in.attack) _nextState = f.atkComboState[size_t(mStep + 1)].get();
+        if (in.attack) mNextState = f.atkComboState[size_t(mStep + 1)].get();
     } else if (in.blockHold) {
-        _nextState = f.blockState.get();
+        mNextState = f.blockState.get();
     } else if (in.charge && Grounded(f)) {
-        _nextState = f.chargeEnergyState.get();
+        mNextState = f.chargeEnergyState.get();
     } else if (in.ki && f.normalSkillState->CanEnterState()) {
-        _nextState = f.normalSkillState.get();
+        mNextState = f.normalSkillState.get();
     }
 }
 
 void CharacterAtkComboState::ReloadState(const ReloadStateParam* reloadData) {
     const auto* p = dynamic_cast<const AtkReloadParam*>(reloadData);
     if (!p) return;
-    _isHitOP = p->isHitOP;
-    _isHitBlock = p->isHitBlock;
-    _nextState = nullptr;
+    mIsHitOP = p->isHitOP;
+    mIsHitBlock = p->isHitBlock;
+    mNextState = nullptr;
 }
 
 void CharacterAtkComboState::ExitState() {
-    BaseCharacter& f = *_parent;
-    if (_isHitOP && f.KI() < f.maxKI()) f.RecoveryKI();
+    BaseCharacter& f = *mParent;
+    if (mIsHitOP && f.KI() < f.maxKI()) f.RecoveryKI();
     StopGhost(f);
 }
 

@@ -20,20 +20,20 @@ public:
     void ReloadState(const ReloadStateParam* reloadData) override;
 
     int Step() const { return mStep; }
-    float RunStateTime() const { return _runStateTime; }
-    bool IsHitOP() const { return _isHitOP; }
-    bool IsHitBlock() const { return _isHitBlock; }
-    BasicState* NextState() const { return _nextState; }
+    float RunStateTime() const { return mRunStateTime; }
+    bool IsHitOP() const { return mIsHitOP; }
+    bool IsHitBlock() const { return mIsHitBlock; }
+    BasicState* NextState() const { return mNextState; }
     AtkStateData data;
 
 private:
     int mStep;
-    float _runStateTime = 0;
-    float _atkSpeed = 0;
-    bool _isHitOP = false;
-    bool _isHitBlock = false;
-    eng::Vec2 _atkDirection;
-    BasicState* _nextState = nullptr;
+    float mRunStateTime = 0;
+    float mAtkSpeed = 0;
+    bool mIsHitOP = false;
+    bool mIsHitBlock = false;
+    eng::Vec2 mAtkDirection;
+    BasicState* mNextState = nullptr;
 };
 
 }  // namespace fighter

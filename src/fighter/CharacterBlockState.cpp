@@ -17,25 +17,25 @@ void CharacterBlockState::EnterState() {
     StopWalkSound();
     hitTime = 0;
     hitSpeed = {};
-    _parent->PlayAnimation(AnimationIndex::BLOCK_STANDING, false, true);
+    mParent->PlayAnimation(AnimationIndex::BLOCK_STANDING, false, true);
 }
 
 void CharacterBlockState::SetForce(eng::Vec2 hitForce, float time) {
-    hitDirection = AwayFromOpponent(*_parent);
+    hitDirection = AwayFromOpponent(*mParent);
     hitSpeed = {hitForce.x * 0.5f, 0};
     hitTime = time * 0.5f;
-    if (_parent->effectSpam) _parent->effectSpam->SpawnSmokeFX();
+    if (mParent->effectSpam) mParent->effectSpam->SpawnSmokeFX();
 }
 
 void CharacterBlockState::ReloadState(const ReloadStateParam* /*reloadData*/) {
-    _parent->ForceFacingEnemy();
-    if (dynamic_cast<NpcControl*>(_parent))
+    mParent->ForceFacingEnemy();
+    if (dynamic_cast<NpcControl*>(mParent))
         if (FightStats* stats = FightStatsNow()) ++stats->Battle_Enemy_Defend;
 }
 
 void CharacterBlockState::ExcuseState() {
     if (hitTime <= 0) return;
-    BaseCharacter& f = *_parent;
+    BaseCharacter& f = *mParent;
     const float dt = eng::Time::Delta();
     MoveBy(f, eng::Vec2{hitDirection.x * hitSpeed.x, hitSpeed.y} * dt);
     if (hitSpeed.x > 0) {
@@ -49,7 +49,7 @@ void CharacterBlockState::ExcuseState() {
 }
 
 void CharacterBlockState::CheckNextState() {
-    BaseCharacter& f = *_parent;
+    BaseCharacter& f = *mParent;
     const Controller& in = *f.inputCtr;
     if (!in.blockHold) f.ChangeState(f.idleState.get());
     else if (in.moveY < 0) f.ChangeState(f.counterState.get());

@@ -20,7 +20,7 @@ const eng::Color kWhite = eng::Color::White();
 }  // namespace
 
 void CharacterChargeEnergyState::EnterState() {
-    BaseCharacter& f = *_parent;
+    BaseCharacter& f = *mParent;
     StopWalkSound();
     isMaxKi = false;
     if (f.IsMaxKi()) {
@@ -45,7 +45,7 @@ void CharacterChargeEnergyState::EnterState() {
 }
 
 void CharacterChargeEnergyState::ExcuseState() {
-    BaseCharacter& f = *_parent;
+    BaseCharacter& f = *mParent;
     const CharacterInfo* d = f.currentPowerData();
     const float dt = eng::Time::Delta();
     if (isMaxKi) {
@@ -74,7 +74,7 @@ void CharacterChargeEnergyState::ExcuseState() {
 }
 
 void CharacterChargeEnergyState::CheckNextState() {
-    BaseCharacter& f = *_parent;
+    BaseCharacter& f = *mParent;
     const Controller& in = *f.inputCtr;
     BattleInformation* side = f.BattleInfo;
     if (in.ki || in.ultimate) {
@@ -96,7 +96,7 @@ void CharacterChargeEnergyState::CheckNextState() {
 }
 
 void CharacterChargeEnergyState::ExitState() {
-    BaseCharacter& f = *_parent;
+    BaseCharacter& f = *mParent;
     if (!f.effectSpam) return;
     f.effectSpam->ShowAuraTranform(false, kWhite);
     f.effectSpam->ShowAura(false, true, kWhite, kWhite);

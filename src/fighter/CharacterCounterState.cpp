@@ -15,29 +15,29 @@ namespace fighter {
 using namespace states;
 
 void CharacterCounterState::LoadData() {
-    const CharacterInfo* d = _parent->currentPowerData();
+    const CharacterInfo* d = mParent->currentPowerData();
     if (!d) return;
     data = d->counterStateData;
-    for (const auto& p : data.projectile) Announce(*_parent, p.prefab);
-    for (const auto& p : data.particleFx) Announce(*_parent, p.prefab);
+    for (const auto& p : data.projectile) Announce(*mParent, p.prefab);
+    for (const auto& p : data.particleFx) Announce(*mParent, p.prefab);
 }
 
 void CharacterCounterState::EnterState() {
-    BaseCharacter& f = *_parent;
+    BaseCharacter& f = *mParent;
     StopWalkSound();
     f.canCounterAtk = true;
     f.PlayAnimation(AnimationIndex::COUNTER_PREPARE, false, true);
     RunGhost(f);
     f.PlaySound(core::SoundIndex::COUNTER);
-    _runStateTime = 0;
-    counterActive = false;
-    spawnProjectileIndex = spawnFXIndex = 0;
+    mRunStateTime = 0;
+    mCounterActive = false;
+    mSpawnProjectileIndex = mSpawnFXIndex = 0;
 }
 
 void CharacterCounterState::ReloadState(const ReloadStateParam* /*reloadData*/) {
-    BaseCharacter& f = *_parent;
-    _runStateTime = 0;
-    counterActive = true;
+    BaseCharacter& f = *mParent;
+    mRunStateTime = 0;
+    mCounterActive = true;
     f.PlayAnimation(AnimationIndex::COUNTER, false, true);
     StopGhost(f);
     f.ForceFacingEnemy();
@@ -45,19 +45,19 @@ void CharacterCounterState::ReloadState(const ReloadStateParam* /*reloadData*/) 
 }
 
 void CharacterCounterState::ExcuseState() {
-    if (counterActive) {
+    if (mCounterActive) {
         for (size_t i = 0; i < data.projectile.size(); ++i)
-            if (_runStateTime > data.projectile[i].timeCreate && int32_t(i) >= spawnProjectileIndex) {
+            if (mRunStateTime > data.projectile[i].timeCreate && int32_t(i) >= mSpawnProjectileIndex) {
                 SpawnProjectile(int(i));
-                ++spawnProjectileIndex;
+                ++mSpawnProjectileIndex;
             }
         for (size_t i = 0; i < data.particleFx.size(); ++i)
-            if (_runStateTime > data.particleFx[i].timeCreate && int32_t(i) >= spawnFXIndex) {
+            if (mRunStateTime > data.particleFx[i].timeCreate && int32_t(i) >= mSpawnFXIndex) {
                 SpawnFX(int(i));
-                ++spawnFXIndex;
+                ++mSpawnFXIndex;
             }
     }
-    _runStateTime += eng::Time::Delta();
+    mRunStateTime += eng::Time::Delta();
 }
 
 namespace {
@@ -77,28 +77,28 @@ eng::Transform* SpawnCounterRecord(BaseCharacter& f, const std::string& prefab, 
 void CharacterCounterState::SpawnProjectile(int index) {
     if (index < 0 || size_t(index) >= data.projectile.size()) return;
     const Projectile& p = data.projectile[size_t(index)];
-    if (eng::Transform* t = SpawnCounterRecord(*_parent, p.prefab, p.offset))
-        if (auto* skill = t->Object().Get<SkillObject>()) skill->StartSkill(_parent);
+    if (eng::Transform* t = SpawnCounterRecord(*mParent, p.prefab, p.offset))
+        if (auto* skill = t->Object().Get<SkillObject>()) skill->StartSkill(mParent);
 }
 
 void CharacterCounterState::SpawnFX(int index) {
     if (index < 0 || size_t(index) >= data.particleFx.size()) return;
     const ParticleEffect& p = data.particleFx[size_t(index)];
-    SpawnCounterRecord(*_parent, p.prefab, p.offset);
+    SpawnCounterRecord(*mParent, p.prefab, p.offset);
 }
 
 void CharacterCounterState::CheckNextState() {
-    BaseCharacter& f = *_parent;
-    if (counterActive) {
-        if (_runStateTime > data.counterTime) f.ChangeState(f.idleState.get());
-    } else if (_runStateTime > data.endTime) {
+    BaseCharacter& f = *mParent;
+    if (mCounterActive) {
+        if (mRunStateTime > data.counterTime) f.ChangeState(f.idleState.get());
+    } else if (mRunStateTime > data.endTime) {
         f.ChangeState(f.inputCtr->blockHold ? static_cast<BasicState*>(f.blockState.get()) : f.idleState.get());
     }
 }
 
 void CharacterCounterState::ExitState() {
-    _parent->canCounterAtk = false;
-    StopGhost(*_parent);
+    mParent->canCounterAtk = false;
+    StopGhost(*mParent);
 }
 
 }  // namespace fighter

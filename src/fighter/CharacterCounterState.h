@@ -22,15 +22,15 @@ public:
     void SpawnProjectile(int index);
     void SpawnFX(int index);
 
-    bool CounterActive() const { return counterActive; }
-    float RunStateTime() const { return _runStateTime; }
+    bool CounterActive() const { return mCounterActive; }
+    float RunStateTime() const { return mRunStateTime; }
     CounterStateData data;
 
 private:
-    float _runStateTime = 0;
-    bool counterActive = false;
-    int32_t spawnProjectileIndex = 0;
-    int32_t spawnFXIndex = 0;
+    float mRunStateTime = 0;
+    bool mCounterActive = false;
+    int32_t mSpawnProjectileIndex = 0;
+    int32_t mSpawnFXIndex = 0;
 };
 
 }  // namespace fighter

@@ -5,7 +5,7 @@
 namespace fighter {
 
 void CharacterDashState::LoadData() {
-    if (const CharacterInfo* d = _parent->currentPowerData()) data = d->dashStateData;
+    if (const CharacterInfo* d = mParent->currentPowerData()) data = d->dashStateData;
 }
 
 }  // namespace fighter

@@ -7,8 +7,8 @@ namespace fighter {
 
 void CharacterDeadState::EnterState() {
     StopWalkSound();
-    _parent->PlayAnimation(AnimationIndex::DEAD, false, true);
-    _parent->UpdateFacingEnemy();
+    mParent->PlayAnimation(AnimationIndex::DEAD, false, true);
+    mParent->UpdateFacingEnemy();
 }
 
 }  // namespace fighter

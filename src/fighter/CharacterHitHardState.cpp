@@ -15,22 +15,22 @@ using namespace states;
 bool CharacterHitHardState::CriticalRoll() const { return RandomInt(0, 100) <= 32; }
 
 void CharacterHitHardState::PushStart() {
-    hitDirection = AwayFromOpponent(*_parent);
-    _runStateTime = 0;
-    if (auto* m = _parent->physicHandler.Get())
-        m->GetHit(eng::Vec2{hitDirection.x * _hitSpeed.x, _hitSpeed.y} * eng::Time::Delta());
-    timeSpamFX = HitSmokeSpamCooldown;
+    hitDirection = AwayFromOpponent(*mParent);
+    mRunStateTime = 0;
+    if (auto* m = mParent->physicHandler.Get())
+        m->GetHit(eng::Vec2{hitDirection.x * mHitSpeed.x, mHitSpeed.y} * eng::Time::Delta());
+    mTimeSpamFX = HitSmokeSpamCooldown;
 }
 
 void CharacterHitHardState::StartGroundSmash() {
     if (mAnimationIndex != AnimationIndex::DEAD) return;
-    _parent->StopRoutine(mBreakGroundEffect);
+    mParent->StopRoutine(mBreakGroundEffect);
     mGroundSmashRunning = false;
-    mBreakGroundEffect = _parent->StartRoutine(CRBreakGroundEffect(GroundSmashDelay));
+    mBreakGroundEffect = mParent->StartRoutine(CRBreakGroundEffect(GroundSmashDelay));
 }
 
 void CharacterHitHardState::EnterState() {
-    BaseCharacter& f = *_parent;
+    BaseCharacter& f = *mParent;
     StopWalkSound();
     f.ForceFacingEnemy();
     mAnimationIndex = Pick(AnimationIndex::HIT_HARD);
@@ -39,7 +39,7 @@ void CharacterHitHardState::EnterState() {
     GhostOrder(f, 0);
     f.canBeTeleportAtk = true;
     mWallBounces = 0;
-    _hitSpeed = {hitData.pushVector.x * RandomFloat(0.8f, 1.05f), hitData.pushVector.y};
+    mHitSpeed = {hitData.pushVector.x * RandomFloat(0.8f, 1.05f), hitData.pushVector.y};
     PushStart();
     StartGroundSmash();
     mLastHitName = hitData.index;
@@ -49,14 +49,14 @@ void CharacterHitHardState::EnterState() {
 }
 
 void CharacterHitHardState::ReloadState(const ReloadStateParam* /*reloadData*/) {
-    BaseCharacter& f = *_parent;
+    BaseCharacter& f = *mParent;
     if (f.isDead()) return;
     f.ForceFacingEnemy();
     RunGhost(f);
     mAnimationIndex = Pick(AnimationIndex::HIT_HARD);
     f.PlayAnimation(mAnimationIndex, false, true);
     f.UpdateFacingEnemy();
-    _hitSpeed = {hitData.pushVector.x * RandomFloat(0.5f, 1.05f), hitData.pushVector.y};
+    mHitSpeed = {hitData.pushVector.x * RandomFloat(0.5f, 1.05f), hitData.pushVector.y};
     PushStart();
     StartGroundSmash();
     mSameHitTime = hitData.index == mLastHitName ? mSameHitTime + 1 : 1;
@@ -65,36 +65,36 @@ void CharacterHitHardState::ReloadState(const ReloadStateParam* /*reloadData*/) 
 }
 
 void CharacterHitHardState::ExcuseState() {
-    BaseCharacter& f = *_parent;
+    BaseCharacter& f = *mParent;
     const float dt = eng::Time::Delta();
-    if (_runStateTime < hitData.moveTime) {
+    if (mRunStateTime < hitData.moveTime) {
         // A wall contact reported by this frame's physics while pushed towards it bounces once.
-        if (auto* m = f.physicHandler.Get(); m && m->ConsumeWallHit(hitDirection.x * _hitSpeed.x)) {
+        if (auto* m = f.physicHandler.Get(); m && m->ConsumeWallHit(hitDirection.x * mHitSpeed.x)) {
             const bool full = hitData.index == HitDataIndexName::ATK_COMBO_4 || hitData.index == HitDataIndexName::SUPER_ATK_2;
             hitDirection.x = full ? -hitDirection.x : hitDirection.x * -0.5f;
             ++mWallBounces;
             if (f.effectSpam) f.effectSpam->SpawnWallHitFX(f.GetTransform().Position(), hitDirection, &f);
         }
-        MoveBy(f, eng::Vec2{hitDirection.x * _hitSpeed.x, _hitSpeed.y} * dt);
-        if (_hitSpeed.x > 0) {
-            _hitSpeed = _hitSpeed - _hitSpeed * (hitData.friction * dt);
-            timeSpamFX -= dt;
-            if (mAnimationIndex != AnimationIndex::DEAD && timeSpamFX <= 0 && Grounded(f)) {
+        MoveBy(f, eng::Vec2{hitDirection.x * mHitSpeed.x, mHitSpeed.y} * dt);
+        if (mHitSpeed.x > 0) {
+            mHitSpeed = mHitSpeed - mHitSpeed * (hitData.friction * dt);
+            mTimeSpamFX -= dt;
+            if (mAnimationIndex != AnimationIndex::DEAD && mTimeSpamFX <= 0 && Grounded(f)) {
                 if (f.effectSpam) f.effectSpam->SpawnSmokeFX();
-                timeSpamFX = HitSmokeSpamCooldown;
+                mTimeSpamFX = HitSmokeSpamCooldown;
             }
         } else {
-            _hitSpeed = {};
+            mHitSpeed = {};
         }
     } else {
         StopGhost(f);
     }
-    _runStateTime += dt;
+    mRunStateTime += dt;
 }
 
 eng::Routine CharacterHitHardState::CRBreakGroundEffect(float delay) {
     mGroundSmashRunning = true;
-    BaseCharacter& f = *_parent;
+    BaseCharacter& f = *mParent;
     float waited = 0;
     while (true) {
         // Leaving the knock-down or dying ends the smash.
@@ -107,20 +107,20 @@ eng::Routine CharacterHitHardState::CRBreakGroundEffect(float delay) {
         waited += eng::Time::Delta();
     }
     if (f.effectSpam) f.effectSpam->SpawnGroundSmashFX();
-    _hitSpeed = _hitSpeed * 0.1f;
+    mHitSpeed = mHitSpeed * 0.1f;
     if (auto* m = f.physicHandler.Get())
-        m->GetHit(eng::Vec2{hitDirection.x * _hitSpeed.x, _hitSpeed.y} * eng::Time::Delta());
+        m->GetHit(eng::Vec2{hitDirection.x * mHitSpeed.x, mHitSpeed.y} * eng::Time::Delta());
     mGroundSmashRunning = false;
 }
 
 void CharacterHitHardState::CheckNextState() {
-    BaseCharacter& f = *_parent;
+    BaseCharacter& f = *mParent;
     if (f.isDead()) f.ChangeState(f.deadState.get());
-    else if (_runStateTime > hitData.stunTime) f.ChangeState(f.idleState.get());
+    else if (mRunStateTime > hitData.stunTime) f.ChangeState(f.idleState.get());
 }
 
 void CharacterHitHardState::ExitState() {
-    BaseCharacter& f = *_parent;
+    BaseCharacter& f = *mParent;
     StopGhost(f);
     GhostOrder(f, 2);
     f.canBeTeleportAtk = false;

@@ -25,8 +25,8 @@ public:
 
     HitData hitData;  // written by the hit rules before every entry and reload
     eng::Vec2 hitDirection;
-    float RunStateTime() const { return _runStateTime; }
-    eng::Vec2 HitSpeed() const { return _hitSpeed; }
+    float RunStateTime() const { return mRunStateTime; }
+    eng::Vec2 HitSpeed() const { return mHitSpeed; }
     HitDataIndexName LastHitName() const { return mLastHitName; }
     int32_t SameHitTime() const { return mSameHitTime; }
     uint32_t AnimationHash() const { return mAnimationIndex; }
@@ -39,14 +39,14 @@ private:
     eng::Routine CRBreakGroundEffect(float delay);
     bool CriticalRoll() const;
 
-    float _runStateTime = 0;
-    eng::Vec2 _hitSpeed;
+    float mRunStateTime = 0;
+    eng::Vec2 mHitSpeed;
     eng::RoutineHandle mBreakGroundEffect;
     bool mGroundSmashRunning = false;
     HitDataIndexName mLastHitName = HitDataIndexName::NONE;
     int32_t mSameHitTime = 0;
     uint32_t mAnimationIndex = 0;
-    float timeSpamFX = 0;
+    float mTimeSpamFX = 0;
     int mWallBounces = 0;
 };
 

@@ -11,7 +11,7 @@ namespace fighter {
 using namespace states;
 
 void CharacterHitNormalState::Begin() {
-    BaseCharacter& f = *_parent;
+    BaseCharacter& f = *mParent;
     f.ForceFacingEnemy();
     if (hitData.index == HitDataIndexName::ULTIMATE_MOVE_2) {
         std::string name(AnimationIndex::STUN);
@@ -24,38 +24,38 @@ void CharacterHitNormalState::Begin() {
         f.PlayAnimation(Pick(AnimationIndex::HIT_NORMAL_0), false, true);
     }
     hitDirection = AwayFromOpponent(f);
-    _runStateTime = 0;
-    _hitSpeed = hitData.pushVector;
+    mRunStateTime = 0;
+    mHitSpeed = hitData.pushVector;
     MoveBy(f, eng::Vec2{hitDirection.x * hitData.pushVector.x, hitData.pushVector.y} * eng::Time::Delta());
 }
 
 void CharacterHitNormalState::EnterState() {
     StopWalkSound();
-    GhostOrder(*_parent, 0);
+    GhostOrder(*mParent, 0);
     Begin();
 }
 
 void CharacterHitNormalState::ReloadState(const ReloadStateParam* /*reloadData*/) {
-    if (_parent->isDead()) return;
+    if (mParent->isDead()) return;
     Begin();
 }
 
 void CharacterHitNormalState::ExcuseState() {
     const float dt = eng::Time::Delta();
-    if (_runStateTime < hitData.moveTime) {
-        MoveBy(*_parent, eng::Vec2{hitDirection.x * _hitSpeed.x, _hitSpeed.y} * dt);
-        if (_hitSpeed.x > 0) _hitSpeed = _hitSpeed - _hitSpeed * (hitData.friction * dt);
-        else _hitSpeed = {};
+    if (mRunStateTime < hitData.moveTime) {
+        MoveBy(*mParent, eng::Vec2{hitDirection.x * mHitSpeed.x, mHitSpeed.y} * dt);
+        if (mHitSpeed.x > 0) mHitSpeed = mHitSpeed - mHitSpeed * (hitData.friction * dt);
+        else mHitSpeed = {};
     }
-    _runStateTime += dt;
+    mRunStateTime += dt;
 }
 
 void CharacterHitNormalState::CheckNextState() {
-    BaseCharacter& f = *_parent;
+    BaseCharacter& f = *mParent;
     if (f.isDead()) f.ChangeState(f.deadState.get());
-    else if (_runStateTime > hitData.stunTime) f.ChangeState(f.idleState.get());
+    else if (mRunStateTime > hitData.stunTime) f.ChangeState(f.idleState.get());
 }
 
-void CharacterHitNormalState::ExitState() { GhostOrder(*_parent, 2); }
+void CharacterHitNormalState::ExitState() { GhostOrder(*mParent, 2); }
 
 }  // namespace fighter

@@ -18,12 +18,12 @@ public:
 
     HitData hitData;  // written by the hit rules before every entry and reload
     eng::Vec2 hitDirection;
-    float RunStateTime() const { return _runStateTime; }
+    float RunStateTime() const { return mRunStateTime; }
 
 protected:
     void Begin();
-    float _runStateTime = 0;
-    eng::Vec2 _hitSpeed;
+    float mRunStateTime = 0;
+    eng::Vec2 mHitSpeed;
 };
 
 }  // namespace fighter

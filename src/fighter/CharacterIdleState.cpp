@@ -12,7 +12,7 @@ namespace fighter {
 using namespace states;
 
 void CharacterIdleState::ExcuseState() {
-    BaseCharacter& f = *_parent;
+    BaseCharacter& f = *mParent;
     f.UpdateFacingEnemy();
     FighterPhysicController* m = f.physicHandler.Get();
     if (!m) return;
@@ -31,7 +31,7 @@ void CharacterIdleState::ExcuseState() {
 }
 
 void CharacterIdleState::CheckNextState() {
-    BaseCharacter& f = *_parent;
+    BaseCharacter& f = *mParent;
     const Controller& in = *f.inputCtr;
     FighterPhysicController* m = f.physicHandler.Get();
     const bool grounded = m && m->IsGrounded();

@@ -15,11 +15,11 @@ namespace fighter {
 using namespace states;
 
 void CharacterMoveState::LoadData() {
-    if (const CharacterInfo* d = _parent->currentPowerData()) moveSpeed = d->moveSpd;
+    if (const CharacterInfo* d = mParent->currentPowerData()) moveSpeed = d->moveSpd;
 }
 
 void CharacterMoveState::ExcuseState() {
-    BaseCharacter& f = *_parent;
+    BaseCharacter& f = *mParent;
     const Controller& in = *f.inputCtr;
     if (FighterPhysicController* m = f.physicHandler.Get()) {
         const eng::Vec2 jump = core::GlobalInfo::CharacterJump;
@@ -35,12 +35,12 @@ void CharacterMoveState::ExcuseState() {
 
 void CharacterMoveState::StopWalking() {
     if (isPlaysound) return;
-    _parent->StopSound(core::SoundIndex::WALK);
+    mParent->StopSound(core::SoundIndex::WALK);
     isPlaysound = true;
 }
 
 void CharacterMoveState::UpdateAnimation() {
-    BaseCharacter& f = *_parent;
+    BaseCharacter& f = *mParent;
     const Controller& in = *f.inputCtr;
     FighterPhysicController* m = f.physicHandler.Get();
     if (!m) return;
@@ -66,7 +66,7 @@ void CharacterMoveState::UpdateAnimation() {
 }
 
 void CharacterMoveState::CheckNextState() {
-    BaseCharacter& f = *_parent;
+    BaseCharacter& f = *mParent;
     const Controller& in = *f.inputCtr;
     FighterPhysicController* m = f.physicHandler.Get();
     const bool grounded = m && m->IsGrounded();

@@ -13,21 +13,21 @@ namespace fighter {
 using namespace states;
 
 void CharacterNormalSkillState::LoadData() {
-    const CharacterInfo* d = _parent->currentPowerData();
+    const CharacterInfo* d = mParent->currentPowerData();
     if (!d) return;
     data = d->normalMoveData;
-    Announce(*_parent, data.projectile.prefab);
-    Announce(*_parent, data.particleFx.prefab);
+    Announce(*mParent, data.projectile.prefab);
+    Announce(*mParent, data.particleFx.prefab);
 }
 
 bool CharacterNormalSkillState::CanEnterState() {
-    if (_parent->KI() >= data.kiCost) return true;
+    if (mParent->KI() >= data.kiCost) return true;
     if (Fight* fight = Fight::Current()) fight->NotEnoughKI(NoticeOnPlayerBar());
     return false;
 }
 
 void CharacterNormalSkillState::EnterState() {
-    BaseCharacter& f = *_parent;
+    BaseCharacter& f = *mParent;
     StopWalkSound();
     f.KI(f.KI() - data.kiCost);
     f.ForceFacingEnemy();
@@ -40,7 +40,7 @@ void CharacterNormalSkillState::EnterState() {
 }
 
 void CharacterNormalSkillState::ExcuseState() {
-    BaseCharacter& f = *_parent;
+    BaseCharacter& f = *mParent;
     _runStateTime += eng::Time::Delta();
     const eng::Vec3 dir = Flat(f.GetSpawnDirection());
     if (!isSpawnParticle && _runStateTime > data.particleFx.timeCreate) {
@@ -54,7 +54,7 @@ void CharacterNormalSkillState::ExcuseState() {
 }
 
 void CharacterNormalSkillState::CheckNextState() {
-    BaseCharacter& f = *_parent;
+    BaseCharacter& f = *mParent;
     // A shot that reports back ends the state, and endTime ends it at the latest.
     if ((data.bulletReturnBack && f.IsTakeShield()) || _runStateTime > data.endTime) f.ChangeState(f.idleState.get());
 }

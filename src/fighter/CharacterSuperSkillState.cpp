@@ -16,14 +16,14 @@ namespace fighter {
 using namespace states;
 
 void CharacterSuperSkillState::LoadData() {
-    const CharacterInfo* d = _parent->currentPowerData();
+    const CharacterInfo* d = mParent->currentPowerData();
     if (!d) return;
     data = d->superMoveData;
-    for (const auto& p : data.Projectiles) Announce(*_parent, p.prefab);
+    for (const auto& p : data.Projectiles) Announce(*mParent, p.prefab);
 }
 
 void CharacterSuperSkillState::EnterState() {
-    BaseCharacter& f = *_parent;
+    BaseCharacter& f = *mParent;
     StopWalkSound();
     _runStateTime = 0;
     atkDirection = Flat(f.GetSpawnDirection());
@@ -36,7 +36,7 @@ void CharacterSuperSkillState::EnterState() {
 }
 
 void CharacterSuperSkillState::SpawnProjectile(size_t i, float startDelay) {
-    BaseCharacter& f = *_parent;
+    BaseCharacter& f = *mParent;
     const Projectile& p = data.Projectiles[i];
     SkillObject* s = SpawnAt(f, p.prefab, p.offset, atkDirection);
     mSuperSkill = s;
@@ -61,16 +61,16 @@ void CharacterSuperSkillState::ExcuseState() {
 }
 
 void CharacterSuperSkillState::CheckNextState() {
-    if (_runStateTime > data.EndTime) _parent->ChangeState(_parent->idleState.get());
+    if (_runStateTime > data.EndTime) mParent->ChangeState(mParent->idleState.get());
 }
 
 void CharacterSuperSkillState::ReloadState(const ReloadStateParam* reloadData) {
     auto* m = dynamic_cast<const SuperSkillReloadParam*>(reloadData);
-    if (m && m->isEndSkill) _parent->ChangeState(_parent->idleState.get());
+    if (m && m->isEndSkill) mParent->ChangeState(mParent->idleState.get());
 }
 
 void CharacterSuperSkillState::ExitState() {
-    BaseCharacter& f = *_parent;
+    BaseCharacter& f = *mParent;
     if (auto* g = f.ghostEffect.Get()) g->StopGhostFx();
     if (SkillObject* s = mSuperSkill.Get())
         if (f.effectSpam) f.effectSpam->DespawnPrefab(&s->Owner());

@@ -5,7 +5,7 @@
 namespace fighter {
 
 void CharacterTeleportState::LoadData() {
-    if (const CharacterInfo* d = _parent->currentPowerData()) data = d->teleportStateData;
+    if (const CharacterInfo* d = mParent->currentPowerData()) data = d->teleportStateData;
 }
 
 }  // namespace fighter

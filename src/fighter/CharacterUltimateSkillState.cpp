@@ -54,21 +54,21 @@ void RestoreRig(BaseCharacter* f) {
 }  // namespace
 
 void CharacterUltimateSkillState::LoadData() {
-    const CharacterInfo* d = _parent->currentPowerData();
+    const CharacterInfo* d = mParent->currentPowerData();
     if (!d) return;
     data = d->ultimateMoveData;
-    for (const auto& p : data.projectiles) states::Announce(*_parent, p.prefab);
+    for (const auto& p : data.projectiles) states::Announce(*mParent, p.prefab);
 }
 
 bool CharacterUltimateSkillState::CanEnterState() {
     if (!Playable) return false;
-    if (_parent->KI() >= data.kiCost) return true;
+    if (mParent->KI() >= data.kiCost) return true;
     if (Fight* fight = Fight::Current()) fight->NotEnoughKI(NoticeOnPlayerBar());
     return false;
 }
 
 void CharacterUltimateSkillState::EnterState() {
-    BaseCharacter& f = *_parent;
+    BaseCharacter& f = *mParent;
     StopWalkSound();
     mSkillId = eng::Runtime::Current().rng.Range(std::numeric_limits<int32_t>::min(),
                                                  std::numeric_limits<int32_t>::max());
@@ -76,15 +76,15 @@ void CharacterUltimateSkillState::EnterState() {
     if (!f.IsAssist()) f.KI(f.KI() - data.kiCost);
     f.PlayAnimation(data.SkillAnimation, false, true);
     const eng::Vec2 d = f.GetSpawnDirection();
-    atkDirection = {d.x, d.y, 0};
-    _runStateTime = 0;
-    spawnPrepareFxIndex = spawnAuraFxIndex = 0;
-    isSpawnProjectile.assign(data.projectiles.size(), false);
-    hitUltimateSkill = false;
+    mAtkDirection = {d.x, d.y, 0};
+    mRunStateTime = 0;
+    mSpawnPrepareFxIndex = mSpawnAuraFxIndex = 0;
+    mIsSpawnProjectile.assign(data.projectiles.size(), false);
+    mHitUltimateSkill = false;
     f.canBeTeleportAtk = data.chargeEnergyTime > 0;
 
     if (data.SkillType == UltimateSKillType::Nova && !data.projectiles.empty()) {
-        isSpawnProjectile[0] = true;
+        mIsSpawnProjectile[0] = true;
         const float delay = data.prepareFx.empty() ? 0 : data.prepareFx[0].timeCreate;
         const float start = data.projectiles[0].timeCreate - delay;
         BaseCharacter* fighter = &f;
@@ -99,18 +99,18 @@ void CharacterUltimateSkillState::EnterState() {
 }
 
 eng::Transform* CharacterUltimateSkillState::SpawnRecord(const std::string& prefab, eng::Vec3 position) {
-    BaseCharacter& f = *_parent;
+    BaseCharacter& f = *mParent;
     if (prefab.empty() || !f.effectSpam) return nullptr;
     eng::Transform* t = f.effectSpam->SpawnPrefab(prefab);
     if (!t) return nullptr;
     t->SetPosition(position);
-    SkillObject::FaceAlong(*t, atkDirection);
+    SkillObject::FaceAlong(*t, mAtkDirection);
     return t;
 }
 
 void CharacterUltimateSkillState::SpawnEffect(const ParticleEffect& r, std::vector<eng::Ref<eng::SceneObject>>& kept,
                                               bool followBone) {
-    BaseCharacter& f = *_parent;
+    BaseCharacter& f = *mParent;
     eng::Transform* t = SpawnRecord(r.prefab, f.CalculatorSpawnPosition(r.offset));
     if (!t) return;
     if (!r.isAutoDestroy) kept.emplace_back(&t->Object());
@@ -120,21 +120,21 @@ void CharacterUltimateSkillState::SpawnEffect(const ParticleEffect& r, std::vect
 }
 
 void CharacterUltimateSkillState::SpawnProjectile(size_t i, float startDelay) {
-    BaseCharacter& f = *_parent;
+    BaseCharacter& f = *mParent;
     if (i >= data.projectiles.size()) return;
     const Projectile& p = data.projectiles[i];
     eng::Vec3 at = f.CalculatorSpawnPosition(p.offset);
     if (data.SkillType == UltimateSKillType::Trap)
         if (BaseCharacter* op = f.Opponent()) {
             const eng::Vec3 o = op->GetTransform().Position();
-            at = {o.x + p.offset.x * atkDirection.x, p.offset.y, o.z + p.offset.z};
+            at = {o.x + p.offset.x * mAtkDirection.x, p.offset.y, o.z + p.offset.z};
         }
     eng::Transform* t = SpawnRecord(p.prefab, at);
     if (!t) return;
     SkillObject* skill = t->Object().Get<SkillObject>();
-    superSkill = skill;
-    if (!p.isAutoDestroy) auraFxSpawn.emplace_back(&t->Object());
-    Release(prepareFxSpawn, f);
+    mSuperSkill = skill;
+    if (!p.isAutoDestroy) mAuraFxSpawn.emplace_back(&t->Object());
+    Release(mPrepareFxSpawn, f);
     if (!skill) return;
     if (startDelay <= 0) {
         skill->StartSkill(&f);
@@ -143,36 +143,36 @@ void CharacterUltimateSkillState::SpawnProjectile(size_t i, float startDelay) {
     // The delayed start starts whatever the most recent projectile is by then.
     skill->ForceOwner(&f);
     f.StartRoutine(framework::Utility::CRDelayFunction(startDelay, [this, fighter = &f] {
-        if (SkillObject* s = superSkill.Get(); s && !s->Owner().DestroyRequested()) s->StartSkill(fighter);
+        if (SkillObject* s = mSuperSkill.Get(); s && !s->Owner().DestroyRequested()) s->StartSkill(fighter);
     }));
 }
 
 void CharacterUltimateSkillState::ExcuseState() {
-    BaseCharacter& f = *_parent;
+    BaseCharacter& f = *mParent;
     for (size_t i = 0; i < data.prepareFx.size(); ++i)
-        if (_runStateTime > data.prepareFx[i].timeCreate && int32_t(i) >= spawnPrepareFxIndex) {
-            SpawnEffect(data.prepareFx[i], prepareFxSpawn, true);
-            ++spawnPrepareFxIndex;
+        if (mRunStateTime > data.prepareFx[i].timeCreate && int32_t(i) >= mSpawnPrepareFxIndex) {
+            SpawnEffect(data.prepareFx[i], mPrepareFxSpawn, true);
+            ++mSpawnPrepareFxIndex;
         }
     for (size_t i = 0; i < data.auraFx.size(); ++i)
-        if (_runStateTime > data.auraFx[i].timeCreate && int32_t(i) >= spawnAuraFxIndex) {
-            SpawnEffect(data.auraFx[i], auraFxSpawn, false);
-            ++spawnAuraFxIndex;
+        if (mRunStateTime > data.auraFx[i].timeCreate && int32_t(i) >= mSpawnAuraFxIndex) {
+            SpawnEffect(data.auraFx[i], mAuraFxSpawn, false);
+            ++mSpawnAuraFxIndex;
         }
-    for (size_t i = 0; i < data.projectiles.size() && i < isSpawnProjectile.size(); ++i)
-        if (_runStateTime > data.projectiles[i].timeCreate && !isSpawnProjectile[i]) {
-            isSpawnProjectile[i] = true;
+    for (size_t i = 0; i < data.projectiles.size() && i < mIsSpawnProjectile.size(); ++i)
+        if (mRunStateTime > data.projectiles[i].timeCreate && !mIsSpawnProjectile[i]) {
+            mIsSpawnProjectile[i] = true;
             SpawnProjectile(i, 0);
         }
-    if (hitUltimateSkill && f.inputCtr && f.inputCtr->screenTab)
-        if (SkillObject* s = superSkill.Get()) s->OwnerPushSpeed(data.pushSpeed);
-    _runStateTime += eng::Time::Delta();
-    f.canBeTeleportAtk = _runStateTime < data.chargeEnergyTime;
+    if (mHitUltimateSkill && f.inputCtr && f.inputCtr->screenTab)
+        if (SkillObject* s = mSuperSkill.Get()) s->OwnerPushSpeed(data.pushSpeed);
+    mRunStateTime += eng::Time::Delta();
+    f.canBeTeleportAtk = mRunStateTime < data.chargeEnergyTime;
 }
 
 void CharacterUltimateSkillState::CheckNextState() {
-    if (hitUltimateSkill || _runStateTime <= data.endTime) return;
-    BaseCharacter& f = *_parent;
+    if (mHitUltimateSkill || mRunStateTime <= data.endTime) return;
+    BaseCharacter& f = *mParent;
     if (f.IsAssistUltimateSkillState()) f.IsAssistUltimateSkillState(false);
     f.ChangeState(f.idleState.get());
     // A sequencer may have frozen the opponent or switched bodies off: both rigs play again.
@@ -183,7 +183,7 @@ void CharacterUltimateSkillState::CheckNextState() {
 void CharacterUltimateSkillState::ReloadState(const ReloadStateParam* reloadData) {
     auto* m = dynamic_cast<const SuperSkillReloadParam*>(reloadData);
     if (!m || m->skillId != mSkillId) return;
-    BaseCharacter& f = *_parent;
+    BaseCharacter& f = *mParent;
     if (m->isLosehitFight) {
         if (const HitData* lose = f.GetHitData(HitDataIndexName::ULTIMATE_MOVE_LOSE)) {
             const HitData hit = *lose;
@@ -192,15 +192,15 @@ void CharacterUltimateSkillState::ReloadState(const ReloadStateParam* reloadData
     } else if (m->isEndSkill) {
         f.ChangeState(f.idleState.get());
     } else if (m->isHitSuperSkill) {
-        hitUltimateSkill = true;
+        mHitUltimateSkill = true;
     }
 }
 
 void CharacterUltimateSkillState::ExitState() {
-    BaseCharacter& f = *_parent;
-    Release(auraFxSpawn, f);
-    Release(prepareFxSpawn, f);
-    superSkill.Reset();
+    BaseCharacter& f = *mParent;
+    Release(mAuraFxSpawn, f);
+    Release(mPrepareFxSpawn, f);
+    mSuperSkill.Reset();
     f.canBeTeleportAtk = false;
     if (f.physicHandler) f.physicHandler->ForceUpdateCollision();
     if (!f.isDead())

@@ -42,11 +42,11 @@ public:
     int32_t SkillId() const { return mSkillId; }
     UltimateMoveData data;
 
-    float RunStateTime() const { return _runStateTime; }
-    bool HitUltimateSkill() const { return hitUltimateSkill; }
+    float RunStateTime() const { return mRunStateTime; }
+    bool HitUltimateSkill() const { return mHitUltimateSkill; }
     // The most recently spawned projectile's skill (the beam a struggle pushes).
-    SkillObject* SuperSkill() const { return superSkill.Get(); }
-    size_t KeptObjectCount() const { return prepareFxSpawn.size() + auraFxSpawn.size(); }
+    SkillObject* SuperSkill() const { return mSuperSkill.Get(); }
+    size_t KeptObjectCount() const { return mPrepareFxSpawn.size() + mAuraFxSpawn.size(); }
 
 protected:
     virtual bool NoticeOnPlayerBar() const { return true; }
@@ -56,14 +56,14 @@ protected:
     eng::Transform* SpawnRecord(const std::string& prefab, eng::Vec3 position);
 
     int32_t mSkillId = 0;
-    float _runStateTime = 0;
-    std::vector<eng::Ref<eng::SceneObject>> prepareFxSpawn;
-    std::vector<eng::Ref<eng::SceneObject>> auraFxSpawn;
-    std::vector<bool> isSpawnProjectile;
-    int32_t spawnPrepareFxIndex = 0, spawnAuraFxIndex = 0;
-    eng::Vec3 atkDirection;
-    bool hitUltimateSkill = false;
-    eng::Ref<SkillObject> superSkill;
+    float mRunStateTime = 0;
+    std::vector<eng::Ref<eng::SceneObject>> mPrepareFxSpawn;
+    std::vector<eng::Ref<eng::SceneObject>> mAuraFxSpawn;
+    std::vector<bool> mIsSpawnProjectile;
+    int32_t mSpawnPrepareFxIndex = 0, mSpawnAuraFxIndex = 0;
+    eng::Vec3 mAtkDirection;
+    bool mHitUltimateSkill = false;
+    eng::Ref<SkillObject> mSuperSkill;
 };
 
 }  // namespace fighter

@@ -7,8 +7,8 @@ namespace fighter {
 
 void CharacterWinState::EnterState() {
     StopWalkSound();
-    _parent->StopFacingEnemy();
-    if (Fight* fight = Fight::Current()) fight->StartVictoryPose(*_parent);
+    mParent->StopFacingEnemy();
+    if (Fight* fight = Fight::Current()) fight->StartVictoryPose(*mParent);
 }
 
 }  // namespace fighter

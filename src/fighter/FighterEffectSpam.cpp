@@ -23,7 +23,7 @@ bool FacesLeft(const eng::Transform* t) { return t && t->LossyScale().x < 0; }
 fighter::BaseCharacter* FighterEffectSpam::Fighter() const { return Owner().Get<fighter::BaseCharacter>(); }
 
 void FighterEffectSpam::Init() {
-    objectSpawn.clear();
+    mObjectSpawn.clear();
     mTrans = GetTransform().Child(0);
     if (!mTrans) mTrans = &GetTransform();
     eng::SceneObject* point = eng::SceneObject::Create("SpamEffPoint", mTrans);
@@ -80,13 +80,13 @@ eng::Transform* FighterEffectSpam::ShowAura(bool isShow, bool isOnGround, eng::C
                 ScaleUp(obj->GetTransform());
                 obj->GetTransform().SetLocalPosition(item->offset);
                 TintWithColours(*obj, auraColor1, auraColor2);
-                objectSpawn.push_back(obj);
+                mObjectSpawn.push_back(obj);
             }
         }
     } else {
         if (f) f->StopSoundSmooth(core::SoundIndex::KI_CHARGE_LOOP);
-        DespawnPrefabs(objectSpawn);
-        objectSpawn.clear();
+        DespawnPrefabs(mObjectSpawn);
+        mObjectSpawn.clear();
     }
     return nullptr;
 }
@@ -173,8 +173,8 @@ eng::Transform* FighterEffectSpam::ActiveSuperAuraFX() {
 
 void FighterEffectSpam::ShowDash(bool show, bool forward) {
     if (!show) {
-        DespawnPrefabs(objectSpawn);
-        objectSpawn.clear();
+        DespawnPrefabs(mObjectSpawn);
+        mObjectSpawn.clear();
         return;
     }
     if (!mTrans) return;
@@ -187,7 +187,7 @@ void FighterEffectSpam::ShowDash(bool show, bool forward) {
     eng::Vec3 off = item.offset;
     if (FacesLeft(mTrans)) off.x = -off.x;
     obj->GetTransform().SetPosition(mTrans->Position() + off);
-    objectSpawn.push_back(obj);
+    mObjectSpawn.push_back(obj);
 }
 
 eng::Vec3 FighterEffectSpam::CalculatorSpawnPosition(eng::Vec3 offset) {

@@ -69,13 +69,13 @@ public:
     eng::Vec3 CalculatorSpawnPosition2(eng::Vec3 offset) const;
 
     eng::Transform* Body() const { return mTrans; }
-    size_t DashTrailCount() const { return objectSpawn.size(); }
+    size_t DashTrailCount() const { return mObjectSpawn.size(); }
 
 private:
     fighter::BaseCharacter* Fighter() const;
     eng::Transform* mTrans = nullptr;
     eng::Ref<eng::SceneObject> mTmp;
-    std::vector<eng::Ref<eng::SceneObject>> objectSpawn;
+    std::vector<eng::Ref<eng::SceneObject>> mObjectSpawn;
     double mLastSpawnWallFX = -1;
 };
 

@@ -22,8 +22,8 @@ eng::Vec2 XY(eng::Vec3 v) { return {v.x, v.y}; }
 }  // namespace
 
 void FighterPhysicController::OnAwake() {
-    m_Capsule = Owner().GetInChildren<eng::CapsuleCollider2D>(true);
-    m_CurrentPosition = m_PreviousPosition = XY(GetTransform().Position());
+    mCapsule = Owner().GetInChildren<eng::CapsuleCollider2D>(true);
+    mCurrentPosition = mPreviousPosition = XY(GetTransform().Position());
     mCharacter = Owner().Get<BaseCharacter>();
     StartRoutine(ProbeFloor());
 }
@@ -35,28 +35,28 @@ eng::Routine FighterPhysicController::ProbeFloor() {
 }
 
 void FighterPhysicController::OnEnable() {
-    m_NextMovement = {};
+    mNextMovement = {};
     mIsGrounded = false;
 }
 
 void FighterPhysicController::GetHit(eng::Vec2 movement) {
     mOnAirMovement = {};
-    m_NextMovement = movement;
+    mNextMovement = movement;
 }
 
 void FighterPhysicController::Jump(eng::Vec2 jumpVec) {
     if (!mIsGrounded || mBecameGrounded) return;
-    if (!(m_NextMovement.y > -0.001f && m_NextMovement.y <= 0)) return;
+    if (!(mNextMovement.y > -0.001f && mNextMovement.y <= 0)) return;
     if (mCharacter) mCharacter.Get()->IsSpawnJumpFX(true);
     mOnAirMovement = jumpVec;
     mIsGrounded = false;
 }
 
 void FighterPhysicController::Teleport(eng::Vec2 position) {
-    eng::Vec2 delta = position - m_CurrentPosition;
-    m_NextMovement.x = delta.x >= 0 ? 0.1f : -0.1f;
-    m_PreviousPosition += delta;
-    m_CurrentPosition = position;
+    eng::Vec2 delta = position - mCurrentPosition;
+    mNextMovement.x = delta.x >= 0 ? 0.1f : -0.1f;
+    mPreviousPosition += delta;
+    mCurrentPosition = position;
     GetTransform().SetPosition({position.x, position.y, 0});
     mForceUpdateCollision = true;
 }
@@ -65,30 +65,30 @@ void FighterPhysicController::OnFixedStep() {
     const float dt = eng::Time::Delta();
     mBecameGrounded = false;
     const float gravityEfforts = mCharacter ? mCharacter.Get()->GravityEfforts() : 1.0f;
-    if ((mIsGrounded && mOnAirMovement.y <= 0) || gravityEfforts == 0 || IsAir) {
+    if ((mIsGrounded && mOnAirMovement.y <= 0) || gravityEfforts == 0 || mIsAir) {
         mOnAirMovement = {};
     } else {
         mOnAirMovement.y -= mGravity * dt * gravityEfforts;
-        m_NextMovement += mOnAirMovement * dt;
+        mNextMovement += mOnAirMovement * dt;
     }
-    m_PreviousPosition = XY(GetTransform().Position());
+    mPreviousPosition = XY(GetTransform().Position());
     CollisionPass();
-    m_CurrentPosition = m_PreviousPosition + m_NextMovement;
-    mVelocity = dt > 0 ? (m_CurrentPosition - m_PreviousPosition) * (1.0f / dt) : eng::Vec2{};
-    GetTransform().SetPosition({m_CurrentPosition.x, m_CurrentPosition.y, 0});
-    m_NextMovement = {};
+    mCurrentPosition = mPreviousPosition + mNextMovement;
+    mVelocity = dt > 0 ? (mCurrentPosition - mPreviousPosition) * (1.0f / dt) : eng::Vec2{};
+    GetTransform().SetPosition({mCurrentPosition.x, mCurrentPosition.y, 0});
+    mNextMovement = {};
 }
 
 void FighterPhysicController::CollisionPass() {
-    const bool moving = m_NextMovement.x != 0 || m_NextMovement.y != 0;
+    const bool moving = mNextMovement.x != 0 || mNextMovement.y != 0;
     if (!moving && !mForceUpdateCollision) return;
     mForceUpdateCollision = false;
-    eng::CapsuleCollider2D* capsule = m_Capsule.Get();
+    eng::CapsuleCollider2D* capsule = mCapsule.Get();
     if (!capsule) return;
     const eng::Vec2 P = XY(GetTransform().Position());
     const eng::Vec2 O = capsule->Offset();
     const eng::Vec2 S = capsule->Size();
-    const eng::Vec2 C = P + m_NextMovement + O;
+    const eng::Vec2 C = P + mNextMovement + O;
 
     // Floor.
     const float d = S.y / 2;
@@ -99,23 +99,23 @@ void FighterPhysicController::CollisionPass() {
         if (!mIsGrounded) mBecameGrounded = true;
         mIsGrounded = true;
         const float h = floor->point.y;
-        m_NextMovement.y -= (C.y - d) - h;
-        m_NextMovement.y = std::max(m_NextMovement.y, d + h + O.y - P.y);
+        mNextMovement.y -= (C.y - d) - h;
+        mNextMovement.y = std::max(mNextMovement.y, d + h + O.y - P.y);
     }
 
-    if (m_NextMovement.x != 0) ResolveHorizontal(P, O, S, C);
+    if (mNextMovement.x != 0) ResolveHorizontal(P, O, S, C);
 }
 
 void FighterPhysicController::ResolveHorizontal(eng::Vec2 P, eng::Vec2 O, eng::Vec2 S, eng::Vec2 C) {
     mIsHitWall = false;
-    const bool left = m_NextMovement.x < 0;
+    const bool left = mNextMovement.x < 0;
     const float dir = left ? -1.0f : 1.0f;
-    const float d2 = std::max(S.x / 2, std::fabs(m_NextMovement.x));
+    const float d2 = std::max(S.x / 2, std::fabs(mNextMovement.x));
     const int mask = mOpponentLayerMask | eng::Layers::Mask({"WALL"});
     auto hit = eng::Physics2D::Raycast(C, {dir, 0}, d2, mask);
     if (!hit) {
         float lowY = C.y;
-        if (auto* capsule = m_Capsule.Get()) lowY = capsule->Bounds().Min().y + 0.1f;
+        if (auto* capsule = mCapsule.Get()) lowY = capsule->Bounds().Min().y + 0.1f;
         hit = eng::Physics2D::Raycast({C.x, lowY}, {dir, 0}, d2, mask);
     }
     if (!hit || !hit->collider) return;
@@ -124,12 +124,12 @@ void FighterPhysicController::ResolveHorizontal(eng::Vec2 P, eng::Vec2 O, eng::V
     auto clamp = [&] {
         if (left) {
             const float m = col->Bounds().Max().x;
-            m_NextMovement.x -= (C.x - d2) - m;
-            m_NextMovement.x = std::max(m_NextMovement.x, m - (P.x - d2 - O.x));
+            mNextMovement.x -= (C.x - d2) - m;
+            mNextMovement.x = std::max(mNextMovement.x, m - (P.x - d2 - O.x));
         } else {
             const float n = col->Bounds().Min().x;
-            m_NextMovement.x -= (C.x + d2) - n;
-            m_NextMovement.x = std::min(m_NextMovement.x, n - d2 - O.x - P.x);
+            mNextMovement.x -= (C.x + d2) - n;
+            mNextMovement.x = std::min(mNextMovement.x, n - d2 - O.x - P.x);
         }
     };
     if (StartsWith(obj.Name(), left ? "left" : "right")) {

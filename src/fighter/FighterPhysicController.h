@@ -30,7 +30,7 @@ public:
     static inline float sMaxHighShadow = 100;
 
     // ---- what states and skills call (each call records; the physics step applies) ----
-    void Move(eng::Vec2 movement) { m_NextMovement += movement; }
+    void Move(eng::Vec2 movement) { mNextMovement += movement; }
     // A knock-back: cancels a jump or fall and replaces the accumulated movement.
     void GetHit(eng::Vec2 movement);
     // Starts a jump (units per second) when standing, not landing this step and with no
@@ -39,9 +39,9 @@ public:
     void Teleport(eng::Vec2 position);
     void ForceUpdateCollision() { mForceUpdateCollision = true; }
 
-    eng::CapsuleCollider2D* PhysicCollider() const { return m_Capsule.Get(); }
-    bool IsAirMovement() const { return IsAir; }
-    void IsAirMovement(bool v) { IsAir = v; }
+    eng::CapsuleCollider2D* PhysicCollider() const { return mCapsule.Get(); }
+    bool IsAirMovement() const { return mIsAir; }
+    void IsAirMovement(bool v) { mIsAir = v; }
     bool IsGrounded() const { return mIsGrounded; }
     bool IsHitWall() const { return mIsHitWall; }
     // True once for a wall contact that a physics step of this frame reported, when
@@ -52,7 +52,7 @@ public:
     eng::Vec2 OnAirMovement() const { return mOnAirMovement; }
     void OnAirMovement(eng::Vec2 v) { mOnAirMovement = v; }
     float GroundYPos() const { return mGroundYPos; }
-    eng::Vec2 NextMovement() const { return m_NextMovement; }
+    eng::Vec2 NextMovement() const { return mNextMovement; }
 
     void OnAwake() override;
     void OnEnable() override;
@@ -64,11 +64,11 @@ private:
     void CollisionPass();
     void ResolveHorizontal(eng::Vec2 P, eng::Vec2 O, eng::Vec2 S, eng::Vec2 C);
 
-    eng::Ref<eng::CapsuleCollider2D> m_Capsule;
-    eng::Vec2 m_PreviousPosition;
-    eng::Vec2 m_CurrentPosition;
-    eng::Vec2 m_NextMovement;
-    bool IsAir = false;
+    eng::Ref<eng::CapsuleCollider2D> mCapsule;
+    eng::Vec2 mPreviousPosition;
+    eng::Vec2 mCurrentPosition;
+    eng::Vec2 mNextMovement;
+    bool mIsAir = false;
     bool mIsGrounded = false;
     bool mIsHitWall = false;
     int mWallSide = 0;  // -1 left wall, +1 right wall, 0 none (the last unconsumed contact)

@@ -28,7 +28,7 @@ void NPCIdleState::CheckNextState() {
 }
 
 void NPCMoveState::ExcuseState() {
-    BaseCharacter& f = *_parent;
+    BaseCharacter& f = *mParent;
     if (FighterPhysicController* m = f.physicHandler.Get()) {
         if (eng::Runtime::Current().rng.Range(0, 100) <= 4) {
             // The mover ignores the request unless the fighter stands on the ground.
@@ -53,7 +53,7 @@ void NPCMoveState::CheckNextState() {
 void NPCAtkComboState::EnterState() { CharacterAtkComboState::EnterState(); }
 
 void NPCAtkComboState::CheckNextState() {
-    BaseCharacter& f = *_parent;
+    BaseCharacter& f = *mParent;
     const bool ready =
         RunStateTime() > data.endTime || (RunStateTime() > data.changeTime && (IsHitOP() || IsHitBlock()));
     if (!ready || f.AnimatorNormalizedTime() < 1) return;
@@ -72,13 +72,13 @@ void NPCCounterState::CheckNextState() {
 // ---- hits --------------------------------------------------------------------------------------
 
 void NPCHitNormalState::CheckNextState() {
-    BaseCharacter& f = *_parent;
+    BaseCharacter& f = *mParent;
     if (f.isDead()) f.ChangeState(f.deadState.get());
     else if (RunStateTime() > hitData.stunTime && aiControl) aiControl->EndCurrentTask();
 }
 
 void NPCHitHardState::CheckNextState() {
-    BaseCharacter& f = *_parent;
+    BaseCharacter& f = *mParent;
     if (f.isDead()) f.ChangeState(f.deadState.get());
     else if (RunStateTime() > hitData.stunTime && aiControl) aiControl->EndCurrentTask();
 }
@@ -94,7 +94,7 @@ void NPCNormalSkillState::CheckNextState() {
 }
 
 void NPCNormalSkillState::ResetSkill() {
-    BaseCharacter& f = *_parent;
+    BaseCharacter& f = *mParent;
     f.KI(f.KI() - data.kiCost);
     f.ForceFacingEnemy();
     f.PlaySound(core::SoundIndex::NORMAL_SKILL);

@@ -14,8 +14,8 @@ namespace fighter {
 
 void NpcControl::InitFighter(int id, BattleInformation* ourInfo, BattleInformation* enemyInfo,
                              CharacterLevels lvPowerInfo) {
-    aiControl = Owner().Get<AIControl>();
-    if (aiControl) aiControl->InitData();
+    mAIControl = Owner().Get<AIControl>();
+    if (mAIControl) mAIControl->InitData();
     BaseCharacter::InitFighter(id, ourInfo, enemyInfo, std::move(lvPowerInfo));
     inputCtr = std::make_unique<Controller>();
 }
@@ -53,14 +53,14 @@ void NpcControl::ChangeAnimationController(const std::string& animatorController
 
 void NpcControl::OnWin() {
     // A change arranged before the win would take the winner out of its victory pose.
-    if (aiControl) aiControl->CancelPendingChange();
+    if (mAIControl) mAIControl->CancelPendingChange();
     BaseCharacter::OnWin();
     ChangeState(winState.get());
 }
 
 void NpcControl::OnDead() {
-    if (_isDead) return;
-    if (aiControl) aiControl->CancelPendingChange();
+    if (mIsDead) return;
+    if (mAIControl) mAIControl->CancelPendingChange();
     ChangeState(deadState.get());
     if (!BattleInfo || BattleInfo->AliveCount() <= 1) {
         Fight* fight = Fight::Current();
@@ -87,7 +87,7 @@ void NpcControl::LoadLevelPower() {
     switch (profile.CurrentGameMode()) {
         case core::GameMode::STORY:
             if (const auto& mission = core::GameData::CurrentStoryMission()) {
-                _damageMultiplier = mission->DamageScale;
+                mDamageMultiplier = mission->DamageScale;
                 mHPScale = mission->HPScale;
             }
             break;
@@ -95,7 +95,7 @@ void NpcControl::LoadLevelPower() {
             return;
         default:
             if (profile.GetMatchCount() <= 1) {
-                _damageMultiplier = 0.2f;
+                mDamageMultiplier = 0.2f;
                 mHPScale = 0.3f;
             }
             break;

@@ -13,7 +13,7 @@ public:
                      CharacterLevels lvPowerInfo) override;
     void OnWin() override;
     void OnDead() override;
-    AIControl* GetAIControl() const { return aiControl.Get(); }
+    AIControl* GetAIControl() const { return mAIControl.Get(); }
     // A power-up keeps the fight's hit-point scale: the new maximum is scaled again and the hit
     // points stay within it.
     bool PowerUpLevel() override;
@@ -31,7 +31,7 @@ protected:
     void ChangeAnimationController(const std::string& animatorController) override;
 
 private:
-    eng::Ref<AIControl> aiControl;
+    eng::Ref<AIControl> mAIControl;
     std::unique_ptr<NullState> mStartState;
     float mHPScale = 1;
 };

@@ -26,7 +26,7 @@ void PlayerControl::OnWin() {
 }
 
 void PlayerControl::OnDead() {
-    if (_isDead) return;
+    if (mIsDead) return;
     ChangeState(deadState.get());
     if (!BattleInfo || BattleInfo->AliveCount() <= 1) {
         // The first knock-out decides the fight; a later one only lies down.

@@ -1,6 +1,7 @@
 #include "skills/SkillObjects.h"
 
 #include <cmath>
+#include <limits>
 
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
@@ -44,6 +45,14 @@ void SpawnEffectAt(BaseCharacter* owner, const std::string& prefab, eng::Vec3 at
     if (auto* s = fx->Object().Get<BaseSkill>()) s->StartSkill(owner);
 }
 
+// When the current group of fireworks dives (game time); none yet at the start. It lives with the
+// engine, as its game time does: a process that plays fights one after another in fresh engines
+// (the balance run, the tests) must not hold a new fight's fireworks back for an old group.
+struct FireworkGroup {
+    float diveTime = -std::numeric_limits<float>::infinity();
+};
+float& GroupDiveTime() { return eng::Runtime::Current().Slot<FireworkGroup>().diveTime; }
+
 float CameraRatio() {
     const fighter::Fight* fight = fighter::Fight::Current();
     return std::max(fight ? fight->CameraRatio() : 0.f, 0.45f);
@@ -59,7 +68,8 @@ void Firework::OnAwake() {
 
 void Firework::StartSkill(BaseCharacter* ownerCharacter) {
     const float now = Now();
-    if (sSyncTime < now - 3) sSyncTime = now + 1.5f;
+    float& groupDive = GroupDiveTime();
+    if (groupDive < now - 3) groupDive = now + 1.5f;
     BaseSkill::StartSkill(ownerCharacter);
     art::TintWithKi(Owner(), ownerCharacter);
     isEndSkill = false;
@@ -91,7 +101,8 @@ void Firework::Dive() {
     const eng::Vec3 o = op ? op->GetTransform().Position() : t.Position();
     const eng::Vec3 target{o.x + r2.x, o.y + r2.y, t.Position().z};
     const float now = Now();
-    const float delay = sSyncTime - now > 0 ? sSyncTime - now : 0;
+    const float groupDive = GroupDiveTime();
+    const float delay = groupDive - now > 0 ? groupDive - now : 0;
     mDiveStart = now + delay;
     const float duration = moveSpeed > 0 ? std::fabs(target.x - mPeak.x) / moveSpeed : 0;
     eng::Ref<Firework> self(this);

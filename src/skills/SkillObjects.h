@@ -1,14 +1,13 @@
 #pragma once
 // Two self-moving projectiles of ultimates:
 //   Firework    leaps in an arc to a random peak above the opponent, waits there for the clock
-//               all fireworks share, dives at the opponent and bursts on the first thing it
-//               touches or where its dive ends. Fireworks started within a few seconds of each
-//               other dive together. It sends no end message.
+//               the fireworks of this engine share, dives at the opponent and bursts on the first
+//               thing it touches or where its dive ends. Fireworks started within a few seconds
+//               of each other dive together. It sends no end message.
 //   GhostSkill  flies straight at a point beside the opponent, destroys small ki shots in its way
 //               and bursts on the first fighter or ultimate bullet it touches, or when it is wholly
 //               out of view; its burst ends the owner's ultimate.
 // Their tweens live and die with their objects.
-#include <limits>
 #include <unordered_map>
 #include <vector>
 
@@ -26,9 +25,6 @@ namespace skills {
 
 class Firework : public BaseSkill {
 public:
-    // When the current group of fireworks dives (game time); none yet at the start.
-    static inline float sSyncTime = -std::numeric_limits<float>::infinity();
-
     float moveSpeed = 400;
     float randomRadius = 0;
     float minHeight = 2, maxHeight = 5;

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -24,6 +25,11 @@ protected:
         mDir = (std::filesystem::temp_directory_path() /
                 ("kiclash_tween_" + std::to_string(::getpid()) + "_" + std::to_string(++counter)))
                    .string();
+        Restart();
+    }
+    // A fresh engine on the same folders (the old one, and every object of it, goes first).
+    void Restart() {
+        mEngine.reset();
         EngineConfig cfg;
         cfg.headless = true;
         cfg.fixedDelta = 1.0 / 30;
@@ -258,6 +264,38 @@ TEST_F(TweenTest, RotationJumpAndShakes) {
     EXPECT_FLOAT_EQ(s.LocalPosition().x, 3);
     EXPECT_FLOAT_EQ(s.LocalPosition().y, 4);
     EXPECT_NEAR(s.LocalEulerZ(), 20, 1e-3f);
+}
+
+// A shaken camera moves the arena's walls, so a fight replays only if its shakes do: a fresh
+// engine shakes exactly as the last one did, wherever the shaken object lies in memory, while
+// each shake of one engine takes a pattern of its own.
+TEST_F(TweenTest, ShakesRepeatInAFreshEngineWhereverTheObjectLies) {
+    struct Run {
+        uintptr_t at = 0;
+        std::vector<float> first, second;  // the offsets of two shakes, x and y of every frame
+    };
+    auto play = [&](int padding) {
+        for (int i = 0; i < padding; ++i) SceneObject::Create("padding");  // moves the next object
+        Transform& t = SceneObject::Create("shaken")->GetTransform();
+        Run run;
+        run.at = reinterpret_cast<uintptr_t>(&t);
+        for (std::vector<float>* path : {&run.first, &run.second}) {
+            Tween::ShakePosition(t, 0.3f, {2, 2, 0}, 30);
+            for (int f = 0; f < 9; ++f) {
+                Frames(1);
+                path->push_back(t.LocalPosition().x);
+                path->push_back(t.LocalPosition().y);
+            }
+        }
+        return run;
+    };
+    const Run before = play(0);
+    Restart();
+    const Run after = play(7);
+    ASSERT_NE(before.at, after.at);
+    EXPECT_EQ(before.first, after.first);
+    EXPECT_EQ(before.second, after.second);
+    EXPECT_NE(before.first, before.second);
 }
 
 class FadeProbe : public Component, public IFadeable {

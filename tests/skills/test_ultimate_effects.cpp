@@ -184,7 +184,6 @@ TEST_F(UltimateEffects, AnEnergyOrbFliesToItsOwnerRefillsItAndRaisesTheNotice) {
 }
 
 TEST_F(UltimateEffects, FireworksStartedCloseTogetherDiveTogether) {
-    skills::Firework::sSyncTime = -std::numeric_limits<float>::infinity();
     const double t0 = eng::Time::GameTime();
     struct Case {
         float startAfter;  // seconds after the first
@@ -221,6 +220,30 @@ TEST_F(UltimateEffects, FireworksStartedCloseTogetherDiveTogether) {
         const double expected = cases[k].diveAt >= 0 ? cases[k].diveAt : leapEnds[k];
         EXPECT_NEAR(dives[k], expected, 0.03);
     }
+}
+
+// Game time starts again in every engine, and so does the fireworks' group: a process that plays
+// fights one after another (the balance run) must not hold a fresh fight's fireworks back until
+// the dive time of a group of the fight before.
+TEST(Fireworks, AFreshEngineKeepsNoGroupOfTheEngineBefore) {
+    auto diveDelay = [](float playFirst) -> double {
+        fightertest::Fight fight;
+        fight.SpawnBoth(-40, 40, "ayla_0", "mara_0");
+        fight.te->Frames(int(playFirst * 45));
+        eng::Transform* t = fight.player->effectSpam->SpawnPrefab("Skills/Firework");
+        auto* fw = t ? t->Object().Get<skills::Firework>() : nullptr;
+        EXPECT_TRUE(fw);
+        if (!fw) return -1;
+        t->SetPosition({-20, 60, 0});  // high above the fighters
+        fw->moveSpeed = 1200;
+        const double start = eng::Time::GameTime();
+        fw->StartSkill(fight.player);
+        eng::Ref<skills::Firework> alive(fw);
+        for (int i = 0; i < 45 * 3 && alive && alive->DiveStart() < 0; ++i) fight.te->Frame();
+        return alive && alive->DiveStart() >= 0 ? alive->DiveStart() - start : -1;
+    };
+    EXPECT_NEAR(diveDelay(5), 1.5, 0.03);
+    EXPECT_NEAR(diveDelay(0), 1.5, 0.03) << "the second engine's firework waited for the first engine's group";
 }
 
 TEST_F(UltimateEffects, AGhostBurstsOnTheOpponentOrOffViewAndEndsTheUltimateEitherWay) {

@@ -4,12 +4,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <tuple>
+#include <string_view>
 
 #include "app/GameSetup.h"
 #include "battle/BattleManager.h"
@@ -90,11 +93,13 @@ struct Task {
 
 struct Outcome {
     Task task;
+    uint64_t seed = 0;
     FightResult result;
 };
 
 void Count(Matrix& m, const Outcome& o) {
     const size_t a = o.task.a, b = o.task.b;
+    m.played.push_back({a, b, o.task.k, o.seed, o.result});
     ++m.fights[a][b];
     ++m.fights[b][a];
     if (o.result.winner == 0) ++m.wins[a][b];
@@ -117,7 +122,7 @@ Outcome Play(const Options& options, const std::vector<Fighter>& fighters, int a
     s.seed = FightSeed(options.seed, fighters[t.a].id, fighters[t.b].id, t.k);
     s.maxSeconds = options.maxSeconds;
     s.arena = options.arena;
-    return {t, PlayFight(s, options.assetsDir)};
+    return {t, s.seed, PlayFight(s, options.assetsDir)};
 }
 
 }  // namespace
@@ -234,11 +239,22 @@ FightResult PlayFight(const FightSetup& setup, const std::string& assetsDir) {
 
             const auto maxFrames = uint64_t(setup.maxSeconds / kFrame + 0.5);
             // KICLASH_BALANCE_TRACE=1 writes both fighters' hit points, energy, state and place once
-            // a second (for looking into a fight that does not end).
-            const bool trace = std::getenv("KICLASH_BALANCE_TRACE") != nullptr;
+            // a second (for looking into a fight that does not end); KICLASH_BALANCE_TRACE=frames
+            // writes them every frame at full precision (for comparing two runs of one fight).
+            const char* traceMode = std::getenv("KICLASH_BALANCE_TRACE");
+            const bool everyFrame = traceMode && std::string_view(traceMode) == "frames";
+            if (traceMode)
+                std::fprintf(stderr, "[balance] fight %s vs %s, seed %llu\n", setup.left.front().c_str(),
+                             setup.right.front().c_str(), static_cast<unsigned long long>(setup.seed));
             for (uint64_t frame = 1; frame <= maxFrames; ++frame) {
                 engine.Frame();
-                if (trace && frame % 45 == 0)
+                if (everyFrame)
+                    std::fprintf(stderr, "[balance] %5llu  left %4d hp %.9g ki state %2d x %.9g y %.9g | right %4d hp %.9g ki state %2d x %.9g y %.9g\n",
+                                 static_cast<unsigned long long>(frame), left->HP(), double(left->KI()), int(left->stateID()),
+                                 double(left->GetTransform().Position().x), double(left->GetTransform().Position().y),
+                                 right->HP(), double(right->KI()), int(right->stateID()),
+                                 double(right->GetTransform().Position().x), double(right->GetTransform().Position().y));
+                else if (traceMode && frame % 45 == 0)
                     std::fprintf(stderr, "[balance] %3.0f s  left %4d hp %3.0f ki state %2d x %6.1f y %5.1f | right %4d hp %3.0f ki state %2d x %6.1f y %5.1f\n",
                                  double(frame) * kFrame, left->HP(), double(left->KI()), int(left->stateID()),
                                  double(left->GetTransform().Position().x), double(left->GetTransform().Position().y),
@@ -285,7 +301,8 @@ Matrix RunMatrix(const Options& options, const std::vector<Fighter>& fighters, i
     for (size_t a = 0; a < n; ++a)
         for (size_t b = 0; b < n; ++b)
             if (a != b)
-                for (int k = 0; k < options.fightsPerPair; ++k) tasks.push_back({a, b, k});
+                for (int k = 0; k < options.fightsPerPair; ++k)
+                    if (options.onlyFight < 0 || options.onlyFight == k) tasks.push_back({a, b, k});
     const int total = int(tasks.size());
 
     const int jobs = std::max(1, options.jobs);
@@ -349,7 +366,8 @@ Matrix RunMatrix(const Options& options, const std::vector<Fighter>& fighters, i
             if (std::sscanf(line, "%zu %d %lf %n", &i, &winner, &seconds, &used) < 3 || i >= tasks.size()) continue;
             std::string why = line + used;
             while (!why.empty() && (why.back() == '\n' || why.back() == ' ')) why.pop_back();
-            Outcome o{tasks[i], {winner, seconds, why}};
+            const Task& t = tasks[i];
+            Outcome o{t, FightSeed(options.seed, fighters[t.a].id, fighters[t.b].id, t.k), {winner, seconds, why}};
             Count(m, o);
             played[i] = true;
             if (progress) progress(++done, total);
@@ -360,6 +378,9 @@ Matrix RunMatrix(const Options& options, const std::vector<Fighter>& fighters, i
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
             m.errors.push_back(fmt::format("a worker process ended abnormally (status {})", status));
     }
+    std::sort(m.played.begin(), m.played.end(), [](const PlayedFight& x, const PlayedFight& y) {
+        return std::tie(x.a, x.b, x.k) < std::tie(y.a, y.b, y.k);
+    });
     for (size_t i = 0; i < tasks.size(); ++i)
         if (!played[i]) {
             m.errors.push_back(fmt::format("{} vs {}: the fight was never played", fighters[tasks[i].a].name,
@@ -378,6 +399,16 @@ std::string MatrixCsv(const Matrix& m) {
         for (size_t b = 0; b < m.fighters.size(); ++b)
             s += a == b ? std::string(",") : fmt::format(",{:.3f}", m.PairRate(a, b));
         s += fmt::format(",{:.3f}\n", m.WinRate(a));
+    }
+    return s;
+}
+
+std::string FightsCsv(const Matrix& m) {
+    std::string s = "left,right,fight,seed,winner,seconds\n";
+    for (const PlayedFight& f : m.played) {
+        const char* winner = f.result.winner == 0 ? "left" : f.result.winner == 1 ? "right" : "none";
+        s += fmt::format("{},{},{},{},{},{:.4f}\n", m.fighters[f.a].name, m.fighters[f.b].name, f.k, f.seed, winner,
+                         f.result.seconds);
     }
     return s;
 }

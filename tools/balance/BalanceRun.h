@@ -44,7 +44,16 @@ struct Options {
     double maxSeconds = 120;
     int jobs = 2;
     std::vector<std::string> only;  // fighter data base names to keep (empty: every fighter)
+    int onlyFight = -1;  // >= 0: play only this fight (0 .. fightsPerPair - 1) of each pair, same seed
     std::string arena = "Map/GrassPlain";
+};
+
+// One fight of a run, as it ended.
+struct PlayedFight {
+    size_t a = 0, b = 0;  // the fighters' places in the matrix, a on the player's side
+    int k = 0;            // which fight of the pair
+    uint64_t seed = 0;
+    FightResult result;
 };
 
 struct Matrix {
@@ -57,6 +66,8 @@ struct Matrix {
     int unfinished = 0;        // fights without a knock-out (each also named in `errors`)
     double longestSeconds = 0;  // the longest fight
     std::vector<std::string> errors;
+    std::vector<PlayedFight> played;  // every fight, by pair and fight number
+
 
     double WinRate(size_t a) const;  // over every opponent
     double PairRate(size_t a, size_t b) const;
@@ -77,6 +88,9 @@ Matrix RunMatrix(const Options& options, const std::vector<Fighter>& fighters, i
 // The matrix as CSV: a header of opponent names, one row per fighter with its win rate against
 // each opponent and its overall rate.
 std::string MatrixCsv(const Matrix& m);
+// Every fight of the run as CSV (fighters, fight number, seed, winner side, seconds): two runs
+// of the same binary and data give the same file.
+std::string FightsCsv(const Matrix& m);
 // A heat map of the matrix (red: loses, green: wins), with names and the overall rates.
 bool WriteHeatMap(const Matrix& m, const std::string& pngPath, std::string& error);
 

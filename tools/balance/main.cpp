@@ -1,12 +1,12 @@
 // kiclash-balance: plays the balance run and writes its win-rate matrix.
 //
-//   kiclash-balance [--fights N] [--level L] [--ai-row ID] [--seed S] [--seconds T] [-j JOBS]
-//                   [--only a,b,c] [--arena Map/Name] [--assets DIR] [--out DIR]
+//   kiclash-balance [--fights N] [--level L] [--ai-row ID] [--seed S] [--fight K] [--seconds T] [-j JOBS]
+//                   [--only a,b,c] [--arena Map/Name] [--assets DIR] [--out DIR] [--fights-csv PATH]
 //
 // Writes DIR/winrates_level<L>.csv and DIR/winrates_level<L>.png and prints every fighter's
-// overall win rate. Exits 1 when a fight could not be set up, did not end with a knock-out
-// within the time limit or had a fighter leave the arena, 2 when a fighter's overall rate is
-// outside 40-60%.
+// overall win rate; --fights-csv also lists every fight (for comparing two runs). Exits 1 when
+// a fight could not be set up, did not end with a knock-out within the time limit or had a
+// fighter leave the arena, 2 when a fighter's overall rate is outside 40-60%.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -21,8 +21,8 @@ namespace {
 
 int Usage() {
     std::fprintf(stderr,
-                 "usage: kiclash-balance [--fights N] [--level L] [--ai-row ID] [--seed S] [--seconds T] [-j JOBS]\n"
-                 "                       [--only a,b,c] [--arena Map/Name] [--assets DIR] [--out DIR]\n");
+                 "usage: kiclash-balance [--fights N] [--level L] [--ai-row ID] [--seed S] [--fight K] [--seconds T] [-j JOBS]\n"
+                 "                       [--only a,b,c] [--arena Map/Name] [--assets DIR] [--out DIR] [--fights-csv PATH]\n");
     return 64;
 }
 
@@ -32,6 +32,7 @@ int main(int argc, char** argv) {
     balance::Options options;
     options.assetsDir = KICLASH_BUILD_ASSETS;
     std::string out = "docs/balance";
+    std::string fightsCsv;  // where to list every fight (none: not listed)
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -41,11 +42,13 @@ int main(int argc, char** argv) {
             else if (arg == "--level" && hasValue) options.level = std::stoi(value());
             else if (arg == "--ai-row" && hasValue) options.aiRow = std::stoi(value());
             else if (arg == "--seed" && hasValue) options.seed = std::stoull(value());
+            else if (arg == "--fight" && hasValue) options.onlyFight = std::stoi(value());
             else if (arg == "--seconds" && hasValue) options.maxSeconds = std::stod(value());
             else if ((arg == "-j" || arg == "--jobs") && hasValue) options.jobs = std::stoi(value());
             else if (arg == "--arena" && hasValue) options.arena = value();
             else if (arg == "--assets" && hasValue) options.assetsDir = value();
             else if (arg == "--out" && hasValue) out = value();
+            else if (arg == "--fights-csv" && hasValue) fightsCsv = value();
             else if (arg == "--only" && hasValue) {
                 std::istringstream names(value());
                 for (std::string n; std::getline(names, n, ',');)
@@ -55,7 +58,9 @@ int main(int argc, char** argv) {
             return Usage();
         }
     }
-    if (options.fightsPerPair < 1 || options.level < 0 || options.maxSeconds <= 0) return Usage();
+    if (options.fightsPerPair < 1 || options.level < 0 || options.maxSeconds <= 0 ||
+        options.onlyFight >= options.fightsPerPair)
+        return Usage();
 
     std::vector<balance::Fighter> fighters;
     int aiRow = -1;
@@ -79,6 +84,7 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(out);
     const std::string base = out + "/winrates_level" + std::to_string(options.level);
     std::ofstream(base + ".csv") << balance::MatrixCsv(m);
+    if (!fightsCsv.empty()) std::ofstream(fightsCsv) << balance::FightsCsv(m);
     if (!balance::WriteHeatMap(m, base + ".png", error))
         std::fprintf(stderr, "kiclash-balance: the heat map could not be written: %s\n", error.c_str());
 

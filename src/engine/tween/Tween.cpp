@@ -53,6 +53,10 @@ public:
         return n;
     }
     std::vector<std::shared_ptr<Node>>& List() { return mList; }
+    // Each shake of this engine takes its own pattern from the count of shakes before it, so a
+    // fight (a replay, the balance run) shakes the same way on every run. Never from an address:
+    // those change from run to run, and a shaken camera moves the arena's walls.
+    uint64_t NextShakeSeed() { return ++mShakes; }
 
     void Tick() {
         float scaled = mRuntime->time.delta, real = mRuntime->time.unscaledDelta;
@@ -77,6 +81,7 @@ private:
     Runtime* mRuntime;
     Runtime::HookId mHook = 0;
     uint64_t mSerial = 0;
+    uint64_t mShakes = 0;
     std::vector<std::shared_ptr<Node>> mList;
 };
 
@@ -148,8 +153,7 @@ Vec3 ShakeAt(const PooledVector<Vec3>& pts, float p) {
 TweenRef Shake(Transform& t, float duration, Vec3 strength, int vibrato, float randomness, bool fadeOut,
                std::function<Vec3()> get, std::function<void(Vec3)> set) {
     auto base = Shared<Vec3>();
-    auto pts = ShakePoints(TweenManager::Get().List().size() + uint64_t(reinterpret_cast<uintptr_t>(&t)), duration,
-                           strength, vibrato, randomness, fadeOut);
+    auto pts = ShakePoints(TweenManager::Get().NextShakeSeed(), duration, strength, vibrato, randomness, fadeOut);
     TweenRef r = Make(
         &t, &t.Object(), duration, Recycle([base, get] { *base = get(); }),
         Recycle([base, pts, set](float e) { set(*base + (e >= 1 ? Vec3{} : ShakeAt(*pts, e))); }));
