@@ -191,6 +191,9 @@ void TimeFrames(benchmark::State& state, Game& g, const char* label) {
     // power-up, a new round).
     uint64_t allocatingFrames = 0, most = 0;
     const bool perFrame = std::getenv("KICLASH_BENCH_FRAMES") != nullptr;
+    const bool stacks = std::getenv("KICLASH_BENCH_STACKS") != nullptr;
+    bench::gStacks = stacks;
+    bench::gTrace = stacks;
     for (auto _ : state) {
         const uint64_t at = bench::Allocations();
         step();
@@ -201,6 +204,8 @@ void TimeFrames(benchmark::State& state, Game& g, const char* label) {
         }
         most = std::max(most, made);
     }
+    bench::gTrace = false;
+    bench::gStacks = false;
     state.counters["alloc_frames"] = double(allocatingFrames) / double(state.iterations());
     state.counters["max_allocs"] = double(most);
     state.counters["allocs/frame"] = double(bench::Allocations() - before) / double(state.iterations());
