@@ -169,10 +169,21 @@ void BaseCharacter::PlayAnimation(uint32_t animHash, bool loop, bool force) {
     PlayOnAll([animHash, loop, force](framework::CorvalisBaseAnimator& a) { a.Play(animHash, loop, force); });
 }
 
+namespace {
+// What a play by name passes to every animator, captured by one reference: a capture that small
+// stays inside the std::function, so playing an animation allocates nothing.
+struct NamedPlay {
+    const std::string& name;
+    bool loop, force;
+    void operator()(framework::CorvalisBaseAnimator& a) const { a.Play(name, loop, force); }
+};
+}  // namespace
+
 void BaseCharacter::PlayAnimation(const std::string& animName, bool loop, bool force) {
     if (mCustomAnimFlow && HP() > 0) return;
     mCustomAnimFlow = false;
-    PlayOnAll([&](framework::CorvalisBaseAnimator& a) { a.Play(animName, loop, force); });
+    const NamedPlay play{animName, loop, force};
+    PlayOnAll([&play](framework::CorvalisBaseAnimator& a) { play(a); });
 }
 
 void BaseCharacter::PlayCustomAnimation(uint32_t animHash, bool loop, bool force) {
@@ -182,7 +193,8 @@ void BaseCharacter::PlayCustomAnimation(uint32_t animHash, bool loop, bool force
 
 void BaseCharacter::PlayCustomAnimation(const std::string& animName, bool loop, bool force) {
     mCustomAnimFlow = true;
-    PlayOnAll([&](framework::CorvalisBaseAnimator& a) { a.Play(animName, loop, force); });
+    const NamedPlay play{animName, loop, force};
+    PlayOnAll([&play](framework::CorvalisBaseAnimator& a) { play(a); });
 }
 
 void BaseCharacter::SetAnimatorStatus(bool newStatus) {
@@ -425,7 +437,13 @@ bool BaseCharacter::PowerUpLevel() {
     HP(maxHP + oldHP - prev->maxHP);
     def = cur->def;
     LoadStateData();
-    if (audioHandle) audioHandle->LoadAudio(cur->AudioSlots());
+    if (audioHandle) {
+        // One list for every power-up of every fighter (the load copies what it keeps).
+        static std::vector<core::SoundData> slots;
+        cur->AudioSlots(slots);
+        audioHandle->LoadAudio(slots);
+        slots.clear();
+    }
     return true;
 }
 
@@ -439,7 +457,9 @@ size_t BaseCharacter::AnimatorHolderCount() const {
 
 void BaseCharacter::DressRig(eng::SceneObject& instance, const std::string& skin) {
     if (skin.empty()) return;
-    std::vector<eng::Rig*> rigs = instance.GetAllInChildren<eng::Rig>(false);
+    // One list for every dressing (a power-up re-dresses the rig; dressing builds nothing).
+    static std::vector<eng::Rig*> rigs;
+    instance.GetAllInChildren<eng::Rig>(rigs, false);
     for (size_t i = 0; i < rigs.size(); ++i) {
         // The rig itself and its layers named "skin".
         if (i > 0 && rigs[i]->Owner().Name().find("skin") == std::string::npos) continue;

@@ -25,6 +25,12 @@ std::shared_ptr<CharacterInfo> CharacterInfo::Clone() const {
 
 std::vector<core::SoundData> CharacterInfo::AudioSlots() const {
     std::vector<core::SoundData> out;
+    AudioSlots(out);
+    return out;
+}
+
+void CharacterInfo::AudioSlots(std::vector<core::SoundData>& out) const {
+    out.clear();
     out.reserve(soundData.size());
     for (const SoundData& s : soundData) {
         core::SoundData d;
@@ -35,7 +41,6 @@ std::vector<core::SoundData> CharacterInfo::AudioSlots() const {
         d.isLoop = s.isLoop;
         out.push_back(d);
     }
-    return out;
 }
 
 HitData* CharacterInfo::FindHit(HitDataIndexName index) {

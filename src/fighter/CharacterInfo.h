@@ -138,8 +138,9 @@ public:
     explicit CharacterInfo(const CharacterInfoData& data) : CharacterInfoData(data) {}
 
     // The level's sound slots for the fighter's sound player (clips loaded; a missing clip is
-    // an empty slot).
+    // an empty slot). The second form fills a list the caller keeps (a power-up reloads them).
     std::vector<core::SoundData> AudioSlots() const;
+    void AudioSlots(std::vector<core::SoundData>& out) const;
 
     // A deep copy of this level (hit table included) that belongs to one fighter of one fight.
     std::shared_ptr<CharacterInfo> Clone() const;

@@ -6,6 +6,7 @@
 #include "core/Enums.h"
 #include "engine/core/Json.h"
 #include "engine/core/Math.h"
+#include "engine/core/SharedName.h"
 #include "fighter/FighterJson.h"
 
 namespace fighter {
@@ -39,9 +40,10 @@ struct HitData {
     HitType hitType = HitType::Normal;
     HitDirection hitDirection = HitDirection::Horizontal;
     int32_t dame = 0;
-    std::string hitFx;  // stored template path; empty: none
-    std::string nameAnim;
-    std::string ChangeAnimStun;
+    // Shared names: an entry is copied with every blow and shot, and copies must not allocate.
+    eng::SharedName hitFx;  // stored template path; empty: none
+    eng::SharedName nameAnim;
+    eng::SharedName ChangeAnimStun;
     core::SoundIndex hitSound = core::SoundIndex::None;
     eng::Vec2 pushVector;
     float friction = 0;

@@ -5,12 +5,14 @@
 
 #include "engine/core/Json.h"
 #include "engine/core/Math.h"
+#include "engine/core/SharedName.h"
 #include "fighter/FighterJson.h"
 
 namespace fighter {
 
+// Template paths are shared names: the records are copied into each move that spawns them.
 struct Projectile {
-    std::string prefab;  // stored template path; empty: nothing to spawn
+    eng::SharedName prefab;  // stored template path; empty: nothing to spawn
     float timeCreate = 0;
     eng::Vec3 offset;
     bool isAutoDestroy = false;
@@ -20,7 +22,7 @@ struct Projectile {
 enum class UltimateSKillType : int32_t { WaveBeam = 0, Nova = 1, Trap = 2 };
 
 struct ParticleEffect {
-    std::string prefab;
+    eng::SharedName prefab;
     float timeCreate = 0;
     eng::Vec3 offset;
     bool isAutoDestroy = false;

@@ -21,6 +21,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
+#include "engine/core/SharedName.h"
 #include "engine/physics/RaycastHit2D.h"
 #include "fighter/HitData.h"
 #include "skills/BaseSkill.h"
@@ -116,7 +117,7 @@ class StarDustSkill : public BaseSkill {
 public:
     float moveSpeed = 1;
     eng::Vec3 targetOffset;
-    std::string HitSkill;  // stored template path
+    eng::SharedName HitSkill;  // stored template path
     float DestroyTime = 5;
     bool DirectionOPP = true;
     bool isOneHit = true;

@@ -18,12 +18,13 @@
 // once (a mirror match) never read each other's flags. The controller keeps the catch object by a
 // weak handle: whether the object removes itself first or the controller goes first, each removal
 // finds the other gone and skips it.
+#include "engine/core/SharedName.h"
 #include "skills/RushSkillControl.h"
 
 namespace skills {
 
 struct CatchSettings : RushSettings {
-    std::string bulletObject;  // the catch object's template
+    eng::SharedName bulletObject;  // the catch object's template
     float timeToSpawn = 0;
     float amplitude = 0, duration = 0;
     fighter::Projectile DamageObject;

@@ -151,7 +151,7 @@ void Checker::Rush(const RushSettings& s, std::vector<std::string>& anims) {
     Positive("DashSpeed", s.DashSpeed, "the run would not move");
     for (size_t i = 0; i < s.AdditionNormalDamageObject.size(); ++i)
         Record(fmt::format("AdditionNormalDamageObject[{}]", i), s.AdditionNormalDamageObject[i]);
-    for (const std::string* a : {&s.PrepareAnim, &s.DashAnim, &s.SkillAnim})
+    for (const eng::SharedName* a : {&s.PrepareAnim, &s.DashAnim, &s.SkillAnim})
         if (!a->empty()) anims.push_back(*a);
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/SceneObject.h"
+#include "engine/core/SharedName.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/render/Camera2D.h"
 #include "fighter/BaseCharacter.h"
@@ -22,7 +23,8 @@ using fighter::StateID;
 namespace {
 // How close to the visible edge a rush counts as having run off the screen.
 constexpr float kScreenBoundMargin = 20;
-constexpr const char* kFlashTemplate = "Effects/CounterFlash";
+// A shared name, so that each flash does not build the path anew.
+const eng::SharedName kFlashTemplate = "Effects/CounterFlash";
 }  // namespace
 
 void SetBodyCollider(BaseCharacter* f, bool on) {

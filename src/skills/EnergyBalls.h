@@ -21,6 +21,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
+#include "engine/core/SharedName.h"
 #include "engine/physics/RaycastHit2D.h"
 #include "engine/tween/TweenRef.h"
 #include "fighter/HitData.h"
@@ -111,7 +112,7 @@ protected:
 
 class EnergyGlobeControl : public BaseSkill {
 public:
-    std::string ExplodePrefab;  // stored template path
+    eng::SharedName ExplodePrefab;  // stored template path
     eng::Ref<eng::SceneObject> BeginEffect, AttackEffect;
     int32_t SmallHitNum = 1;
     std::vector<SequenceMoveData> MoveData;

@@ -8,6 +8,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
+#include "engine/core/SharedName.h"
 
 namespace eng {
 class SpriteRenderer;
@@ -17,7 +18,7 @@ namespace skills {
 
 class GhostEffect : public eng::Component {
 public:
-    std::string ghostPrefabs;  // template of one trail part (an object with a sprite renderer)
+    eng::SharedName ghostPrefabs;  // template of one trail part (an object with a sprite renderer)
     eng::Ref<eng::SpriteRenderer> spriteRenderer;
     eng::Color color{1, 1, 1, 100.0f / 255.0f};
     bool isActive = false;

@@ -12,7 +12,6 @@
 #include "fighter/FighterParts.h"
 #include "fighter/FighterPhysicController.h"
 #include "framework/CorvalisSkeletonAnimator.h"
-#include "framework/Utility.h"
 #include "skills/ControlSupport.h"
 
 namespace skills {
@@ -71,9 +70,10 @@ void RushControlBase::ListenForCompletion() {
     BaseCharacter* me = owner.Get();
     framework::CorvalisBaseAnimator* a = me ? me->Animator() : nullptr;
     if (!a) return;
-    eng::Ref<RushControlBase> self(this);
-    mCompletion = a->onAnimCompleteCallback.Connect([self](const std::string& name) {
-        if (RushControlBase* s = self.Get(); s && !s->Owner().DestroyRequested()) s->OnAnimComplete(name);
+    // The handler holds this controller alone (small enough to stay inside the handler, so no
+    // allocation): OnDestroyed removes it before the controller goes.
+    mCompletion = a->onAnimCompleteCallback.Connect([this](const std::string& name) {
+        if (!Owner().DestroyRequested()) OnAnimComplete(name);
     });
     mCompletionSource = a;
 }
@@ -88,9 +88,33 @@ void RushControlBase::SwitchBodyOn() {
     mBodyOff = false;
 }
 
-void RushControlBase::After(float seconds, std::function<void()> fn) {
+void RushControlBase::After(eng::Routine blow) {
     if (!Owner().ActiveInHierarchy()) return;
-    StartRoutine(framework::Utility::CRDelayFunction(seconds, std::move(fn)));
+    StartRoutine(std::move(blow));
+}
+
+eng::Routine RushControlBase::MainBlow(float delay, eng::Ref<BaseCharacter> target, eng::Vec3 point,
+                                       fighter::Projectile main, float amplitude, float duration, bool bodyOn) {
+    co_await eng::WaitSeconds{delay};
+    if (!main.prefab.empty()) {
+        SpawnProjectile(main);
+        co_return;
+    }
+    DirectHit(target, hitHard(), point, amplitude, duration);
+    if (bodyOn && target && !target->isDead()) SwitchBodyOn();
+}
+
+eng::Routine RushControlBase::FollowUpBlow(float delay, eng::Ref<BaseCharacter> target, eng::Vec3 point,
+                                           fighter::Projectile main, bool copyOfMain, float amplitude,
+                                           float duration) {
+    co_await eng::WaitSeconds{delay};
+    if (copyOfMain) SpawnProjectile(main);
+    else DirectHit(target, hitNormal(), point, amplitude, duration);
+}
+
+eng::Routine RushControlBase::SpawnAfter(float delay, fighter::Projectile record, bool spawn) {
+    co_await eng::WaitSeconds{delay};
+    if (spawn) SpawnProjectile(record);
 }
 
 BaseCharacter* RushControlBase::Runner() const { return owner.Get(); }
@@ -178,20 +202,11 @@ void RushControlBase::ScheduleDirectHits(BaseCharacter* struck, eng::Vec3 point,
                                          float bigAmplitude, float bigDuration, float normalAmplitude,
                                          float normalDuration, bool bodyOnAtMainHit) {
     const eng::Ref<BaseCharacter> target(struck);
-    After(main.timeCreate, [this, target, point, main, bigAmplitude, bigDuration, bodyOnAtMainHit] {
-        if (!main.prefab.empty()) {
-            SpawnProjectile(main);
-            return;
-        }
-        DirectHit(target, hitHard(), point, bigAmplitude, bigDuration);
-        if (bodyOnAtMainHit && target && !target->isDead()) SwitchBodyOn();
-    });
+    After(MainBlow(main.timeCreate, target, point, main, bigAmplitude, bigDuration, bodyOnAtMainHit));
+    // An entry's own template only says "another copy of the main object".
     for (const fighter::Projectile& entry : Rush().AdditionNormalDamageObject)
-        After(entry.timeCreate, [this, target, point, main, entry, normalAmplitude, normalDuration] {
-            // An entry's own template only says "another copy of the main object".
-            if (!entry.prefab.empty()) SpawnProjectile(main);
-            else DirectHit(target, hitNormal(), point, normalAmplitude, normalDuration);
-        });
+        After(FollowUpBlow(entry.timeCreate, target, point, main, !entry.prefab.empty(), normalAmplitude,
+                           normalDuration));
 }
 
 void RushControlBase::SpawnProjectile(const fighter::Projectile& record) {
@@ -354,13 +369,9 @@ void DashAndHitSkillControl::BeginStrike() {
 
 void DashAndHitSkillControl::ScheduleHits(BaseCharacter* /*struck*/, eng::Vec3 /*point*/) {
     const fighter::Projectile main = isCombo1 ? DamageObjectCombo1 : DamageObjectCombo2;
-    After(main.timeCreate, [this, main] {
-        if (!main.prefab.empty()) SpawnProjectile(main);
-    });
+    After(SpawnAfter(main.timeCreate, main, !main.prefab.empty()));
     for (const fighter::Projectile& entry : AdditionNormalDamageObject)
-        After(entry.timeCreate, [this, main, entry] {
-            if (!entry.prefab.empty() && !main.prefab.empty()) SpawnProjectile(main);
-        });
+        After(SpawnAfter(entry.timeCreate, main, !entry.prefab.empty() && !main.prefab.empty()));
 }
 
 void DashAndHitSkillControl::StrikeEnded() { control::SendEnd(owner.Get(), skillId, false, false); }

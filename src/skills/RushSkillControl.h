@@ -21,13 +21,15 @@
 // A child named "Dust" with a particle emitter (optional) follows the running fighter's feet and
 // emits while it runs.
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Routine.h"
+#include "engine/core/SharedName.h"
 #include "engine/core/Signal.h"
+#include "engine/core/SmallBlocks.h"
 #include "engine/physics/RaycastHit2D.h"
 #include "fighter/HitData.h"
 #include "fighter/Projectile.h"
@@ -42,14 +44,14 @@ namespace skills {
 
 // The template values of the rush mechanism (the rush controllers and the catch controller).
 struct RushSettings {
-    std::string PrepareAnim;
-    std::string DashAnim;
-    std::string SkillAnim;
+    eng::SharedName PrepareAnim;
+    eng::SharedName DashAnim;
+    eng::SharedName SkillAnim;
     float DetectOffset = 0;
     float DashSpeed = 250;
     float DashTime = -1;
     bool BrokenAtFirst = true;
-    std::vector<fighter::Projectile> AdditionNormalDamageObject;
+    eng::PooledVector<fighter::Projectile> AdditionNormalDamageObject;
 };
 
 // The rush mechanism the four controllers run: steps, contact ray, screen bound, hit schedule.
@@ -102,8 +104,19 @@ protected:
     // A direct hit on the struck fighter, when it still exists and is not knocked out.
     void DirectHit(const eng::Ref<fighter::BaseCharacter>& struck, fighter::HitData* hit, eng::Vec3 point,
                    float amplitude, float duration);
-    // Runs fn after `seconds` of game time, unless this controller has gone by then.
-    void After(float seconds, std::function<void()> fn);
+    // Runs a scheduled blow (a routine of this controller, so it ends if the controller goes
+    // first); nothing while the controller is inactive. The blows wait in their routine frames,
+    // which come from recycled memory, so a rush's schedule allocates nothing.
+    void After(eng::Routine blow);
+    // After `delay`: the main record (a damage object when it has a template, else the hard
+    // entry dealt directly, with the body collider back on when bodyOn).
+    eng::Routine MainBlow(float delay, eng::Ref<fighter::BaseCharacter> target, eng::Vec3 point,
+                          fighter::Projectile main, float amplitude, float duration, bool bodyOn);
+    // After `delay`: another copy of the main object, else the normal entry dealt directly.
+    eng::Routine FollowUpBlow(float delay, eng::Ref<fighter::BaseCharacter> target, eng::Vec3 point,
+                              fighter::Projectile main, bool copyOfMain, float amplitude, float duration);
+    // After `delay`: the record spawned when `spawn`.
+    eng::Routine SpawnAfter(float delay, fighter::Projectile record, bool spawn);
     void ListenForCompletion();
     void SwitchBodyOff();
     void SwitchBodyOn();
@@ -140,7 +153,7 @@ protected:
 };
 
 struct RunAndTeleportSettings : RushSettings {
-    std::string SkillAnimFinal;
+    eng::SharedName SkillAnimFinal;
     float amplitudeNormalHit = 0, amplitudeBigHit = 0, durationNormalHit = 0, durationBigHit = 0;
     bool isEnemyMoveToPlayer = false;
     fighter::Projectile DamageObject;
@@ -168,7 +181,7 @@ private:
 };
 
 struct DashAndHitSettings : RushSettings {
-    std::string nothingFx;
+    eng::SharedName nothingFx;
     float amplitude = 0, duration = 0;
     bool isEnemyMoveToPlayer = false;
     bool isCombo1 = false;

@@ -9,6 +9,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Json.h"
 #include "engine/core/Math.h"
+#include "engine/core/SharedName.h"
 #include "fighter/FighterJson.h"
 
 namespace skills {
@@ -21,7 +22,7 @@ struct SequenceMoveData {
 
 struct SequenceAnimData {
     float DelayTime = 0;  // seconds; only a positive delay waits
-    std::string AnimName;
+    eng::SharedName AnimName;
     float PlayTime = 1;  // seconds after the animation starts; 0 or less completes at once
 };
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/Ref.h"
+#include "engine/core/SharedName.h"
 #include "engine/physics/RaycastHit2D.h"
 #include "fighter/HitData.h"
 #include "skills/BaseSkill.h"
@@ -76,7 +77,7 @@ private:
 // frame once its owner is known.
 class OwnerSilhouette : public eng::Component {
 public:
-    std::string animation = "basic_anim/run";
+    eng::SharedName animation = "basic_anim/run";
     float alpha = 0.55f;
 
     void OnFrame() override;

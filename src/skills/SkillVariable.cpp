@@ -18,7 +18,7 @@ void SkillVariable::ResetAllIsNextPhase(std::array<bool, 3>& flags) {
     flags[0] = true;
 }
 
-bool SkillVariable::StepTimedHits(const std::vector<float>& times, int32_t indexToStun, float& timer, int32_t& index,
+bool SkillVariable::StepTimedHits(const eng::PooledVector<float>& times, int32_t indexToStun, float& timer, int32_t& index,
                                   UltimateCheckBasicState& B) {
     const int32_t count = int32_t(times.size());
     timer += eng::Time::Delta();
@@ -40,7 +40,7 @@ float SkillVariable::GetDurationOfAnim(const std::string& name, const framework:
     return d > 0 ? d : 0;
 }
 
-void SkillVariable::GetAllDurationOfAnim(std::vector<UltimateCheckNameAnim>& anims,
+void SkillVariable::GetAllDurationOfAnim(eng::PooledVector<UltimateCheckNameAnim>& anims,
                                          const framework::CorvalisBaseAnimator* skeleton) {
     for (auto& a : anims) a.durationOfAnim = GetDurationOfAnim(a.nameAnim, skeleton);
 }
@@ -55,7 +55,7 @@ void SkillVariable::SetOriginalVariable() {
     journeyLength = 0;
 }
 
-void SkillVariable::SetOriginalVariable(UltimateCheckStateManager& sm, std::vector<ControlStateUltimate>& phases,
+void SkillVariable::SetOriginalVariable(UltimateCheckStateManager& sm, eng::PooledVector<ControlStateUltimate>& phases,
                                         int32_t phaseIndex, int32_t /*bulletIndex*/) {
     sm.CheckMove.isMove = false;
     sm.CheckBasicState.isCheckHit = false;

@@ -8,6 +8,7 @@
 
 #include "core/Enums.h"
 #include "engine/core/Ref.h"
+#include "engine/core/SmallBlocks.h"
 #include "engine/physics/RaycastHit2D.h"
 #include "skills/BaseSkill.h"
 #include "skills/UltimateCheckRecords.h"
@@ -31,7 +32,7 @@ namespace skills {
 class SkillVariable : public BaseSkill {
 public:
     eng::Transform* thisTrans = nullptr;
-    std::vector<ControlStateUltimate> ControlStates;
+    eng::PooledVector<ControlStateUltimate> ControlStates;
     UltimateCheckStateManager CheckStateManager;
     UltimateCheckTimeDelta CheckTimeDelta;
     bool isSpawnBullet = false;
@@ -79,14 +80,14 @@ public:
     // One frame of a list of timed hits (seconds from the list's start): at each time reached the
     // hit test is armed with the stun flag (index >= indexToStun) and the final flag (the last).
     // True when the list has run through (timer and index are then back at 0).
-    static bool StepTimedHits(const std::vector<float>& times, int32_t indexToStun, float& timer, int32_t& index,
+    static bool StepTimedHits(const eng::PooledVector<float>& times, int32_t indexToStun, float& timer, int32_t& index,
                               UltimateCheckBasicState& B);
     // Length of the named animation; 0 without an animator or such an animation.
     static float GetDurationOfAnim(const std::string& name, const framework::CorvalisBaseAnimator* skeleton);
-    static void GetAllDurationOfAnim(std::vector<UltimateCheckNameAnim>& anims,
+    static void GetAllDurationOfAnim(eng::PooledVector<UltimateCheckNameAnim>& anims,
                                      const framework::CorvalisBaseAnimator* skeleton);
     void SetOriginalVariable();
-    void SetOriginalVariable(UltimateCheckStateManager& stateManager, std::vector<ControlStateUltimate>& phases,
+    void SetOriginalVariable(UltimateCheckStateManager& stateManager, eng::PooledVector<ControlStateUltimate>& phases,
                              int32_t phaseIndex, int32_t bulletIndex);
     void SetOriginalVariableTimeDelta();
 };

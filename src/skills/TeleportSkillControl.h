@@ -24,6 +24,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
+#include "engine/core/SharedName.h"
 #include "engine/core/Signal.h"
 #include "engine/physics/RaycastHit2D.h"
 #include "fighter/HitData.h"
@@ -39,7 +40,7 @@ class SpriteRenderer;
 namespace skills {
 
 struct TeleportSkillPhase {
-    std::string SkillAnimation;
+    eng::SharedName SkillAnimation;
     eng::Vec3 TargetPosition;
     fighter::Projectile DamageObject;
     float DelayTime = 0;
@@ -48,9 +49,9 @@ struct TeleportSkillPhase {
 };
 
 struct TeleportSettings {
-    std::string bulletHit;  // template attached to the opponent when the wind-up completes
+    eng::SharedName bulletHit;  // template attached to the opponent when the wind-up completes
     float timeToStartSound = 0, timeToLoopSound = 0, timeToEndSound = 0;
-    std::string PrepareAnim;
+    eng::SharedName PrepareAnim;
     bool isPain = false;
     bool isCustomVanish = false;
     bool isBulletHit = false;
@@ -117,7 +118,7 @@ private:
 
 struct TimeBreakSettings {
     std::vector<SequenceAnimData> AnimPlayList;
-    std::string NormalHitEffect;  // a DelayMultiHitSkill template
+    eng::SharedName NormalHitEffect;  // a DelayMultiHitSkill template
     fighter::Projectile HardHitEffect;
     float EnemyOffset = 30;
 };
@@ -136,11 +137,11 @@ protected:
 
 struct SixthSenseSettings {
     std::vector<SequenceAnimData> AnimPlayList;
-    std::string HitEffect;  // a DelayMultiHitSkill template
+    eng::SharedName HitEffect;  // a DelayMultiHitSkill template
     fighter::Projectile KameSkillData;
     float EnemyOffset = 30;
     float WhiteEffectTime = 0.5f;
-    std::string CustomHurtAnimation;
+    eng::SharedName CustomHurtAnimation;
 };
 
 class SixthSenseControl : public StepListControl, public SixthSenseSettings {

@@ -12,6 +12,8 @@
 
 #include "core/Enums.h"
 #include "engine/core/Math.h"
+#include "engine/core/SharedName.h"
+#include "engine/core/SmallBlocks.h"
 #include "fighter/HitData.h"
 #include "fighter/Projectile.h"
 
@@ -20,7 +22,7 @@ namespace skills {
 using fighter::Projectile;
 
 struct UltimateCheckNameAnim {
-    std::string nameAnim;
+    eng::SharedName nameAnim;
     bool isLoop = true;
     bool isNotthingFx = false;  // the hit effect shows nothing and is removed at once
     float durationOfAnim = 0;   // runtime: the animation's length
@@ -167,7 +169,7 @@ struct UltimateCheckSpawnProjectileInEnemy {
 struct UltimateCheckBulletExplosionOnGround {
     bool isBulletExplosionOnGround = false;
     bool isLoop = false;
-    std::string nameAnimExplosion;
+    eng::SharedName nameAnimExplosion;
     eng::Vec2 explosionColliderOffset;
     eng::Vec2 explosionColliderSize;  // x is the radius of a circle shape
 };
@@ -189,8 +191,8 @@ struct UltimateCheckCombatEnemy {
     bool isCombatEnemy = false;
     bool isSpawnHitFxInEnemy = false;
     int32_t IndexToStunHit = 0;
-    std::vector<int32_t> frameToCombatEnemy;
-    std::vector<float> timeToCombatEnemy;  // runtime: the frames in seconds
+    eng::PooledVector<int32_t> frameToCombatEnemy;
+    eng::PooledVector<float> timeToCombatEnemy;  // runtime: the frames in seconds
     UltimateCheckSoundAndHitData CheckSoundAndHitData;
 };
 
@@ -201,14 +203,14 @@ struct UltimateSkillBulletMoveState;
 
 struct UltimateCheckSpawnBullet {
     bool isSpawnBullet = false;
-    std::vector<UltimateSkillBulletMoveState> bullet;
-    std::vector<int32_t> frameToSpawnBullet;  // one per bullet entry
+    eng::PooledVector<UltimateSkillBulletMoveState> bullet;
+    eng::PooledVector<int32_t> frameToSpawnBullet;  // one per bullet entry
 };
 
 struct UltimateCheckTeleportToEnemy {
     bool isTeleportToEnemy = false;
-    std::vector<float> timeToTeleport;
-    std::vector<eng::Vec3> targetTeleport;
+    eng::PooledVector<float> timeToTeleport;
+    eng::PooledVector<eng::Vec3> targetTeleport;
 };
 
 struct UltimateCheckRunThrough {
@@ -220,10 +222,10 @@ struct UltimateCheckRunThrough {
 
 struct UltimateCheckFlyMove {
     bool isFlyMove = false;
-    std::vector<bool> isPosEnemy;
-    std::vector<float> timeAction;
-    std::vector<float> durations;
-    std::vector<eng::Vec2> target;
+    eng::PooledVector<bool> isPosEnemy;
+    eng::PooledVector<float> timeAction;
+    eng::PooledVector<float> durations;
+    eng::PooledVector<eng::Vec2> target;
 };
 
 struct UltimateCheckSkeletonGhost {
@@ -237,8 +239,8 @@ struct UltimateCheckSkeletonGhost {
 
 struct UltimateCheckSpamEffect {
     bool isSpawnFX = false;
-    std::string PrefabEffect;  // stored template path
-    std::string nameAnim;
+    eng::SharedName PrefabEffect;  // stored template path
+    eng::SharedName nameAnim;
     bool isLoop = false;
     int32_t LengthToSpawn = 0;
     float scaleEndIn = 0, scaleDurationIn = 0, scaleEndOut = 0, scaleDurationOut = 0;
@@ -248,7 +250,7 @@ struct UltimateCheckSpamEffect {
 
 // The step set: every record of one object, always all present.
 struct UltimateCheckStateManager {
-    std::vector<UltimateCheckNameAnim> CheckNameAnims;
+    eng::PooledVector<UltimateCheckNameAnim> CheckNameAnims;
     UltimateCheckCollider CheckCollider;
     UltimateCheckBasicState CheckBasicState;
     UltimateCheckWaveBeam CheckWaveBeam;
@@ -291,7 +293,7 @@ struct ControlStateUltimate {
 };
 
 struct ControlStateUltimateList {
-    std::vector<ControlStateUltimate> phases;
+    eng::PooledVector<ControlStateUltimate> phases;
 };
 
 // The step objects' timers, seconds, each grown by the frame time by the step that owns it.

@@ -380,7 +380,7 @@ void UltimateControlSkill::StepBullets() {
     ControlStateUltimate* p = Phase();
     BaseCharacter* me = owner.Get();
     if (!p || !me) return;
-    std::vector<UltimateSkillBulletMoveState>& entries = p->CheckSpawnBullet.bullet;
+    auto& entries = p->CheckSpawnBullet.bullet;
     if (entries.empty()) return;
     float& t = CheckTimeDelta.timeDeltaToSpawnBullet;
     t += eng::Time::Delta();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/Ref.h"
+#include "engine/core/SharedName.h"
 #include "engine/physics/RaycastHit2D.h"
 #include "fighter/HitData.h"
 #include "skills/BaseSkill.h"
@@ -44,7 +45,7 @@ private:
 
 class UltimateKiBlastOnGround : public BaseSkill {
 public:
-    std::string HitPrefab;
+    eng::SharedName HitPrefab;
     float moveSpeed = 500;
     float randomRange = 5;
     // Seconds before a shot that never reached the ground goes.

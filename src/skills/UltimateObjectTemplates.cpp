@@ -48,7 +48,10 @@ constexpr int kAboveTheDarkening = 900;
 void Register(const std::string& path, std::function<void(eng::SceneObject&)> build) {
     eng::Assets::RegisterTemplate(path, [build](eng::SceneObject& root) {
         build(root);
-        for (eng::Renderer* r : root.GetAllInChildren<eng::Renderer>(true)) r->sortingOrder += kAboveTheDarkening;
+        // One list for every build (the lift changes no object, so no build runs inside it).
+        static std::vector<eng::Renderer*> renderers;
+        root.GetAllInChildren(renderers, true);
+        for (eng::Renderer* r : renderers) r->sortingOrder += kAboveTheDarkening;
     });
 }
 

@@ -690,7 +690,7 @@ void UltimateSkillBulletMove::StepCombat() {
 void UltimateSkillBulletMove::StepSpawnBullets() {
     BaseCharacter* me = owner.Get();
     if (!me) return;
-    std::vector<UltimateSkillBulletMoveState>& entries = CheckStateManager.CheckSpawnBullet.bullet;
+    auto& entries = CheckStateManager.CheckSpawnBullet.bullet;
     float& t = CheckTimeDelta.timeDeltaToSpawnBullet;
     int& k = cacheBulletIndex;
     t += eng::Time::Delta();

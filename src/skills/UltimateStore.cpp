@@ -177,7 +177,7 @@ struct Checker {
         if (v < 0) Fault(member, fmt::format("negative duration {}", v));
     }
     template <class V>
-    void NoneNegative(const std::string& member, const std::vector<V>& values) {
+    void NoneNegative(const std::string& member, const V& values) {
         for (size_t i = 0; i < values.size(); ++i)
             if (values[i] < 0) Fault(fmt::format("{}[{}]", member, i), fmt::format("negative duration {}", values[i]));
     }

@@ -65,7 +65,7 @@ namespace skills {
 struct UltimateSequence {
     float durationToTimeScale = 3;
     UltimateCheckStateManager CheckStateManager;
-    std::vector<ControlStateUltimate> ControlStates;
+    eng::PooledVector<ControlStateUltimate> ControlStates;
 };
 
 class UltimateStore {

@@ -414,7 +414,7 @@ TEST(BattleMenuTest, ButtonsWithoutAMoveForTheFighterAreGreyed) {
     f.npc = f.Spawn<fighter::NpcControl>("Characters/NPC", 40, false, {"mara_0"});
     ASSERT_TRUE(f.player && f.npc);
     fighter::CharacterInfo* base = f.player->currentPowerData();
-    base->normalMoveData.projectile.prefab.clear();
+    base->normalMoveData.projectile.prefab = {};
     base->ultimateMoveData.projectiles.clear();
     f.te->Frame();
     struct Case {

@@ -2,6 +2,7 @@
 // protocol, the ultimate hub, and the charge, ki-shot and super states.
 #include <gtest/gtest.h>
 
+#include "../AllocationCount.h"
 #include "../fighter/FighterTestSupport.h"
 #include "fighter/BattleInformation.h"
 #include "battle/BattleMenu.h"
@@ -70,6 +71,28 @@ TEST_F(Skills, AKiBlastHitsTheOpponentForItsNormalMoveDamage) {
     EXPECT_NEAR(fx->GetTransform().Position().x, b->bodyCollider->Bounds().Min().x, 0.5f)
         << "the hit effect sits at the hit point";
     EXPECT_NEAR(fx->GetTransform().Position().y, 23, 0.01f);
+}
+
+// Shots come every few frames all fight long: once the first ones have passed (pools and buffers
+// at their size), a shot's start and the frames of its flight and blow allocate nothing.
+TEST_F(Skills, AWarmFightShootsAndLandsKiBlastsWithoutAllocating) {
+    if (!testing_support::AllocationsCounted()) GTEST_SKIP() << "no allocation count in this build";
+    BaseCharacter* b = fight.npc;
+    auto volley = [&](uint64_t* startAllocations) {
+        const uint64_t before = testing_support::ThreadAllocations();
+        eng::Ref<skills::KiBlast> shot = Shot(fight.player, -20, 1);
+        if (startAllocations) *startAllocations = testing_support::ThreadAllocations() - before;
+        for (int i = 0; i < 30 && shot; ++i) fight.te->Frame();
+        EXPECT_FALSE(shot) << "the shot lands";
+        fight.te->Frames(40);  // the blow's effect plays out, the opponent stands again
+        b->HP(b->maxHP);
+    };
+    for (int i = 0; i < 3; ++i) volley(nullptr);
+    uint64_t start = 0;
+    const uint64_t before = testing_support::ThreadAllocations();
+    volley(&start);
+    EXPECT_EQ(start, 0u) << "the shot's spawn and start";
+    EXPECT_EQ(testing_support::ThreadAllocations() - before, 0u) << "the shot's whole flight and blow";
 }
 
 TEST_F(Skills, HeadOnShotsOfTwoFightersBothVanishButOneFightersShotsPass) {

@@ -325,22 +325,22 @@ TEST(ControlFiles, ALevelNamingAMissingTemplateDoesNotLoad) {
     EXPECT_EQ(fighter::CharacterInfo::ExtraChecks(*info), std::vector<std::string>{}) << "the shipped level passes";
     struct Case {
         const char* what;
-        std::function<std::string&(fighter::CharacterInfo&)> field;
+        std::function<eng::SharedName&(fighter::CharacterInfo&)> field;
         const char* value;
         const char* expected;
     };
     const Case cases[] = {
-        {"super", [](fighter::CharacterInfo& c) -> std::string& { return c.superMoveData.Projectiles[0].prefab; },
+        {"super", [](fighter::CharacterInfo& c) -> eng::SharedName& { return c.superMoveData.Projectiles[0].prefab; },
          "Skills/NoSuchRush", "superMoveData.Projectiles[0]: no template \"Skills/NoSuchRush\""},
-        {"hit effect", [](fighter::CharacterInfo& c) -> std::string& { return c.hitDataList[0].hitFx; },
+        {"hit effect", [](fighter::CharacterInfo& c) -> eng::SharedName& { return c.hitDataList[0].hitFx; },
          "Effects/NoSuchSpark", "hitDataList[0].hitFx: no template \"Effects/NoSuchSpark\""},
         {"inside a controller",
-         [](fighter::CharacterInfo& c) -> std::string& { return c.superMoveData.Projectiles[0].prefab; },
+         [](fighter::CharacterInfo& c) -> eng::SharedName& { return c.superMoveData.Projectiles[0].prefab; },
          "Controls/test_missing_object", "DamageObject.prefab: no template \"Skills/NoSuchBlast\""},
     };
     for (const Case& c : cases) {
-        std::string& field = c.field(*info);
-        const std::string was = field;
+        eng::SharedName& field = c.field(*info);
+        const eng::SharedName was = field;
         field = c.value;
         const std::vector<std::string> faults = fighter::CharacterInfo::ExtraChecks(*info);
         field = was;

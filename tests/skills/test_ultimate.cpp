@@ -209,7 +209,7 @@ TEST_F(Ultimate, TwoUsesShareNoRuntimeField) {
     EXPECT_GT(first->ControlStates[0].CheckNameAnim.durationOfAnim, 0);
     EXPECT_FALSE(first->ControlStates[2].CheckCombatEnemy.timeToCombatEnemy.empty());
 
-    auto pristine = [](const std::vector<skills::ControlStateUltimate>& phases,
+    auto pristine = [](const eng::PooledVector<skills::ControlStateUltimate>& phases,
                        const skills::UltimateCheckBasicState& basic, const char* who) {
         EXPECT_TRUE(basic.isStartRun) << who;
         EXPECT_FLOAT_EQ(phases[0].CheckNameAnim.durationOfAnim, 0) << who;

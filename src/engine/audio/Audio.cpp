@@ -97,8 +97,18 @@ constexpr int kMaxUses = (1 << (31 - kSlotBits)) - 1;
 
 template <class... A>
 void NullAudioBackend::Record(const char* format, const A&... args) {
+    // The first line makes the room of the whole log (start-up, long before a fight), and the
+    // lines take each other's room in turn once it is full: a sound allocates nothing (a line
+    // longer than any before grows its room once).
+    constexpr size_t kLineRoom = 96;
+    if (mLog.empty() && mSpareLines.empty()) {
+        mLog.reserve(kLogLines);
+        mSpareLines.resize(kLogLines);
+        for (std::string& line : mSpareLines) line.reserve(kLineRoom);
+    }
     if (mLog.size() < kLogLines) {
-        mLog.emplace_back();
+        mLog.push_back(std::move(mSpareLines.back()));
+        mSpareLines.pop_back();
     } else {
         std::rotate(mLog.begin(), mLog.begin() + 1, mLog.end());
         mLog.back().clear();

@@ -58,6 +58,7 @@ private:
     void Record(const char* format, const A&... args);
     std::vector<Voice> mVoices;
     std::vector<std::string> mLog;
+    std::vector<std::string> mSpareLines;  // the room of the lines to come, made with the first line
 };
 
 class Audio {

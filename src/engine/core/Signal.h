@@ -1,9 +1,13 @@
 #pragma once
 // Multicast callbacks. Emit iterates a snapshot, so handlers may connect or disconnect freely.
+// Slots and snapshots live in the engine's recycled blocks: a handler connected for one move
+// and dropped after it allocates nothing once the fight is warm.
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
+
+#include "engine/core/SmallBlocks.h"
 
 namespace eng {
 
@@ -16,7 +20,7 @@ public:
 
     Connection Connect(Handler h) {
         Connection id = ++mNext;
-        mSlots.push_back(std::make_shared<Slot>(Slot{id, std::move(h), true}));
+        mSlots.push_back(std::allocate_shared<Slot>(detail::SmallBlockAllocator<Slot>{}, Slot{id, std::move(h), true}));
         return id;
     }
     void Disconnect(Connection id) {
@@ -41,7 +45,7 @@ public:
             if (s->live) s->fn(args...);
             return;
         }
-        auto snapshot = mSlots;
+        const PooledVector<std::shared_ptr<Slot>> snapshot(mSlots.begin(), mSlots.end());
         for (auto& s : snapshot)
             if (s->live) s->fn(args...);
     }

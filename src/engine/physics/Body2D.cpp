@@ -123,12 +123,12 @@ void Body2D::RefreshShapes() {
     for (auto* tag : mTags) pw.FreeTag(tag);
     mTags.clear();
     uint16_t mask = kObstacleBit | (collideWithBodies ? kBodyBit : 0);
-    for (Collider2D* c : Owner().GetAll<Collider2D>()) {
-        if (!c->Enabled()) continue;
-        physics::FixtureTag* tag = pw.NewTag(c);
+    Owner().ForEach<Collider2D>([&](Collider2D& c) {
+        if (!c.Enabled()) return;
+        physics::FixtureTag* tag = pw.NewTag(&c);
         mTags.push_back(tag);
-        AddFixtures(mBody, c->Shape(), mBody->GetTransform(), c->isTrigger, friction, bounciness, 1, tag, kBodyBit, mask);
-    }
+        AddFixtures(mBody, c.Shape(), mBody->GetTransform(), c.isTrigger, friction, bounciness, 1, tag, kBodyBit, mask);
+    });
     ApplyMass();
 }
 

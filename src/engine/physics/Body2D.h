@@ -8,6 +8,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/SmallBlocks.h"
 
 #include <vector>
 
@@ -73,7 +74,7 @@ private:
     void ApplyMass();
 
     b2Body* mBody = nullptr;
-    std::vector<physics::FixtureTag*> mTags;
+    PooledVector<physics::FixtureTag*> mTags;  // recycled: bodies come and go with every effect
     BodyType mType = BodyType::Dynamic;
     float mMass = 1;
     float mGravityScale = 1;
