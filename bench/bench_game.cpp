@@ -164,8 +164,10 @@ void TimeFrames(benchmark::State& state, Game& g) {
         g.PlayerInput(frame++);
         g.engine->Frame();
     };
-    // Buffers and pools reach their sizes: every kind of hit, shot and effect has come by.
-    for (int i = 0; i < 600; ++i) step();
+    // Buffers and pools reach their sizes: every kind of hit, shot and effect has come by, the
+    // first rushes and the first ultimate too (about 80 seconds into this fight: the first one
+    // grows the recycled memory and lists its effects need).
+    for (int i = 0; i < 3600; ++i) step();
     if (const char* trace = std::getenv("KICLASH_BENCH_TRACE")) {
         bench::gTrace = true;
         for (int i = 0, n = std::max(2, std::atoi(trace)); i < n; ++i) step();
