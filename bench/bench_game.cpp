@@ -3,8 +3,9 @@
 // that fight while the player attacks, shoots and charges and the computer fights back. A duel as it
 // stands, and a busy fight topped up to 50 skill objects and 2,000 particles; headless, and in a
 // window when a display exists (unpaced, so the time is the frame's own cost). Each reports heap
-// allocations and draw calls per steady-state frame. Also start-up to the main menu and the save
-// of a full profile.
+// allocations, draw calls and triangles per steady-state frame (in a window, KICLASH_BENCH_SHOT
+// keeps a picture of the timed fight). Also start-up to the main menu and the save of a full
+// profile.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -23,8 +24,10 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/platform/Engine.h"
+#include "engine/platform/Window.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/ParticleEmitter.h"
+#include "engine/render/RenderWorld.h"
 #include "fighter/BaseCharacter.h"
 #include "framework/CanvasManager.h"
 #include "framework/SaveGameManager.h"
@@ -157,23 +160,37 @@ struct Game {
     }
 };
 
-void TimeFrames(benchmark::State& state, Game& g) {
+void TimeFrames(benchmark::State& state, Game& g, const char* label) {
     int frame = 0;
     auto step = [&] {
         Game::KeepAlive();
         g.PlayerInput(frame++);
         g.engine->Frame();
     };
-    // Buffers and pools reach their sizes: every kind of hit, shot and effect has come by, the
-    // first rushes and the first ultimate too (about 80 seconds into this fight: the first one
-    // grows the recycled memory and lists its effects need).
-    for (int i = 0; i < 3600; ++i) step();
+    // Buffers and pools reach their sizes: every kind of hit, shot and effect has come by.
+    // Headless, the first rushes and the first ultimate too (about 80 seconds into this fight:
+    // the first one grows the recycled memory and lists its effects need); the window's 20 s
+    // keep its runs short and its picture on the same frame.
+    const int warmUp = eng::Window::Current() ? 600 : 3600;
+    for (int i = 0; i < warmUp; ++i) step();
+    // KICLASH_BENCH_SHOT=PREFIX: a picture of the frame after the warm-up, PREFIX<label>.png
+    // (busy-window, duel-window), to see how a drawing change looks: the fight runs on a fixed
+    // step, so it is the same frame from one build to the next.
+    if (const char* shot = std::getenv("KICLASH_BENCH_SHOT"); shot && eng::Window::Current()) {
+        const std::string path = std::string(shot) + label + ".png";
+        eng::Runtime& rt = g.engine->GetRuntime();
+        const auto hook = rt.AddHook(eng::Phase::Render, [&path] { eng::Window::Current()->SaveScreenshot(path); },
+                                     eng::HookOrder::Interface + 1000);
+        step();
+        rt.RemoveHook(hook);
+    }
     if (const char* trace = std::getenv("KICLASH_BENCH_TRACE")) {
         bench::gTrace = true;
         for (int i = 0, n = std::max(2, std::atoi(trace)); i < n; ++i) step();
         bench::gTrace = false;
     }
-    const uint64_t before = bench::Allocations(), drawsBefore = eng::SubmittedDrawCalls();
+    const uint64_t before = bench::Allocations(), drawsBefore = eng::SubmittedDrawCalls(),
+                   trianglesBefore = eng::SubmittedTriangles();
     // Frames that allocate at all, and the most one frame allocates (the events: an ultimate, a
     // power-up, a new round).
     uint64_t allocatingFrames = 0, most = 0;
@@ -197,6 +214,9 @@ void TimeFrames(benchmark::State& state, Game& g) {
     state.counters["max_allocs"] = double(most);
     state.counters["allocs/frame"] = double(bench::Allocations() - before) / double(state.iterations());
     state.counters["draws/frame"] = double(eng::SubmittedDrawCalls() - drawsBefore) / double(state.iterations());
+    state.counters["tris/frame"] = double(eng::SubmittedTriangles() - trianglesBefore) / double(state.iterations());
+    if (const eng::RenderWorld* world = eng::RenderWorld::Find(); world && eng::Window::Current())
+        state.counters["world_tris"] = double(world->LastList().IndexCount() / 3);
     state.counters["objects"] = double(g.engine->GetRuntime().Objects().LiveObjectCount());
 }
 
@@ -212,7 +232,7 @@ void BattleFrame(benchmark::State& state, bool windowed, bool busy) {
     }
     if (busy) g.TopUp();
     eng::App::SetTargetFrameRate(0);  // unpaced: the frame's own cost
-    TimeFrames(state, g);
+    TimeFrames(state, g, windowed ? (busy ? "busy-window" : "duel-window") : (busy ? "busy" : "duel"));
 }
 
 void BM_BattleFrameDuel(benchmark::State& state) { BattleFrame(state, false, false); }

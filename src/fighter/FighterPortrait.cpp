@@ -214,6 +214,7 @@ void FighterPortrait::Draw(eng::Painter& p, float groupAlpha) {
 
     mList.Clear();
     mList.SetView(view);
+    mList.SetVisibleArea({r.x, H - (r.y + r.h), r.w, r.h});  // the frame's clip
     const auto& bones = mSkeleton->Bones();
     for (const eng::Slot& slot : mSkeleton->Slots()) {
         if (!slot.attachment) continue;

@@ -248,18 +248,16 @@ FightResult PlayFight(const FightSetup& setup, const std::string& assetsDir) {
                              setup.right.front().c_str(), static_cast<unsigned long long>(setup.seed));
             for (uint64_t frame = 1; frame <= maxFrames; ++frame) {
                 engine.Frame();
-                if (everyFrame)
-                    std::fprintf(stderr, "[balance] %5llu  left %4d hp %.9g ki state %2d x %.9g y %.9g | right %4d hp %.9g ki state %2d x %.9g y %.9g\n",
-                                 static_cast<unsigned long long>(frame), left->HP(), double(left->KI()), int(left->stateID()),
-                                 double(left->GetTransform().Position().x), double(left->GetTransform().Position().y),
-                                 right->HP(), double(right->KI()), int(right->stateID()),
-                                 double(right->GetTransform().Position().x), double(right->GetTransform().Position().y));
-                else if (traceMode && frame % 45 == 0)
-                    std::fprintf(stderr, "[balance] %3.0f s  left %4d hp %3.0f ki state %2d x %6.1f y %5.1f | right %4d hp %3.0f ki state %2d x %6.1f y %5.1f\n",
-                                 double(frame) * kFrame, left->HP(), double(left->KI()), int(left->stateID()),
-                                 double(left->GetTransform().Position().x), double(left->GetTransform().Position().y),
-                                 right->HP(), double(right->KI()), int(right->stateID()),
-                                 double(right->GetTransform().Position().x), double(right->GetTransform().Position().y));
+                if (everyFrame || (traceMode && frame % 45 == 0)) {
+                    const char* line =
+                        everyFrame ? "[balance] %5.0f  left %4d hp %.9g ki state %2d x %.9g y %.9g | right %4d hp %.9g ki state %2d x %.9g y %.9g\n"
+                                   : "[balance] %3.0f s  left %4d hp %3.0f ki state %2d x %6.1f y %5.1f | right %4d hp %3.0f ki state %2d x %6.1f y %5.1f\n";
+                    std::fprintf(stderr, line, everyFrame ? double(frame) : double(frame) * kFrame, left->HP(),
+                                 double(left->KI()), int(left->stateID()), double(left->GetTransform().Position().x),
+                                 double(left->GetTransform().Position().y), right->HP(), double(right->KI()),
+                                 int(right->stateID()), double(right->GetTransform().Position().x),
+                                 double(right->GetTransform().Position().y));
+                }
                 // A fighter outside the arena (through a wall, under the floor) would fall for the
                 // rest of the fight: a fault of the fight code, named at once.
                 for (const fighter::NpcControl* f : {left, right}) {

@@ -12,17 +12,31 @@ SDL_Color ToSdl(Color c) {
     return {ch(c.r), ch(c.g), ch(c.b), ch(c.a)};
 }
 constexpr float kFeather = 1.0f;  // pixels of soft edge
+// The mitred normals of a ring's bands are at most this many times the band's width.
+constexpr float kMitre = 1.0f / 0.35f;
+// Curves are cut into straight pieces that stray at most this far (pixels) inside the true curve:
+// well under what the soft edge shows.
+constexpr float kCurveTolerance = 0.25f;
 std::atomic<uint64_t> gDrawCalls{0};
+std::atomic<uint64_t> gTriangles{0};
+
+// How far past its points a filled shape reaches on screen: its outline and soft edge.
+float EdgeReach(const ShapeStyle& style) {
+    const float outline = style.outlineWidth > 0 && style.outline.a > 0 ? style.outlineWidth : 0.0f;
+    return (outline + kFeather) * kMitre + 1.0f;
+}
 }  // namespace
 
 void SubmitGeometry(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Vertex* vertices, int vertexCount,
                     const int* indices, int indexCount) {
     if (!renderer || vertexCount <= 0 || indexCount <= 0) return;
     gDrawCalls.fetch_add(1, std::memory_order_relaxed);
+    gTriangles.fetch_add(uint64_t(indexCount / 3), std::memory_order_relaxed);
     SDL_RenderGeometry(renderer, texture, vertices, vertexCount, indices, indexCount);
 }
 
 uint64_t SubmittedDrawCalls() { return gDrawCalls.load(std::memory_order_relaxed); }
+uint64_t SubmittedTriangles() { return gTriangles.load(std::memory_order_relaxed); }
 
 void DrawList::Clear() {
     mVertices.clear();
@@ -60,10 +74,24 @@ void DrawList::AddTriangle(int a, int b, int c) {
 }
 
 int DrawList::Segments(const Affine2& m, float radius) const {
-    Affine2 full = mView * m;
-    float px = radius * std::sqrt(std::fabs(full.Determinant()));
-    int n = int(std::sqrt(std::max(px, 0.0f)) * 2.5f) + 4;
-    return std::clamp(n, 4, 28);
+    const Affine2 full = mView * m;
+    const float px = radius * std::sqrt(std::fabs(full.Determinant()));
+    constexpr int kFewest = 8, kMost = 56;
+    if (!(px > kCurveTolerance)) return kFewest;
+    // A piece of angle t strays px * (1 - cos(t / 2)) inside the circle.
+    const float piece = 2.0f * std::acos(1.0f - kCurveTolerance / px);
+    const float n = 2.0f * kPi / std::max(piece, 1e-3f);
+    return n >= float(kMost) ? kMost : std::max(kFewest, int(std::ceil(n)));
+}
+
+bool DrawList::OffScreen(const Affine2& full, Vec2 min, Vec2 max, float pad) const {
+    if (!(mVisible.w > 0 && mVisible.h > 0)) return false;
+    const Vec2 c = full.Apply((min + max) * 0.5f);
+    const Vec2 h = (max - min) * 0.5f;
+    const float ex = std::fabs(full.a) * h.x + std::fabs(full.c) * h.y + pad;
+    const float ey = std::fabs(full.b) * h.x + std::fabs(full.d) * h.y + pad;
+    return c.x + ex < mVisible.x || c.x - ex > mVisible.x + mVisible.w || c.y + ey < mVisible.y ||
+           c.y - ey > mVisible.y + mVisible.h;
 }
 
 void DrawList::Arc(Vec2 center, float radius, float from, float to, int segments) {
@@ -76,18 +104,22 @@ void DrawList::Arc(Vec2 center, float radius, float from, float to, int segments
 void DrawList::FillCapsule(const Affine2& m, float length, float r0, float r1, const ShapeStyle& style) {
     r0 = std::max(r0, 0.0f);
     r1 = std::max(r1, 0.0f);
+    const float r = std::max(r0, r1);
+    Affine2 full = mView * m;
+    if (OffScreen(full, {-r, -r}, {std::max(length, 0.0f) + r, r}, EdgeReach(style))) return;
     mLocal.clear();
-    int seg = Segments(m, std::max(r0, r1));
+    const int n = Segments(m, r);
     if (length <= 1e-6f || std::fabs(r0 - r1) >= length * 0.999f) {
         // One end swallows the other: a circle.
         Vec2 c = r0 >= r1 ? Vec2{0, 0} : Vec2{length, 0};
-        Arc(c, std::max(r0, r1), 0, 2 * kPi * (1.0f - 1.0f / float(2 * seg)), 2 * seg - 1);
+        Arc(c, r, 0, 2 * kPi * (1.0f - 1.0f / float(n)), n - 1);
     } else {
+        // Each end's arc gets its share of the circle's pieces.
         float theta = std::acos(Clamp((r0 - r1) / length, -0.999f, 0.999f));
-        Arc({length, 0}, r1, -theta, theta, seg);
-        Arc({0, 0}, r0, theta, 2 * kPi - theta, seg);
+        auto pieces = [n](float angle) { return std::max(1, int(std::ceil(float(n) * angle / (2 * kPi)))); };
+        Arc({length, 0}, r1, -theta, theta, pieces(2 * theta));
+        Arc({0, 0}, r0, theta, 2 * kPi - theta, pieces(2 * kPi - 2 * theta));
     }
-    Affine2 full = mView * m;
     mRing.clear();
     mHeights.clear();
     for (Vec2 p : mLocal) {
@@ -98,13 +130,14 @@ void DrawList::FillCapsule(const Affine2& m, float length, float r0, float r1, c
 }
 
 void DrawList::FillEllipse(const Affine2& m, float rx, float ry, const ShapeStyle& style) {
+    Affine2 full = mView * m;
+    if (OffScreen(full, {-rx, -ry}, {rx, ry}, EdgeReach(style))) return;
     mLocal.clear();
-    int n = 2 * Segments(m, std::max(rx, ry));
+    int n = Segments(m, std::max(rx, ry));
     for (int i = 0; i < n; ++i) {
         float a = 2 * kPi * float(i) / float(n);
         mLocal.push_back({std::cos(a) * rx, std::sin(a) * ry});
     }
-    Affine2 full = mView * m;
     mRing.clear();
     mHeights.clear();
     for (Vec2 p : mLocal) {
@@ -117,6 +150,12 @@ void DrawList::FillEllipse(const Affine2& m, float rx, float ry, const ShapeStyl
 void DrawList::FillPolygon(const Affine2& m, const Vec2* points, size_t count, const ShapeStyle& style) {
     if (count < 3) return;
     Affine2 full = mView * m;
+    Vec2 lo = points[0], hi = points[0];
+    for (size_t i = 1; i < count; ++i) {
+        lo = {std::min(lo.x, points[i].x), std::min(lo.y, points[i].y)};
+        hi = {std::max(hi.x, points[i].x), std::max(hi.y, points[i].y)};
+    }
+    if (OffScreen(full, lo, hi, EdgeReach(style))) return;
     mRing.clear();
     mHeights.clear();
     for (size_t i = 0; i < count; ++i) {
@@ -167,13 +206,19 @@ void DrawList::FillRing(const ShapeStyle& style) {
     };
 
     UseBatch(nullptr, style.blend);
-    Vec2 centroid{0, 0};
-    for (Vec2 p : mRing) centroid += p;
-    centroid = centroid / float(n);
-    int c = AddVertex(centroid, style.shade > 0 ? Color::Lerp(dark, light, 0.5f) : fill);
     int ring = int(mVertices.size());
     for (size_t i = 0; i < n; ++i) AddVertex(mRing[i], shaded(i));
-    for (size_t i = 0; i < n; ++i) AddTriangle(c, ring + int(i), ring + int((i + 1) % n));
+    // The convex ring filled by n - 2 triangles zigzagging across it (well-shaped, no long
+    // slivers). The shading is linear in height, so any split shows the same colours.
+    for (int first = 0, last = int(n) - 1, step = 0; last - first >= 2; ++step) {
+        if (step % 2 == 0) {
+            AddTriangle(ring + first, ring + first + 1, ring + last);
+            ++first;
+        } else {
+            AddTriangle(ring + first, ring + last - 1, ring + last);
+            --last;
+        }
+    }
 
     bool outlined = style.outlineWidth > 0 && style.outline.a > 0;
     int edge = ring;  // the ring the soft edge starts from
@@ -207,6 +252,7 @@ void DrawList::TexturedRect(SDL_Texture* texture, const Affine2& m, Vec2 center,
                             Vec2 uvMax, Blend blend) {
     Affine2 full = mView * m;
     Vec2 h = size * 0.5f;
+    if (OffScreen(full, center - h, center + h, 1.0f)) return;
     UseBatch(texture, blend);
     int base = AddVertex(full.Apply({center.x - h.x, center.y + h.y}), color, {uvMin.x, uvMin.y});
     AddVertex(full.Apply({center.x + h.x, center.y + h.y}), color, {uvMax.x, uvMin.y});

@@ -2,8 +2,10 @@
 // A frame's world geometry: triangles in screen pixels, batched by texture and blend mode, and
 // submitted with SDL_RenderGeometry. Shapes are given in their own space with a transform to
 // world units; the list's view transform takes world units to pixels. Filled shapes get an
-// optional outline and a one-pixel soft edge (cheap anti-aliasing). The list keeps its storage
-// between frames, so building it allocates nothing once it has grown.
+// optional outline and a one-pixel soft edge (cheap anti-aliasing); curves are cut finely enough
+// for their size on screen. Given the part of the screen that shows (the screen, or a clip), the
+// list leaves out shapes that would fall wholly outside it. The list keeps its storage between
+// frames, so building it allocates nothing once it has grown.
 #include <cstdint>
 #include <vector>
 
@@ -20,8 +22,9 @@ enum class Blend : uint8_t { Alpha, Additive };
 // through here, so a frame's draw calls can be counted.
 void SubmitGeometry(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Vertex* vertices, int vertexCount,
                     const int* indices, int indexCount);
-// Draw calls submitted since the program started.
+// Draw calls, and the triangles in them, submitted since the program started.
 uint64_t SubmittedDrawCalls();
+uint64_t SubmittedTriangles();
 
 struct ShapeStyle {
     Color fill = Color::White();
@@ -43,6 +46,10 @@ public:
     void Clear();
     void SetView(const Affine2& worldToScreen) { mView = worldToScreen; }
     const Affine2& View() const { return mView; }
+    // Shapes whose screen box lies wholly outside this rectangle (pixels, rows down) are left
+    // out. A list given none (or an empty one) keeps every shape. Clear keeps it, as it keeps
+    // the view.
+    void SetVisibleArea(const Rect& pixels) { mVisible = pixels; }
 
     // A capsule along +x from (0, 0) to (length, 0), radius r0 at the start and r1 at the end.
     void FillCapsule(const Affine2& m, float length, float r0, float r1, const ShapeStyle& style);
@@ -63,6 +70,7 @@ public:
     size_t IndexCount() const { return mIndices.size(); }
     const std::vector<Batch>& Batches() const { return mBatches; }
     const std::vector<SDL_Vertex>& Vertices() const { return mVertices; }
+    const std::vector<int>& Indices() const { return mIndices; }
 
 private:
     void UseBatch(SDL_Texture* texture, Blend blend);
@@ -72,9 +80,14 @@ private:
     void FillRing(const ShapeStyle& style);
     // Arc points (in shape space) into mLocal.
     void Arc(Vec2 center, float radius, float from, float to, int segments);
+    // Points on a whole circle of this radius in the shape's space, by its size on screen.
     int Segments(const Affine2& m, float radius) const;
+    // Whether the box min..max of a shape's space, taken to the screen by `full` and grown by
+    // `pad` pixels, misses the visible area.
+    bool OffScreen(const Affine2& full, Vec2 min, Vec2 max, float pad) const;
 
     Affine2 mView;
+    Rect mVisible;
     std::vector<SDL_Vertex> mVertices;
     std::vector<int> mIndices;
     std::vector<Batch> mBatches;

@@ -52,6 +52,7 @@ Camera2D* RenderWorld::MainCamera() const {
 void RenderWorld::Build(DrawList& list, const Camera2D* camera, int screenWidth, int screenHeight) {
     list.Clear();
     Vec2 screen{float(screenWidth), float(screenHeight)};
+    list.SetVisibleArea({0, 0, screen.x, screen.y});
     if (camera) {
         Color top = camera->backgroundColor;
         Color bottom = camera->backgroundBottomColor.a > 0 ? camera->backgroundBottomColor : top;
