@@ -171,7 +171,25 @@ void TimeFrames(benchmark::State& state, Game& g, const char* label) {
         g.engine->Frame();
     };
     // Buffers and pools reach their sizes: every kind of hit, shot and effect has come by.
-    for (int i = 0; i < 600; ++i) step();
+    // Headless, each fighter's first ultimate too, and a few seconds after the last (a first
+    // ultimate grows the recycled memory and lists its effects need; they come 40 to 350
+    // seconds into these fights); the window's 20 s keep its runs short and its picture on the
+    // same frame. KICLASH_BENCH_WARMUP=N sets a fixed count (600 compares with earlier builds).
+    const char* warmUpText = std::getenv("KICLASH_BENCH_WARMUP");
+    const int warmUp = warmUpText ? std::atoi(warmUpText) : 600;
+    for (int i = 0; i < warmUp; ++i) step();
+    if (!warmUpText && !eng::Window::Current()) {
+        auto inUltimate = [](fighter::BaseCharacter* f) {
+            return f && f->stateID() == fighter::StateID::UltimateSkillStateID;
+        };
+        bool playerDone = false, npcDone = false;
+        for (int i = 0; i < 30 * 600 && !(playerDone && npcDone); ++i) {
+            step();
+            playerDone = playerDone || inUltimate(Game::Player());
+            npcDone = npcDone || inUltimate(Game::Npc());
+        }
+        for (int i = 0; i < 30 * 10; ++i) step();
+    }
     // KICLASH_BENCH_SHOT=PREFIX: a picture of the frame after the warm-up, PREFIX<label>.png
     // (busy-window, duel-window), to see how a drawing change looks: the fight runs on a fixed
     // step, so it is the same frame from one build to the next.

@@ -3,13 +3,9 @@
 #include <execinfo.h>
 #include <unistd.h>
 
-#include <cstdlib>
-#include <new>
-
 #include "AllocCounter.h"
 
 namespace bench {
-std::atomic<uint64_t> gAllocations{0};
 std::atomic<bool> gTrace{false};
 std::atomic<bool> gStacks{false};
 __attribute__((noinline)) void TracedAllocation(std::size_t n) {
@@ -23,18 +19,13 @@ __attribute__((noinline)) void TracedAllocation(std::size_t n) {
     if (write(2, kHead, sizeof kHead - 1) < 0) return;
     backtrace_symbols_fd(frames + 1, n2 - 1, 2);
 }
-}
 
-void* operator new(std::size_t n) {
-    bench::gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (bench::gTrace.load(std::memory_order_relaxed)) bench::TracedAllocation(n);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
+namespace {
+void OnAllocation(std::size_t n) {
+    if (gTrace.load(std::memory_order_relaxed)) TracedAllocation(n);
 }
-void* operator new[](std::size_t n) { return operator new(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+const bool kHooked = (testing_support::gAllocationHook = &OnAllocation, true);
+}  // namespace
+}  // namespace bench
 
 BENCHMARK_MAIN();

@@ -96,13 +96,14 @@ void SpamEffect::GetEffect(const UltimateCheckSpamEffect& record) {
     if (eng::Body2D* body = rigidbody2D.Get())
         body->AddForce({Draw(record.randomMin.x, record.randomMax.x), Draw(record.randomMin.y, record.randomMax.y)},
                        eng::ForceMode::Impulse);
-    eng::Ref<eng::Body2D> body(rigidbody2D);
+    // The tween is linked to this piece's object and ends with it, so it may hold the piece alone
+    // (small enough to stay inside the callback: no allocation).
     eng::Tween::Scale(GetTransform(), record.scaleEndIn, record.scaleDurationIn)
         .SetEase(eng::Ease::Linear)
         .SetLink(Owner())
-        .OnComplete([body] {
+        .OnComplete([this] {
             // The grown piece rests on the ground with its full size.
-            if (eng::Body2D* b = body.Get()) b->RefreshShapes();
+            if (eng::Body2D* b = rigidbody2D.Get()) b->RefreshShapes();
         });
     StartRoutine(CRDespawn());
 }

@@ -55,7 +55,7 @@ def main():
         for o, b in zip(offsets, blocks):
             names[o] = b
 
-    skip = ("operator new", "TracedAllocation", "std::", "__gnu_cxx::")
+    skip = ("operator new", "bench::", "std::", "__gnu_cxx::")
     groups = collections.Counter()
     for s in stacks:
         own = [f for o in s for f in names[o] if not f.startswith(skip)]

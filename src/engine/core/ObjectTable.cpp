@@ -9,10 +9,10 @@ namespace eng {
 
 // ---------------------------------------------------------------- the object model
 
-SceneObject* ObjectTable::NewObject(std::string name, Transform* parent, const SceneObject::TransformFactory* make) {
+SceneObject* ObjectTable::NewObject(SharedName name, Transform* parent, const SceneObject::TransformFactory* make) {
     auto obj = std::unique_ptr<SceneObject>(new SceneObject());
     SceneObject* raw = obj.get();
-    raw->mName = std::move(name);
+    raw->mName = name;
     raw->mTransform = make ? (*make)(raw) : std::make_unique<Transform>(raw);
     mObjects.push_back(std::move(obj));
     if (parent) {

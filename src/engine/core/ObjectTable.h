@@ -41,7 +41,7 @@ private:
     };
 
     // ---- the object model ----
-    SceneObject* NewObject(std::string name, Transform* parent, const SceneObject::TransformFactory* make);
+    SceneObject* NewObject(SharedName name, Transform* parent, const SceneObject::TransformFactory* make);
     void OnComponentAdded(Component* c);
     void SetComponentEnabled(Component* c, bool enabled);
     // Brings the object's (and its subtree's) active-in-hierarchy flag up to date, running hooks.

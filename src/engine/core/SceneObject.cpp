@@ -12,12 +12,12 @@ SceneObject::~SceneObject() {
     mComponents.clear();
 }
 
-SceneObject* SceneObject::Create(std::string name, Transform* parent) {
-    return Runtime::Current().Objects().NewObject(std::move(name), parent, nullptr);
+SceneObject* SceneObject::Create(SharedName name, Transform* parent) {
+    return Runtime::Current().Objects().NewObject(name, parent, nullptr);
 }
 
-SceneObject* SceneObject::CreateWith(std::string name, Transform* parent, const TransformFactory& make) {
-    return Runtime::Current().Objects().NewObject(std::move(name), parent, &make);
+SceneObject* SceneObject::CreateWith(SharedName name, Transform* parent, const TransformFactory& make) {
+    return Runtime::Current().Objects().NewObject(name, parent, &make);
 }
 
 void SceneObject::SetLayerRecursive(int layer) {

@@ -8,6 +8,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/core/SharedName.h"
 #include "engine/core/Transform.h"
 
 namespace eng {
@@ -19,19 +20,21 @@ public:
     using TransformFactory = std::function<std::unique_ptr<Transform>(SceneObject*)>;
 
     // Creates an object under parent, or as a root of the active scene when parent is null.
-    static SceneObject* Create(std::string name, Transform* parent = nullptr);
-    static SceneObject* Create(std::string name, SceneObject* parent) {
-        return Create(std::move(name), parent ? &parent->GetTransform() : nullptr);
+    // Names are shared names: a template's objects, built again and again, share their name's
+    // text instead of copying it.
+    static SceneObject* Create(SharedName name, Transform* parent = nullptr);
+    static SceneObject* Create(SharedName name, SceneObject* parent) {
+        return Create(name, parent ? &parent->GetTransform() : nullptr);
     }
     // The same with a transform of another kind (the interface's rectangle transform).
-    static SceneObject* CreateWith(std::string name, Transform* parent, const TransformFactory& make);
+    static SceneObject* CreateWith(SharedName name, Transform* parent, const TransformFactory& make);
     // A child of this object.
-    SceneObject* CreateChild(std::string name) { return Create(std::move(name), &GetTransform()); }
+    SceneObject* CreateChild(SharedName name) { return Create(name, &GetTransform()); }
 
     ~SceneObject() override;
 
     const std::string& Name() const { return mName; }
-    void SetName(std::string n) { mName = std::move(n); }
+    void SetName(SharedName n) { mName = n; }
     const std::string& Tag() const { return mTag; }
     void SetTag(std::string t) { mTag = std::move(t); }
     bool CompareTag(std::string_view t) const { return mTag == t; }
@@ -135,7 +138,7 @@ private:
         for (Transform* c : mTransform->Children()) c->Object().template CollectInChildren<T>(out, includeInactive);
     }
 
-    std::string mName;
+    SharedName mName;
     std::string mTag = "Untagged";
     int mLayer = 0;
     bool mActiveSelf = true;

@@ -3,6 +3,8 @@
 #include <mutex>
 #include <unordered_set>
 
+#include <nlohmann/json.hpp>
+
 namespace eng {
 
 namespace {
@@ -29,5 +31,21 @@ const std::string& SharedName::Keep(std::string_view text) {
     if (it == t.texts.end()) it = t.texts.emplace(text).first;
     return *it;
 }
+
+namespace {
+template <class J>
+void Write(J& json, const SharedName& name) {
+    json = name.str();
+}
+template <class J>
+void Read(const J& json, SharedName& name) {
+    name = SharedName(json.template get_ref<const typename J::string_t&>());
+}
+}  // namespace
+
+void to_json(nlohmann::json& json, const SharedName& name) { Write(json, name); }
+void to_json(nlohmann::ordered_json& json, const SharedName& name) { Write(json, name); }
+void from_json(const nlohmann::json& json, SharedName& name) { Read(json, name); }
+void from_json(const nlohmann::ordered_json& json, SharedName& name) { Read(json, name); }
 
 }  // namespace eng

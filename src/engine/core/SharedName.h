@@ -11,8 +11,8 @@
 #include <string>
 #include <string_view>
 
-#include <fmt/format.h>
-#include <nlohmann/json.hpp>
+#include <fmt/core.h>
+#include <nlohmann/json_fwd.hpp>
 
 namespace eng {
 
@@ -44,17 +44,11 @@ private:
     const std::string* mText = &kEmpty;
 };
 
-// Written and read as a JSON string.
-template <typename BasicJsonType,
-          std::enable_if_t<::nlohmann::detail::is_basic_json<BasicJsonType>::value, int> = 0>
-void to_json(BasicJsonType& json, const SharedName& name) {
-    json = name.str();
-}
-template <typename BasicJsonType,
-          std::enable_if_t<::nlohmann::detail::is_basic_json<BasicJsonType>::value, int> = 0>
-void from_json(const BasicJsonType& json, SharedName& name) {
-    name = SharedName(json.template get_ref<const typename BasicJsonType::string_t&>());
-}
+// Written and read as a JSON string (both JSON flavours: records read from either).
+void to_json(nlohmann::json& json, const SharedName& name);
+void to_json(nlohmann::ordered_json& json, const SharedName& name);
+void from_json(const nlohmann::json& json, SharedName& name);
+void from_json(const nlohmann::ordered_json& json, SharedName& name);
 
 }  // namespace eng
 
