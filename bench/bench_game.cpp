@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "AllocCounter.h"
@@ -269,7 +270,7 @@ void StartUp(benchmark::State& state, bool windowed) {
         return;
     }
     using Clock = std::chrono::steady_clock;
-    double firstFrameMs = 0, menuMs = 0, lateMs = 0;
+    double firstFrameMs = 0, firstShownMs = 0, menuMs = 0, lateMs = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
         Game g(windowed, windowed ? 0.0 : 1.0 / 30);
@@ -282,7 +283,12 @@ void StartUp(benchmark::State& state, bool windowed) {
                 tablesMs = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
         }, 0);
         g.engine->Frame();
-        firstFrameMs += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+        const auto firstFrameAt = Clock::now();
+        firstFrameMs += std::chrono::duration<double, std::milli>(firstFrameAt - t0).count();
+        // On screen first: the window's launch frame when it showed one, else the first frame.
+        const eng::Window* window = g.engine->GetWindow();
+        const auto launchAt = window ? window->LaunchFrameShownAt() : std::nullopt;
+        firstShownMs += std::chrono::duration<double, std::milli>(launchAt.value_or(firstFrameAt) - t0).count();
         if (!g.engine->RunUntil([] { return menus::MainMenu::HasVisitMainMenu(); }, 30 * 60)) {
             state.SkipWithError("the main menu did not open");
             return;
@@ -296,6 +302,7 @@ void StartUp(benchmark::State& state, bool windowed) {
         state.ResumeTiming();
     }
     state.counters["first_frame_ms"] = firstFrameMs / double(state.iterations());
+    if (windowed) state.counters["first_shown_ms"] = firstShownMs / double(state.iterations());
     state.counters["menu_ms"] = menuMs / double(state.iterations());
     // The menu is due half a second after the tables are in; the window's figure is how late it
     // came on screen past that.

@@ -7,6 +7,7 @@
 #include "engine/core/App.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Window.h"
+#include "engine/render/Camera2D.h"
 
 namespace eng {
 
@@ -15,7 +16,8 @@ Engine* Engine::sCurrent = nullptr;
 Engine::Engine(EngineConfig cfg) : mConfig(std::move(cfg)) {
     sCurrent = this;
     if (!mConfig.headless) {
-        mWindow = Window::Open(mConfig.windowTitle, mConfig.screenWidth, mConfig.screenHeight);
+        mWindow =
+            Window::Open(mConfig.windowTitle, mConfig.screenWidth, mConfig.screenHeight, Camera2D::kDefaultBackground);
         if (!mWindow) {
             Log::Warn("no display could be opened; running headless");
             mConfig.headless = true;

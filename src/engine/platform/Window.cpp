@@ -49,7 +49,7 @@ std::string Window::FontPath(bool bold) {
     return dir + (bold ? "/DejaVuSans-Bold.ttf" : "/DejaVuSans.ttf");
 }
 
-std::unique_ptr<Window> Window::Open(const std::string& title, int width, int height) {
+std::unique_ptr<Window> Window::Open(const std::string& title, int width, int height, Color launchColor) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         Log::Warn("video could not start: {}", SDL_GetError());
         return nullptr;
@@ -66,6 +66,7 @@ std::unique_ptr<Window> Window::Open(const std::string& title, int width, int he
     const char* wanted = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
     const bool onWorker = video && SDL_strcmp(video, "x11") == 0 && (!wanted || !*wanted || SDL_strcasecmp(wanted, "opengl") == 0);
     const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (onWorker) w->ShowLaunchFrame(title, width, height, launchColor);
     w->mWindow = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                   onWorker ? flags | SDL_WINDOW_OPENGL : flags);
     // Without OpenGL: an ordinary window, and the renderer made here (the software one, likely).
@@ -74,6 +75,7 @@ std::unique_ptr<Window> Window::Open(const std::string& title, int width, int he
         w->mWindow = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (!w->mWindow) {
         Log::Warn("window could not open: {}", SDL_GetError());
+        w->CloseLaunchFrame();
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
         return nullptr;
     }
@@ -90,6 +92,7 @@ std::unique_ptr<Window> Window::Open(const std::string& title, int width, int he
         // Until the renderer is taken, the main thread leaves the window and the event queue alone.
         w->mRendererMade = std::async(std::launch::async, &Window::MakeRenderer, w->mWindow, true);
     } else if (!(w->mRenderer = MakeRenderer(w->mWindow, false))) {
+        w->CloseLaunchFrame();
         SDL_DestroyWindow(w->mWindow);
         w->mWindow = nullptr;
         return nullptr;
@@ -98,6 +101,36 @@ std::unique_ptr<Window> Window::Open(const std::string& title, int width, int he
     }
     sCurrent = w.get();
     return w;
+}
+
+void Window::ShowLaunchFrame(const std::string& title, int width, int height, Color color) {
+    // Loading the OpenGL driver when the game's window is made takes a tenth of a second or more
+    // on a software driver, and its renderer some more. Until the game's first frame, a plain
+    // window in the same place shows the colour that frame shows (the splash fades in over it),
+    // drawn straight into the window by the X server, without OpenGL; the game's window then
+    // opens over it. Skipped when the player asks SDL for accelerated window pixels, which would
+    // load OpenGL here.
+    if (const char* asked = SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION); asked && SDL_strcmp(asked, "0") != 0)
+        return;
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    mLaunch = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                               SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!mLaunch) return;
+    SDL_Surface* s = SDL_GetWindowSurface(mLaunch);
+    const auto byte = [](float v) { return Uint8(std::clamp(v, 0.f, 1.f) * 255 + 0.5f); };
+    if (!s || SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, byte(color.r), byte(color.g), byte(color.b))) != 0 ||
+        SDL_UpdateWindowSurface(mLaunch) != 0) {
+        Log::Debug("no launch frame: {}", SDL_GetError());
+        CloseLaunchFrame();
+        return;
+    }
+    mLaunchShownAt = std::chrono::steady_clock::now();
+}
+
+void Window::CloseLaunchFrame() const {
+    if (!mLaunch) return;
+    SDL_DestroyWindow(mLaunch);
+    mLaunch = nullptr;
 }
 
 SDL_Renderer* Window::MakeRenderer(SDL_Window* window, bool handOver) {
@@ -119,7 +152,10 @@ bool Window::TakeRenderer(bool wait) const {
     if (!mRendererMade.valid()) return mRenderer != nullptr;
     if (!wait && mRendererMade.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
     mRenderer = mRendererMade.get();
-    if (!mRenderer) return false;
+    if (!mRenderer) {
+        CloseLaunchFrame();
+        return false;
+    }
     SDL_GetRendererOutputSize(mRenderer, &mWidth, &mHeight);
     LogRenderer(mRenderer);
     return true;
@@ -147,6 +183,7 @@ Window::~Window() {
     mFonts.clear();
     if (mController) SDL_GameControllerClose(mController);
     if (mRenderer) SDL_DestroyRenderer(mRenderer);
+    CloseLaunchFrame();
     if (mWindow) SDL_DestroyWindow(mWindow);
     if (sCurrent == this) sCurrent = nullptr;
     if (TTF_WasInit()) TTF_Quit();
@@ -168,6 +205,7 @@ void Window::PollEvents(Engine& engine, InputState& input) {
         switch (e.type) {
             case SDL_QUIT: engine.AppEvent(AppEventKind::Quit); break;
             case SDL_WINDOWEVENT:
+                if (e.window.windowID != SDL_GetWindowID(mWindow)) break;  // the launch frame's
                 switch (e.window.event) {
                     case SDL_WINDOWEVENT_FOCUS_LOST:
                         if (engine.Config().followWindowFocus) engine.AppEvent(AppEventKind::FocusLost);
@@ -238,6 +276,8 @@ void Window::BeginDraw() {
 void Window::Present() {
     if (!Renderer()) return;
     SDL_RenderPresent(mRenderer);
+    // The game's own frame is up: the launch frame beneath it goes.
+    CloseLaunchFrame();
     // Drop text textures unused for a while.
     ++mUse;
     if (mTextCache.size() > 256)

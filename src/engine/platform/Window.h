@@ -4,10 +4,14 @@
 //
 // On X11 the renderer (an OpenGL context, slow to make on a software driver) is made on a worker
 // thread while the game starts on the main thread; everything that draws waits for it, and events
-// are read from the first frame that finds it made. Elsewhere it is made when the window opens.
+// are read from the first frame that finds it made. Meanwhile a launch frame (a plain window in the
+// colour of the first frame, drawn without OpenGL) is on screen. Elsewhere the renderer is made
+// when the window opens.
+#include <chrono>
 #include <future>
 #include <list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -26,8 +30,8 @@ class Engine;
 
 class Window {
 public:
-    // Null when no display can be opened.
-    static std::unique_ptr<Window> Open(const std::string& title, int width, int height);
+    // Null when no display can be opened. A launch frame (X11) shows launchColor.
+    static std::unique_ptr<Window> Open(const std::string& title, int width, int height, Color launchColor);
     static Window* Current() { return sCurrent; }
     ~Window();
 
@@ -52,6 +56,10 @@ public:
     void DrawText(const std::string& text, float x, float y, int pixelSize, Color color, bool bold = false);
     // A short rumble of the open game controller (strength 0..1); nothing without one.
     void Rumble(float strength, int milliseconds);
+    // When a frame was first on screen: the launch frame's time, shown while the renderer is made
+    // (X11), or none before the game's own first frame.
+    std::optional<std::chrono::steady_clock::time_point> LaunchFrameShownAt() const { return mLaunchShownAt; }
+    bool ShowsLaunchFrame() const { return mLaunch != nullptr; }
     // The clear colour of the next frames.
     void SetClearColor(Color c) { mClear = c; }
 
@@ -62,10 +70,15 @@ private:
     // Makes the renderer; made on a worker (handOver), it is left for the thread that draws.
     static SDL_Renderer* MakeRenderer(SDL_Window* window, bool handOver);
     static void LogRenderer(SDL_Renderer* r);
+    // A plain window showing the given colour until the game's first frame (see Open).
+    void ShowLaunchFrame(const std::string& title, int width, int height, Color color);
+    void CloseLaunchFrame() const;
     // Takes the renderer once it is made; with wait false only when it already is.
     bool TakeRenderer(bool wait) const;
     static Window* sCurrent;
     SDL_Window* mWindow = nullptr;
+    mutable SDL_Window* mLaunch = nullptr;
+    std::optional<std::chrono::steady_clock::time_point> mLaunchShownAt;
     mutable std::future<SDL_Renderer*> mRendererMade;
     mutable SDL_Renderer* mRenderer = nullptr;
     SDL_GameController* mController = nullptr;

@@ -11,8 +11,11 @@ namespace eng {
 
 class Camera2D : public Component {
 public:
+    // What a scene shows before it draws anything; also the colour of the window's launch frame.
+    static constexpr Color kDefaultBackground = Color::Hex(0x141a2e);
+
     float orthographicSize = 5;
-    Color backgroundColor = Color::Hex(0x141a2e);
+    Color backgroundColor = kDefaultBackground;
     // When its alpha is above 0 the background is a vertical gradient down to this colour.
     Color backgroundBottomColor = Color::Clear();
 
